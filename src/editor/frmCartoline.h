@@ -1,0 +1,54 @@
+#pragma once
+
+#include "AppContext.h"
+#include "TScheda.h"
+
+#include <QWidget>
+
+class QLabel;
+
+// The record editor: one card of the open archive at a time. Its state lives
+// in its controls (lblFile, lblNome, lblPosizione, the twenty edits, the
+// check box, the attachment labels and the two photo slots).
+class frmCartoline : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmCartoline(const AppContext &context, QWidget *parent = nullptr);
+    ~frmCartoline() override;
+
+    // Hand-over from the archive catalogue: lblFile and lblNome.
+    void setArchive(const QString &archivePath, const QString &archiveName);
+    QString archivePath() const;   // lblFile, trimmed
+    QString archiveName() const;   // lblNome, trimmed
+    QString cardNumber() const;    // lblPosizione, trimmed; empty for a new card
+
+    void ClearEditor();
+    // Writes a card into the controls as showing a card does (fields, flag,
+    // attachment labels, number) and loads its photos.
+    void showRecord(const TScheda &card, qint64 number);
+
+    const AppContext &context() const { return m_context; }
+
+signals:
+    // The editor was closed (cmdEsci or the title bar); the shell shows the launcher.
+    void closed();
+    // Toolbar commands whose windows live in other layers; the shell opens them
+    // modally with the editor as owner.
+    void searchRequested();        // cmdTrova
+    void forSaleRequested();       // cmdCercaDisponibili
+    void attachmentsRequested();   // cmdFile
+    void previewRequested();       // cmdAnteprima
+    void printRequested();         // cmdStampa
+    void exportRequested();        // cmdEsporta
+    void slideshowRequested();     // cmdSlideShow
+    void helpRequested();          // cmdGuida
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct Private;
+    Private *d;
+    AppContext m_context;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// The two pictures of a card: front and back.
+struct PhotoPair {
+    QImage front;
+    QImage back;
+};
+
+// Photo files of a card: "<program folder>Foto_Banconote/<archive>_Foto_A_<n>.jpg" (front)
+// and "..._Foto_B_<n>.jpg" (back). The card number is the editor's text, used trimmed.
+namespace CardPhotos {
+QString folder(const QString &programFolder);
+QString frontPath(const QString &programFolder, const QString &archiveName, const QString &cardNumber);
+QString backPath(const QString &programFolder, const QString &archiveName, const QString &cardNumber);
+
+// Writes both slots' pictures at their own size (format by extension).
+// On any failure both slots get the placeholders; a front already written stays.
+void WriteCardPhotos(const QString &programFolder, const QString &archiveName, const QString &cardNumber,
+                     PhotoPair &slots, const PhotoPair &placeholders);
+// Loads both files into the slots; when either is missing or unreadable both
+// slots get the placeholders.
+void LoadCardPhotos(const QString &programFolder, const QString &archiveName, const QString &cardNumber,
+                    PhotoPair &slots, const PhotoPair &placeholders);
+
+// Saves one picture through a temporary file, the format chosen by the extension.
+bool savePicture(const QImage &picture, const QString &path);
+}  // namespace CardPhotos

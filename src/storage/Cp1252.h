@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Windows-1252 with a table of our own: every byte survives a round trip
+// (the five undefined bytes decode to U+0081, U+008D, U+008F, U+0090, U+009D),
+// and a character outside the code page becomes its base letter, else '?',
+// always one byte per character.
+namespace Cp1252 {
+QByteArray encode(QStringView text);
+QString decode(QByteArrayView bytes);
+char encodeChar(char16_t c);
+QChar decodeByte(unsigned char b);
+}  // namespace Cp1252

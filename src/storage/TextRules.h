@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// The text rules every window shares.
+namespace TextRules {
+// Removes the characters of code 32 or below at both ends.
+QString trimmed(QStringView text);
+// Folds only the letters a-z to A-Z; accented letters stay as they are.
+QString foldAZ(QStringView text);
+// The same fold on one Windows-1252 byte.
+constexpr char foldAZ(char byte) { return (byte >= 'a' && byte <= 'z') ? char(byte - 32) : byte; }
+}  // namespace TextRules

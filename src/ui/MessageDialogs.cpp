@@ -1,0 +1,58 @@
+#include "MessageDialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+QMessageBox::Icon boxIcon(Dialogs::Icon icon)
+{
+    switch (icon) {
+    case Dialogs::Icon::Warning: return QMessageBox::Warning;
+    case Dialogs::Icon::Information: return QMessageBox::Information;
+    case Dialogs::Icon::Error: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString boxTitle(Dialogs::Icon icon)
+{
+    switch (icon) {
+    case Dialogs::Icon::Warning: return QStringLiteral(" Attenzione");
+    case Dialogs::Icon::Information: return QStringLiteral(" Informazione");
+    case Dialogs::Icon::Error: return QStringLiteral(" Errore");
+    }
+    return {};
+}
+}  // namespace
+
+void MessageDialogs::notice(QWidget *parent, Icon icon, const QString &text)
+{
+    QMessageBox box(boxIcon(icon), boxTitle(icon), text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.exec();
+}
+
+bool MessageDialogs::question(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral(" Conferma"), text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void MessageDialogs::plain(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral(" Nummoteca"), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString MessageDialogs::openFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                     const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QString MessageDialogs::saveFileName(QWidget *parent, const QString &caption, const QString &path,
+                                     const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, path, filter);
+}
