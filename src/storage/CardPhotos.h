@@ -16,14 +16,14 @@ QString folder(const QString &programFolder);
 QString frontPath(const QString &programFolder, const QString &archiveName, const QString &cardNumber);
 QString backPath(const QString &programFolder, const QString &archiveName, const QString &cardNumber);
 
-// Writes both slots' pictures at their own size (format by extension).
+// Writes the two pictures the photo slots show, each at its own size.
 // On any failure both slots get the placeholders; a front already written stays.
 void WriteCardPhotos(const QString &programFolder, const QString &archiveName, const QString &cardNumber,
-                     PhotoPair &slots, const PhotoPair &placeholders);
-// Loads both files into the slots; when either is missing or unreadable both
-// slots get the placeholders.
+                     PhotoPair &shown, const PhotoPair &placeholders);
+// Loads both files into the photo slots; when either is missing or unreadable
+// both slots get the placeholders.
 void LoadCardPhotos(const QString &programFolder, const QString &archiveName, const QString &cardNumber,
-                    PhotoPair &slots, const PhotoPair &placeholders);
+                    PhotoPair &shown, const PhotoPair &placeholders);
 
 // Saves one picture through a temporary file, the format chosen by the extension.
 bool savePicture(const QImage &picture, const QString &path);

@@ -1,0 +1,112 @@
+#include "Cp1252.h"
+
+#include <array>
+
+namespace {
+
+// What the code page puts at 0x80-0x9F; 0 marks the five undefined bytes,
+// which decode to the C1 control of the same value so that they survive.
+constexpr std::array<char16_t, 32> HighTable{
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+constexpr char16_t decodeTable(unsigned char b)
+{
+    if (b >= 0x80 && b <= 0x9F && HighTable[b - 0x80] != 0)
+        return HighTable[b - 0x80];
+    return b;
+}
+
+// Exact encoding, or -1 when the code page lacks the character.
+int encodeExact(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    if (c >= 0x80 && c <= 0x9F)  // only the undefined bytes map to themselves
+        return HighTable[c - 0x80] == 0 ? int(c) : -1;
+    for (int i = 0; i < 32; ++i) {
+        if (HighTable[i] == c)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+// Letters whose base letter Unicode does not give by decomposition.
+char16_t undecomposedBase(char16_t c)
+{
+    switch (c) {
+    case u'\u0141': return u'L';  // Ł
+    case u'\u0142': return u'l';  // ł
+    case u'\u0110': return u'D';  // Đ
+    case u'\u0111': return u'd';  // đ
+    case u'\u0131': return u'i';  // ı
+    case u'\u0126': return u'H';  // Ħ
+    case u'\u0127': return u'h';  // ħ
+    case u'\u0166': return u'T';  // Ŧ
+    case u'\u0167': return u't';  // ŧ
+    default: return 0;
+    }
+}
+
+// Best fit: the first character of the decomposition (the base letter
+// without its accents), when the code page has it.
+char bestFit(char16_t c)
+{
+    if (const char16_t base = undecomposedBase(c))
+        return char(base);
+    QString decomposition = QChar(c).decomposition();
+    while (!decomposition.isEmpty()) {
+        const char16_t first = decomposition.at(0).unicode();
+        const int exact = encodeExact(first);
+        if (exact >= 0 && first >= 0x20)
+            return char(exact);
+        decomposition = QChar(first).decomposition();
+    }
+    return '?';
+}
+
+}  // namespace
+
+namespace Cp1252 {
+
+char encodeChar(char16_t c)
+{
+    const int exact = encodeExact(c);
+    return exact >= 0 ? char(exact) : bestFit(c);
+}
+
+QChar decodeByte(unsigned char b)
+{
+    return QChar(decodeTable(b));
+}
+
+QByteArray encode(QStringView text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // A character outside the basic plane is one character: one byte.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            bytes.append('?');
+            ++i;
+            continue;
+        }
+        bytes.append(encodeChar(c.unicode()));
+    }
+    return bytes;
+}
+
+QString decode(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(decodeTable(static_cast<unsigned char>(bytes[i])));
+    return text;
+}
+
+}  // namespace Cp1252

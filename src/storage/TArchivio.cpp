@@ -1,0 +1,224 @@
+#include "TArchivio.h"
+
+#include "TScheda.h"
+
+#include <QFile>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr qint64 RecordSize = TScheda::RecordSize;
+// Records read at once by ReadNext.
+constexpr qint64 ReadAheadCards = 64;
+// Appends lock one byte far past any card, so that the lock never covers data
+// another reader opens and closes (closing a handle must not drop it).
+constexpr qint64 AppendLockOffset = qint64(1) << 40;
+
+bool syncToDisk(QFile &file)
+{
+#ifdef Q_OS_WIN
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
+#else
+    return ::fdatasync(file.handle()) == 0;
+#endif
+}
+
+// Holds the exclusive append lock of one open archive for its lifetime.
+class AppendLock {
+public:
+    explicit AppendLock(QFile &file)
+        : m_handle(file.handle())
+    {
+#ifdef Q_OS_WIN
+        OVERLAPPED where{};
+        where.Offset = DWORD(AppendLockOffset & 0xFFFFFFFF);
+        where.OffsetHigh = DWORD(AppendLockOffset >> 32);
+        m_locked = LockFileEx(reinterpret_cast<HANDLE>(_get_osfhandle(m_handle)), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0,
+                              &where);
+#else
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = AppendLockOffset;
+        lock.l_len = 1;
+        int rc;
+        do {
+            rc = ::fcntl(m_handle, F_OFD_SETLKW, &lock);
+        } while (rc == -1 && errno == EINTR);
+        m_locked = rc == 0;
+#endif
+    }
+    ~AppendLock()
+    {
+        if (!m_locked)
+            return;
+#ifdef Q_OS_WIN
+        OVERLAPPED where{};
+        where.Offset = DWORD(AppendLockOffset & 0xFFFFFFFF);
+        where.OffsetHigh = DWORD(AppendLockOffset >> 32);
+        UnlockFileEx(reinterpret_cast<HANDLE>(_get_osfhandle(m_handle)), 0, 1, 0, &where);
+#else
+        struct flock lock {};
+        lock.l_type = F_UNLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = AppendLockOffset;
+        lock.l_len = 1;
+        ::fcntl(m_handle, F_OFD_SETLK, &lock);
+#endif
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    int m_handle;
+    bool m_locked = false;
+};
+
+}  // namespace
+
+ArchiveAccessError::ArchiveAccessError()
+    : std::runtime_error(message().toStdString())
+{
+}
+
+QString ArchiveAccessError::message()
+{
+    return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                          "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione "
+                          "del programma.");
+}
+
+TArchivio::TArchivio() = default;
+TArchivio::~TArchivio() = default;
+
+void TArchivio::fail()
+{
+    m_file.reset();
+    m_ahead.clear();
+    throw ArchiveAccessError();
+}
+
+void TArchivio::OpenOrCreate(const QString &path)
+{
+    m_file.reset();
+    m_ahead.clear();
+    m_position = 0;
+    if (path.isEmpty() || path.size() > MaxPathLength)
+        fail();
+    auto file = std::make_unique<QFile>(path);
+    // Opening for reading and writing creates a missing file empty.
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        fail();
+    m_file = std::move(file);
+}
+
+qint64 TArchivio::Count()
+{
+    if (!m_file)
+        fail();
+    return m_file->size() / RecordSize;
+}
+
+QByteArray TArchivio::ReadCard(qint64 n)
+{
+    if (!m_file || n < 1 || n > Count())
+        fail();
+    m_ahead.clear();
+    if (!m_file->seek((n - 1) * RecordSize))
+        fail();
+    QByteArray record = m_file->read(RecordSize);
+    if (record.size() != RecordSize)
+        fail();
+    m_position = n;
+    return record;
+}
+
+void TArchivio::readAhead()
+{
+    if (!m_file || !m_file->seek(m_position * RecordSize))
+        fail();
+    m_ahead = m_file->read(ReadAheadCards * RecordSize);
+    m_ahead.truncate(m_ahead.size() - m_ahead.size() % RecordSize);
+    m_aheadFirst = m_position;
+    if (m_ahead.isEmpty())
+        fail();
+}
+
+QByteArray TArchivio::ReadNext()
+{
+    const qint64 aheadCards = m_ahead.size() / RecordSize;
+    if (m_ahead.isEmpty() || m_position < m_aheadFirst || m_position >= m_aheadFirst + aheadCards)
+        readAhead();
+    QByteArray record = m_ahead.mid((m_position - m_aheadFirst) * RecordSize, RecordSize);
+    ++m_position;
+    return record;
+}
+
+bool TArchivio::AtEnd()
+{
+    return m_position >= Count();
+}
+
+QByteArray TArchivio::ReadBlock(qint64 maxCards)
+{
+    const qint64 cards = std::min(maxCards, Count() - m_position);
+    if (cards <= 0)
+        return {};
+    m_ahead.clear();
+    if (!m_file->seek(m_position * RecordSize))
+        fail();
+    QByteArray block = m_file->read(cards * RecordSize);
+    if (block.size() != cards * RecordSize)
+        fail();
+    m_position += cards;
+    return block;
+}
+
+void TArchivio::WriteCard(qint64 n, const QByteArray &record)
+{
+    // Writing past the last card would leave a gap of zero-filled cards.
+    if (!m_file || record.size() != RecordSize || n < 1 || n > Count())
+        fail();
+    m_ahead.clear();
+    if (!m_file->seek((n - 1) * RecordSize) || m_file->write(record) != RecordSize || !syncToDisk(*m_file))
+        fail();
+    m_position = n;
+}
+
+qint64 TArchivio::AppendCard(const QByteArray &record)
+{
+    if (!m_file || record.size() != RecordSize)
+        fail();
+    m_ahead.clear();
+    qint64 number = 0;
+    {
+        AppendLock lock(*m_file);
+        if (!lock.locked())
+            fail();
+        // Measured under the lock: a partial record left by a crash is overwritten.
+        const qint64 count = m_file->size() / RecordSize;
+        if (!m_file->seek(count * RecordSize) || m_file->write(record) != RecordSize || !syncToDisk(*m_file))
+            fail();
+        number = count + 1;
+    }
+    m_position = number;
+    return number;
+}
+
+void TArchivio::Close()
+{
+    m_ahead.clear();
+    if (!m_file)
+        return;
+    m_file->close();
+    const bool ok = m_file->error() == QFileDevice::NoError;
+    m_file.reset();
+    if (!ok)
+        throw ArchiveAccessError();
+}

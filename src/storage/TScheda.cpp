@@ -1,0 +1,62 @@
+#include "TScheda.h"
+
+#include "Cp1252.h"
+#include "TextRules.h"
+
+#include <algorithm>
+#include <cstring>
+
+TScheda::TScheda()
+    : m_bytes(RecordSize, '\0')
+{
+}
+
+TScheda::TScheda(const QByteArray &record)
+    : TScheda()
+{
+    assign(record);
+}
+
+void TScheda::assign(const QByteArray &record)
+{
+    const qsizetype n = std::min<qsizetype>(record.size(), RecordSize);
+    std::memcpy(m_bytes.data(), record.constData(), size_t(n));
+    std::memset(m_bytes.data() + n, 0, size_t(RecordSize - n));
+}
+
+void TScheda::setText(Field f, QStringView text)
+{
+    const FieldDef &def = Fields[f];
+    const QByteArray encoded = Cp1252::encode(TextRules::trimmed(text));
+    const int length = int(std::min<qsizetype>(encoded.size(), def.capacity));
+    char *field = m_bytes.data() + def.offset;
+    field[0] = char(length);
+    std::memcpy(field + 1, encoded.constData(), size_t(length));
+}
+
+void TScheda::setForSale(bool forSale)
+{
+    char *field = m_bytes.data() + Fields[InVendita].offset;
+    field[0] = 2;
+    field[1] = forSale ? 'S' : 'N';
+    field[2] = forSale ? char(0xEC) : 'o';
+}
+
+QString TScheda::text(Field f) const
+{
+    const FieldDef &def = Fields[f];
+    const char *field = m_bytes.constData() + def.offset;
+    // The system never writes a length above the capacity; a damaged file may.
+    const int length = std::min<int>(static_cast<unsigned char>(field[0]), def.capacity);
+    return TextRules::trimmed(Cp1252::decode(QByteArrayView(field + 1, length)));
+}
+
+TScheda::Flag TScheda::forSale() const
+{
+    const QString flag = text(InVendita);
+    if (flag == QStringLiteral("S\u00ec"))
+        return Flag::Yes;
+    if (flag == QLatin1String("No"))
+        return Flag::No;
+    return Flag::Other;
+}
