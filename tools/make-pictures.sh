@@ -38,13 +38,13 @@ icon_mvg() { # name x y scale colour
   printf 'pop graphic-context\n'
 }
 
-# Polylines of phase-shifted sine waves: the guilloche band of a note.
-guilloche_mvg() { # width centre_y amplitude count colour
-  awk -v w="$1" -v cy="$2" -v a="$3" -v n="$4" -v c="$5" 'BEGIN {
+# Polylines of phase-shifted sine waves: the guilloche band of a note, inside its frame.
+guilloche_mvg() { # width centre_y amplitude count colour [margin]
+  awk -v w="$1" -v cy="$2" -v a="$3" -v n="$4" -v c="$5" -v m="${6:-15}" 'BEGIN {
     printf "fill none\nstroke %s\nstroke-width 0.6\n", c
     for (k = 0; k < n; k++) {
       printf "polyline"
-      for (x = 0; x <= w; x += 2) {
+      for (x = m; x <= w - m; x += 2) {
         y = cy + a * sin(x / 17 + k * 0.45) * cos(x / 53 - k * 0.2)
         printf " %.1f,%.1f", x, y
       }
@@ -87,7 +87,7 @@ note_body() { # w h rosette_x(0: none) file
   {
     guilloche_mvg "$w" $((h*30/100)) 9 9 'rgba(63,107,90,0.45)'
     guilloche_mvg "$w" $((h*74/100)) 11 9 'rgba(138,116,70,0.45)'
-    [ "$3" -eq 0 ] || rosette_mvg "$3" $((h*50/100)) $((h*22/100)) 'rgba(63,107,90,0.7)'
+    [ "$3" -eq 0 ] || rosette_mvg "$3" $((h*50/100)) $((h*20/100)) 'rgba(63,107,90,0.7)'
     printf 'fill none\nstroke %s\nstroke-width 3\nroundrectangle 6,6 %d,%d 12,12\n' "$green_ink" $((w-7)) $((h-7))
     printf 'stroke %s\nstroke-width 1\nroundrectangle 11,11 %d,%d 9,9\n' "$ink_soft" $((w-12)) $((h-12))
     printf 'stroke %s\nstroke-width 2\nstroke-dasharray 1 3\nroundrectangle 14,14 %d,%d 7,7\nstroke-dasharray\n' "$green_ink" $((w-15)) $((h-15))
@@ -132,15 +132,15 @@ medallion() { # w h file
 
 # Front: portrait in an oval, big numerals, title.
 front() {
-  note_body 320 190 42 "$work/front-body.png"
+  note_body 320 190 60 "$work/front-body.png"
   medallion 100 134 "$work/medallion.png"
   convert "$work/front-body.png" \
     "$work/medallion.png" -geometry +198+28 -compose Over -composite \
-    -font "$serif_bold" -fill "$ink" -pointsize 46 -annotate +70+120 '100' \
-    -font "$serif_bold" -fill "$green_ink" -pointsize 20 -annotate +24+42 '100' \
-    -font "$sans_bold" -fill "$slate" -pointsize 17 -annotate +72+54 'BANCONOTA' \
-    -font "$serif" -fill "$ink_soft" -pointsize 11 -annotate +96+146 'FAC-SIMILE' \
-    -font "$serif_bold" -fill "$green_ink" -pointsize 20 -annotate +256+176 '100' \
+    -font "$serif_bold" -fill "$ink" -pointsize 46 -annotate +98+118 '100' \
+    -font "$serif_bold" -fill "$green_ink" -pointsize 18 -annotate +24+40 '100' \
+    -font "$sans_bold" -fill "$slate" -pointsize 17 -annotate +92+54 'BANCONOTA' \
+    -font "$serif" -fill "$ink" -pointsize 11 -annotate +118+140 'FAC-SIMILE' \
+    -font "$serif_bold" -fill "$green_ink" -pointsize 18 -annotate +254+172 '100' \
     "$work/front-note.png"
   sky 366 260 "$work/sky.png"
   lay_note "$work/front-note.png" "$work/sky.png" 21 33 "$work/front.png"
@@ -177,9 +177,9 @@ back() {
     -draw "$(building_mvg 38 44 130 "$ink" 'rgba(246,239,217,0.85)')" \
     -font "$serif_bold" -fill "$ink" -pointsize 46 -annotate +190+104 '100' \
     -font "$sans_bold" -fill "$slate" -pointsize 17 -annotate +186+136 'BANCONOTA' \
-    -font "$serif" -fill "$ink_soft" -pointsize 11 -annotate +212+156 'FAC-SIMILE' \
-    -font "$serif_bold" -fill "$green_ink" -pointsize 20 -annotate +24+176 '100' \
-    -font "$serif_bold" -fill "$green_ink" -pointsize 20 -annotate +256+42 '100' \
+    -font "$serif" -fill "$ink" -pointsize 11 -annotate +212+156 'FAC-SIMILE' \
+    -font "$serif_bold" -fill "$green_ink" -pointsize 18 -annotate +24+172 '100' \
+    -font "$serif_bold" -fill "$green_ink" -pointsize 18 -annotate +254+40 '100' \
     "$work/back-note.png"
   sky 366 260 "$work/sky.png"
   convert "$work/sky.png" -flop "$work/sky.png"
@@ -218,7 +218,7 @@ titles() {
 mini_note() { # w h file
   local w=$1 h=$2
   convert -size "${w}x${h}" gradient:"$paper_a-$paper_b" \
-    -draw "$(guilloche_mvg "$w" $((h/2)) $((h/6)) 5 'rgba(63,107,90,0.40)')" \
+    -draw "$(guilloche_mvg "$w" $((h/2)) $((h/6)) 5 'rgba(63,107,90,0.40)' $((w/25)))" \
     -fill none -stroke "$green_ink" -strokewidth $((w/60+1)) \
     -draw "roundrectangle $((w/30+1)),$((w/30+1)) $((w-w/30-2)),$((h-w/30-2)) $((w/25+2)),$((w/25+2))" \
     -fill '#efe4c4' -stroke "$ink" -strokewidth $((w/100+1)) \
