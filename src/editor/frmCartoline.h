@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "TScheda.h"
 
+#include <QImage>
 #include <QWidget>
 
 class QLabel;
@@ -13,6 +14,8 @@ class QLabel;
 class frmCartoline : public QWidget {
     Q_OBJECT
 public:
+    enum class PhotoSide { Front, Back };  // imgFoto, imgFoto02
+
     explicit frmCartoline(const AppContext &context, QWidget *parent = nullptr);
     ~frmCartoline() override;
 
@@ -26,6 +29,17 @@ public:
     // Writes a card into the controls as showing a card does (fields, flag,
     // attachment labels, number) and loads its photos.
     void showRecord(const TScheda &card, qint64 number);
+
+    // The card on screen as the controls hold it (untrimmed): one of the twenty
+    // edits or one of the six attachment labels (File01 .. Desc03).
+    QString fieldText(TScheda::Field field) const;
+    bool forSale() const;
+    // The attachments window writes the six attachment labels back.
+    void setAttachmentText(TScheda::Field field, const QString &text);
+
+    // The pictures of the two photo slots; the webcam import writes one.
+    QImage photo(PhotoSide side) const;
+    void setPhoto(PhotoSide side, const QImage &picture);
 
     const AppContext &context() const { return m_context; }
 

@@ -1,0 +1,753 @@
+#include "frmCartoline.h"
+
+#include "CardPhotos.h"
+#include "Dialogs.h"
+#include "EnterRing.h"
+#include "FieldHighlight.h"
+#include "PictureBox.h"
+#include "PictureButton.h"
+#include "ProcessFormats.h"
+#include "StatusHints.h"
+#include "TArchivio.h"
+#include "TextRules.h"
+#include "ValueField.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QIcon>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include <array>
+#include <optional>
+
+namespace {
+constexpr QSize PanelSize(995, 692);
+constexpr QSize IconSize(37, 39);
+constexpr QSize WidePictureSize(148, 32);
+constexpr QSize SlotSize(366, 260);
+constexpr int FieldCount = TScheda::TextFieldCount;
+
+// Attachment labels in record order: File01 .. Desc03.
+constexpr int AttachmentCount = TScheda::Desc03 - TScheda::File01 + 1;
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString icon(const char *name)
+{
+    return QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name));
+}
+
+// The fields that saving demands, in the order they are checked.
+struct RequiredField {
+    TScheda::Field field;
+    const char *message;
+};
+constexpr RequiredField RequiredFields[] = {
+    {TScheda::Denominazione,
+     "Attenzione: per salvare la scheda è necessario indicare la denominazione della banconota."},
+    {TScheda::Tipologia, "Attenzione: per salvare la scheda è necessario indicare la tipologia di banconota."},
+    {TScheda::Paese,
+     "Attenzione: per salvare la scheda è necessario indicare il Paese di emissione della banconota."},
+    {TScheda::Serie, "Attenzione: per salvare la scheda è necessario indicare la serie della banconota."},
+    {TScheda::Anno,
+     "Attenzione: per salvare la scheda è necessario indicare l'anno di emissione della banconota."},
+};
+
+// Where each field sits on the white area: rows from the top, left to right
+// within a row, so that the screen reads in record order.
+struct FieldPlace {
+    TScheda::Field field;
+    int row;
+    int x;
+    int width;
+};
+constexpr FieldPlace FieldPlaces[FieldCount] = {
+    {TScheda::Denominazione, 0, 0, 501},
+    {TScheda::Tipologia, 1, 0, 161},     {TScheda::Paese, 1, 169, 162},      {TScheda::Serie, 1, 339, 162},
+    {TScheda::Fronte, 2, 0, 501},
+    {TScheda::Anno, 3, 0, 120},          {TScheda::Valore, 3, 128, 140},     {TScheda::Dimensioni, 3, 276, 225},
+    {TScheda::Carta, 4, 0, 330},         {TScheda::Rarita, 4, 338, 163},
+    {TScheda::Disegnatore, 5, 0, 200},   {TScheda::Sicurezza, 5, 208, 293},
+    {TScheda::Catalogo, 6, 0, 246},      {TScheda::Periodo, 6, 254, 247},
+    {TScheda::Retro, 7, 0, 501},
+    {TScheda::Provenienza, 8, 0, 363},   {TScheda::Data, 8, 371, 130},
+    {TScheda::Stato, 9, 0, 246},         {TScheda::Luogo, 9, 254, 247},
+    {TScheda::Note, 10, 0, 0},  // label on its left, see placeNoteRow
+};
+constexpr int FieldsLeft = 10;
+constexpr int FieldsTop = 8;
+constexpr int RowPitch = 47;
+constexpr int LabelHeight = 16;
+constexpr int EditHeight = 26;
+
+struct Command {
+    const char *name;
+    const char *picture;  // icon name, or a wide picture's resource path
+    const char *hint;
+};
+
+enum class Move { First, Previous, Next, Last };
+
+// What a navigation command does, from the card number on screen (0 for a
+// new card) and the number of cards.
+struct Step {
+    enum Kind { Read, Nothing, EmptyArchive } kind;
+    qint64 card = 0;
+};
+
+Step navigationStep(Move move, qint64 current, qint64 count)
+{
+    if (move == Move::Previous && current == 1)
+        return {Step::Nothing};
+    if (count == 0)
+        return {Step::EmptyArchive};
+    switch (move) {
+    case Move::First:
+        return {Step::Read, 1};
+    case Move::Previous:
+        return {Step::Read, current >= 2 ? current - 1 : 1};
+    case Move::Next:
+        return current < count ? Step{Step::Read, current + 1} : Step{Step::Nothing};
+    case Move::Last:
+        return {Step::Read, count};
+    }
+    return {Step::Nothing};
+}
+
+QImage placeholder(const char *resource, const QColor &fallback)
+{
+    QImage picture(QString::fromLatin1(resource));
+    if (picture.isNull()) {
+        // A slot always holds a picture, even in a build without the design pictures.
+        picture = QImage(SlotSize, QImage::Format_RGB32);
+        picture.fill(fallback);
+    }
+    return picture;
+}
+
+QFont fieldFont()
+{
+    return QFont(QStringLiteral("Verdana"), 12, QFont::Bold);
+}
+
+QFont captionFont()
+{
+    return QFont(QStringLiteral("Tahoma"), 9, QFont::Bold);
+}
+
+const char *PanelStyle = R"(
+#shpContainer { background: rgba(255, 255, 255, 60); border: 1px solid rgba(255, 255, 255, 170); border-radius: 12px; }
+QFrame[role="group"] { background: white; border: 1px solid #9FC3E3; border-radius: 8px; }
+#shpSezione01 { background: rgba(255, 255, 255, 110); border: 1px solid rgba(255, 255, 255, 200); border-radius: 10px; }
+#shpSfondo { background: white; border: 1px solid #9FC3E3; border-radius: 8px; }
+#shpFoto, #shpFoto02 { background: white; border: 1px solid #9FC3E3; border-radius: 3px; }
+#shpInfo { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2F6EA5, stop:1 #1B4A75); border-radius: 6px; }
+#panInfo { color: white; }
+#lblNome { color: #FFFF00; border-radius: 5px;
+           background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2F6EA5, stop:1 #1B4A75); }
+#lblPosizione { color: #1B4A75; background: #F0F8FF; border: 1px solid #87CEEB; border-radius: 4px; }
+QLabel[role="caption"] { color: #1B4A75; }
+QLabel[role="badge"] { color: white; background: #1B4A75; border-radius: 4px; }
+#chkInVendita { color: #1B4A75; }
+)";
+}  // namespace
+
+struct frmCartoline::Private {
+    explicit Private(frmCartoline *editor) : q(editor) {}
+
+    frmCartoline *q;
+    TScheda card;  // the one record buffer of the whole run: leftovers of earlier cards stay in it
+
+    QWidget *panContainer = nullptr;
+    QLabel *lblFile = nullptr;
+    QLabel *lblNome = nullptr;
+    QLabel *lblPosizione = nullptr;
+    QLabel *panInfo = nullptr;
+    std::array<QLineEdit *, FieldCount> fields{};
+    ValueField *txtValore = nullptr;
+    QCheckBox *chkInVendita = nullptr;
+    std::array<QLabel *, AttachmentCount> attachments{};
+    PictureBox *imgFoto = nullptr;
+    PictureBox *imgFoto02 = nullptr;
+    PictureBox *imgBianco = nullptr;
+    PictureBox *imgBianco02 = nullptr;
+    QPushButton *btnFocus = nullptr;
+    StatusHints *hints = nullptr;
+
+    void build();
+    void buildBackground();
+    void buildToolbar();
+    QFrame *buildGroup(const char *name, const QList<QWidget *> &controls);
+    PictureButton *buildCommand(QWidget *parent, const Command &command, QSize size);
+    void buildWorkArea();
+    void buildPhotoSlot(QWidget *area, int top, bool back);
+    void buildFields(QWidget *area);
+    void placeNoteRow(QWidget *sfondo, QLineEdit *note);
+    void buildStatusLine();
+    void buildHiddenControls();
+    QLabel *hiddenLabel(const QString &name, const QString &designText);
+
+    QLineEdit *edit(TScheda::Field f) const { return fields[f]; }
+    QLabel *attachment(TScheda::Field f) const { return attachments[f - TScheda::File01]; }
+    PictureBox *slot(PhotoSide side) const { return side == PhotoSide::Front ? imgFoto : imgFoto02; }
+
+    void navigate(Move move);
+    qint64 currentNumber() const;
+    void showCard(const TScheda &shown, qint64 number);
+    void save();
+    bool requiredFieldsFilled();
+    void pack();
+    void writePhotos();
+    void loadPhotos();
+    PhotoPair shownPhotos() const { return {imgFoto->picture(), imgFoto02->picture()}; }
+    PhotoPair placeholders() const { return {imgBianco->picture(), imgBianco02->picture()}; }
+    void setSlots(const PhotoPair &pair);
+    void reportArchiveFailure();
+};
+
+// ---- building the window ----
+
+void frmCartoline::Private::build()
+{
+    q->setObjectName(QStringLiteral("frmCartoline"));
+    q->setWindowTitle(QStringLiteral(" Nummoteca - Archivio Banconote"));
+    buildBackground();
+    buildToolbar();
+    buildWorkArea();
+    buildStatusLine();
+    buildHiddenControls();
+    hints->addBackground(q);
+    hints->addBackground(panContainer);
+}
+
+void frmCartoline::Private::buildBackground()
+{
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0, QColor(0x46, 0x82, 0xB4));  // steel blue
+    gradient.setColorAt(1, Qt::white);
+    QPalette palette = q->palette();
+    palette.setBrush(QPalette::Window, gradient);
+    q->setPalette(palette);
+    q->setAutoFillBackground(true);
+
+    panContainer = new QWidget(q);
+    panContainer->setObjectName(QStringLiteral("panContainer"));
+    panContainer->setFixedSize(PanelSize);
+    panContainer->setStyleSheet(QString::fromLatin1(PanelStyle));
+    auto *centre = new QGridLayout(q);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(panContainer, 0, 0, Qt::AlignCenter);
+    q->setMinimumSize(PanelSize);
+
+    auto *frame = new QFrame(panContainer);
+    frame->setObjectName(QStringLiteral("shpContainer"));
+    frame->setGeometry(QRect(QPoint(0, 0), PanelSize));
+
+    panInfo = new QLabel(utf8("Pronto per archiviare una nuova scheda..."));
+    hints = new StatusHints(panInfo, q);
+    hints->addBackground(frame);
+}
+
+PictureButton *frmCartoline::Private::buildCommand(QWidget *parent, const Command &command, QSize size)
+{
+    const QString picture = size == WidePictureSize ? QString::fromLatin1(command.picture) : icon(command.picture);
+    auto *button = new PictureButton(picture, size, parent);
+    button->setObjectName(QString::fromLatin1(command.name));
+    hints->setHint(button, utf8(command.hint));
+    return button;
+}
+
+QFrame *frmCartoline::Private::buildGroup(const char *name, const QList<QWidget *> &controls)
+{
+    auto *group = new QFrame(panContainer);
+    group->setObjectName(QString::fromLatin1(name));
+    group->setProperty("role", QStringLiteral("group"));
+    auto *row = new QHBoxLayout(group);
+    row->setContentsMargins(6, 5, 6, 5);
+    row->setSpacing(4);
+    for (QWidget *control : controls) {
+        control->setParent(group);
+        row->addWidget(control, 0, Qt::AlignVCenter);
+    }
+    group->setFixedSize(group->sizeHint());
+    hints->addBackground(group);
+    return group;
+}
+
+void frmCartoline::Private::buildToolbar()
+{
+    auto command = [this](const Command &c) { return buildCommand(panContainer, c, IconSize); };
+    auto wide = [this](const Command &c) { return buildCommand(panContainer, c, WidePictureSize); };
+
+    PictureButton *cmdNuovo = command({"cmdNuovo", "new", "Prepara la schermata per l'inserimento di una nuova scheda."});
+    PictureButton *cmdSalva = command({"cmdSalva", "save", "Salva la scheda in archivio."});
+    PictureButton *cmdTrova = command({"cmdTrova", "search", "Trova schede in archivio."});
+    PictureButton *cmdCercaDisponibili = command(
+        {"cmdCercaDisponibili", "for-sale", "Visualizza il riepilogo delle banconote in vendita."});
+    PictureButton *cmdFile = wide({"cmdFile", ":/pictures/attach-wide.png", "Allega file alla scheda corrente."});
+    PictureButton *cmdAnteprima = command(
+        {"cmdAnteprima", "preview", "Visualizza l'anteprima di stampa della scheda corrente."});
+    PictureButton *cmdStampa = wide({"cmdStampa", ":/pictures/print-wide.png", "Stampa la scheda corrente."});
+    PictureButton *cmdPrimo = command({"cmdPrimo", "first", "Visualizza la prima scheda in archivio."});
+    PictureButton *cmdIndietro = command(
+        {"cmdIndietro", "previous", "Visualizza la scheda precedente in archivio."});
+    PictureButton *cmdAvanti = command({"cmdAvanti", "next", "Visualizza la scheda successiva in archivio."});
+    PictureButton *cmdUltimo = command({"cmdUltimo", "last", "Visualizza l'ultima scheda in archivio."});
+    PictureButton *cmdEsporta = command({"cmdEsporta", "export", "Esporta l'archivio in un file di Excel."});
+    PictureButton *cmdSlideShow = command(
+        {"cmdSlideShow", "slideshow", "Esegui lo slide show delle banconote in archivio."});
+    PictureButton *cmdGuida = command(
+        {"cmdGuida", "help", "Visualizza la pagina della guida sensibile al contesto."});
+    PictureButton *cmdEsci = command({"cmdEsci", "exit", "Esci da questa schermata."});
+
+    lblPosizione = new QLabel(panContainer);
+    lblPosizione->setObjectName(QStringLiteral("lblPosizione"));
+    lblPosizione->setAlignment(Qt::AlignCenter);
+    lblPosizione->setFont(QFont(QStringLiteral("Verdana"), 11, QFont::Bold));
+    lblPosizione->setFixedSize(56, 28);
+
+    const QList<QFrame *> groups = {
+        buildGroup("shpPulsanti01", {cmdNuovo, cmdSalva, cmdTrova, cmdCercaDisponibili}),
+        buildGroup("shpPulsanti02", {cmdFile}),
+        buildGroup("shpPulsanti03", {cmdAnteprima, cmdStampa}),
+        buildGroup("shpPulsanti04", {cmdPrimo, cmdIndietro, lblPosizione, cmdAvanti, cmdUltimo}),
+        buildGroup("shpPulsanti05", {cmdEsporta, cmdSlideShow}),
+        buildGroup("shpPulsanti06", {cmdGuida, cmdEsci}),
+    };
+    // The groups share the width of the panel, with equal gaps between them.
+    const int margin = 8;
+    int used = 0;
+    for (QFrame *g : groups)
+        used += g->width();
+    const int gap = (PanelSize.width() - 2 * margin - used) / int(groups.size() - 1);
+    int x = margin;
+    for (QFrame *g : groups) {
+        g->move(x, 8);
+        x += g->width() + gap;
+    }
+
+    frmCartoline *editor = q;
+    QObject::connect(cmdNuovo, &QAbstractButton::clicked, editor, [editor] { editor->ClearEditor(); });
+    QObject::connect(cmdSalva, &QAbstractButton::clicked, editor, [this] { save(); });
+    QObject::connect(cmdPrimo, &QAbstractButton::clicked, editor, [this] { navigate(Move::First); });
+    QObject::connect(cmdIndietro, &QAbstractButton::clicked, editor, [this] { navigate(Move::Previous); });
+    QObject::connect(cmdAvanti, &QAbstractButton::clicked, editor, [this] { navigate(Move::Next); });
+    QObject::connect(cmdUltimo, &QAbstractButton::clicked, editor, [this] { navigate(Move::Last); });
+    QObject::connect(cmdEsci, &QAbstractButton::clicked, editor, &QWidget::close);
+    QObject::connect(cmdTrova, &QAbstractButton::clicked, editor, &frmCartoline::searchRequested);
+    QObject::connect(cmdCercaDisponibili, &QAbstractButton::clicked, editor, &frmCartoline::forSaleRequested);
+    QObject::connect(cmdFile, &QAbstractButton::clicked, editor, &frmCartoline::attachmentsRequested);
+    QObject::connect(cmdAnteprima, &QAbstractButton::clicked, editor, &frmCartoline::previewRequested);
+    QObject::connect(cmdStampa, &QAbstractButton::clicked, editor, &frmCartoline::printRequested);
+    QObject::connect(cmdEsporta, &QAbstractButton::clicked, editor, &frmCartoline::exportRequested);
+    QObject::connect(cmdSlideShow, &QAbstractButton::clicked, editor, &frmCartoline::slideshowRequested);
+    QObject::connect(cmdGuida, &QAbstractButton::clicked, editor, &frmCartoline::helpRequested);
+}
+
+void frmCartoline::Private::buildWorkArea()
+{
+    auto *area = new QFrame(panContainer);
+    area->setObjectName(QStringLiteral("shpSezione01"));
+    area->setGeometry(8, 68, 979, 578);
+    hints->addBackground(area);
+
+    buildPhotoSlot(area, 12, false);
+    buildPhotoSlot(area, 300, true);
+
+    lblNome = new QLabel(QStringLiteral("NOME ARCHIVIO BANCONOTE"), area);
+    lblNome->setObjectName(QStringLiteral("lblNome"));
+    lblNome->setAlignment(Qt::AlignCenter);
+    lblNome->setFont(QFont(QStringLiteral("Verdana"), 11, QFont::Bold));
+    lblNome->setGeometry(457, 12, 500, 22);
+    hints->addBackground(lblNome);
+
+    buildFields(area);
+}
+
+void frmCartoline::Private::buildPhotoSlot(QWidget *area, int top, bool back)
+{
+    const QString twin = back ? QStringLiteral("02") : QString();
+    auto named = [&twin](const char *name) { return QString::fromLatin1(name) + twin; };
+
+    auto *frame = new QFrame(area);
+    frame->setObjectName(named("shpFoto"));
+    frame->setGeometry(12, top, 374, 268);
+
+    auto *picture = new PictureBox(area);
+    picture->setObjectName(named("imgFoto"));
+    picture->setGeometry(16, top + 4, SlotSize.width(), SlotSize.height());
+    hints->addBackground(picture);
+    (back ? imgFoto02 : imgFoto) = picture;
+
+    auto *badge = new QLabel(back ? QStringLiteral("2") : QStringLiteral("1"), area);
+    badge->setObjectName(back ? QStringLiteral("ico02") : QStringLiteral("ico01"));
+    badge->setProperty("role", QStringLiteral("badge"));
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));
+    badge->setGeometry(396, top + 4, 33, 22);
+
+    const Command buttons[] = {
+        {"btnCaricaFoto", "photo-load", "Carica una foto esistente."},
+        {"btnAcquisisciFoto", "photo-webcam", "Acquisisci la foto da WebCam."},
+        {"btnSalvaFoto", "photo-save", "Salva la foto su disco."},
+        {"btnCancFoto", "photo-delete", "Cancella la foto."},
+        {"btnZoomFoto", "photo-zoom", "Visualizza la foto nelle sue dimensioni reali."},
+    };
+    int y = top + 34;
+    for (const Command &c : buttons) {
+        PictureButton *button = buildCommand(area, c, IconSize);
+        button->setObjectName(named(c.name));
+        button->move(394, y);
+        y += IconSize.height() + 8;
+    }
+}
+
+void frmCartoline::Private::buildFields(QWidget *area)
+{
+    auto *sfondo = new QFrame(area);
+    sfondo->setObjectName(QStringLiteral("shpSfondo"));
+    sfondo->setGeometry(446, 42, 521, 524);
+    hints->addBackground(sfondo);
+
+    QList<QWidget *> ring;
+    for (const FieldPlace &place : FieldPlaces) {
+        const FieldDef &def = TScheda::field(place.field);
+        QLineEdit *field = nullptr;
+        if (place.field == TScheda::Valore) {
+            txtValore = new ValueField(def.capacity, sfondo);
+            txtValore->setText(QStringLiteral("0,00"));
+            field = txtValore;
+        } else {
+            field = new QLineEdit(sfondo);
+            field->setMaxLength(def.capacity);
+        }
+        field->setObjectName(QString::fromLatin1(def.control));
+        field->setFont(fieldFont());
+        FieldHighlight::apply(field);
+        if (place.field == TScheda::Anno || place.field == TScheda::Data)
+            field->setAlignment(Qt::AlignCenter);
+        fields[place.field] = field;
+        ring << field;
+
+        if (place.field == TScheda::Note) {
+            placeNoteRow(sfondo, field);
+            continue;
+        }
+        const int y = FieldsTop + place.row * RowPitch;
+        auto *caption = new QLabel(TScheda::caption(place.field), sfondo);
+        caption->setProperty("role", QStringLiteral("caption"));
+        caption->setFont(captionFont());
+        caption->setGeometry(FieldsLeft + place.x, y, place.width, LabelHeight);
+        field->setGeometry(FieldsLeft + place.x, y + LabelHeight + 1, place.width, EditHeight);
+    }
+    new EnterRing(ring, q);
+}
+
+void frmCartoline::Private::placeNoteRow(QWidget *sfondo, QLineEdit *note)
+{
+    const int y = FieldsTop + 10 * RowPitch + 6;
+    auto *caption = new QLabel(TScheda::caption(TScheda::Note), sfondo);
+    caption->setProperty("role", QStringLiteral("caption"));
+    caption->setFont(captionFont());
+    caption->setGeometry(FieldsLeft, y, 44, EditHeight);
+    note->setGeometry(FieldsLeft + 46, y, 315, EditHeight);
+
+    auto *forSaleIcon = new QLabel(sfondo);
+    forSaleIcon->setObjectName(QStringLiteral("icoInVendita"));
+    forSaleIcon->setPixmap(QIcon(icon("for-sale")).pixmap(24, 24));
+    forSaleIcon->setGeometry(FieldsLeft + 375, y + 1, 24, 24);
+
+    chkInVendita = new QCheckBox(TScheda::caption(TScheda::InVendita), sfondo);
+    chkInVendita->setObjectName(QStringLiteral("chkInVendita"));
+    chkInVendita->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));
+    chkInVendita->setGeometry(FieldsLeft + 403, y, 100, EditHeight);
+    hints->setHint(chkInVendita, utf8("Spunta questa casella per annotare che la banconota è in vendita."));
+}
+
+void frmCartoline::Private::buildStatusLine()
+{
+    auto *bar = new QFrame(panContainer);
+    bar->setObjectName(QStringLiteral("shpInfo"));
+    bar->setGeometry(8, 652, 979, 32);
+    hints->addBackground(bar);
+
+    panInfo->setParent(bar);
+    panInfo->setObjectName(QStringLiteral("panInfo"));
+    panInfo->setFont(QFont(QStringLiteral("Tahoma"), 12));
+    panInfo->setGeometry(12, 0, 955, 32);
+    panInfo->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+}
+
+QLabel *frmCartoline::Private::hiddenLabel(const QString &name, const QString &designText)
+{
+    auto *label = new QLabel(designText, panContainer);
+    label->setObjectName(name);
+    label->hide();
+    return label;
+}
+
+void frmCartoline::Private::buildHiddenControls()
+{
+    lblFile = hiddenLabel(QStringLiteral("lblFile"), QString());
+    for (int i = 0; i < AttachmentCount; ++i) {
+        const QString name = QString::fromLatin1(TScheda::Fields[TScheda::File01 + i].name);
+        attachments[i] = hiddenLabel(QStringLiteral("lbl") + name, name);
+    }
+
+    imgBianco = new PictureBox(panContainer);
+    imgBianco->setObjectName(QStringLiteral("imgBianco"));
+    imgBianco->setPicture(placeholder(":/pictures/placeholder-front.png", QColor(0x87, 0xCE, 0xEB)));
+    imgBianco->hide();
+    imgBianco02 = new PictureBox(panContainer);
+    imgBianco02->setObjectName(QStringLiteral("imgBianco02"));
+    imgBianco02->setPicture(placeholder(":/pictures/placeholder-back.png", QColor(0xB0, 0xE0, 0xE6)));
+    imgBianco02->hide();
+
+    // Saving takes the focus here, so the field being edited is left first.
+    btnFocus = new QPushButton(panContainer);
+    btnFocus->setObjectName(QStringLiteral("btnFocus"));
+    btnFocus->setFocusPolicy(Qt::NoFocus);
+    btnFocus->hide();
+}
+
+// ---- showing cards ----
+
+qint64 frmCartoline::Private::currentNumber() const
+{
+    const QString text = q->cardNumber();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    if (!ok || number < 1)
+        throw ArchiveAccessError();
+    return number;
+}
+
+void frmCartoline::Private::navigate(Move move)
+{
+    try {
+        TArchivio archive;
+        archive.OpenOrCreate(q->archivePath());
+        const Step step = navigationStep(move, currentNumber(), archive.Count());
+        if (step.kind == Step::Read)
+            card.assign(archive.ReadCard(step.card));
+        archive.Close();
+
+        switch (step.kind) {
+        case Step::Read:
+            showCard(card, step.card);
+            break;
+        case Step::EmptyArchive:
+            if (move == Move::Next)
+                lblPosizione->clear();
+            q->m_context.dialogs->notice(q, Dialogs::Icon::Information,
+                                         utf8("L'archivio non contiene nessuna scheda."));
+            break;
+        case Step::Nothing:
+            break;
+        }
+    } catch (const ArchiveAccessError &) {
+        reportArchiveFailure();
+    }
+}
+
+void frmCartoline::Private::showCard(const TScheda &shown, qint64 number)
+{
+    for (int f = 0; f < FieldCount; ++f)
+        fields[f]->setText(shown.text(TScheda::Field(f)));
+    switch (shown.forSale()) {
+    case TScheda::Flag::Yes: chkInVendita->setChecked(true); break;
+    case TScheda::Flag::No: chkInVendita->setChecked(false); break;
+    case TScheda::Flag::Other: break;
+    }
+    for (int i = 0; i < AttachmentCount; ++i)
+        attachments[i]->setText(shown.text(TScheda::Field(TScheda::File01 + i)));
+    lblPosizione->setText(QString::number(number));
+    loadPhotos();
+}
+
+void frmCartoline::Private::setSlots(const PhotoPair &pair)
+{
+    imgFoto->setPicture(pair.front);
+    imgFoto02->setPicture(pair.back);
+}
+
+void frmCartoline::Private::loadPhotos()
+{
+    PhotoPair pair = shownPhotos();
+    CardPhotos::LoadCardPhotos(q->m_context.programFolder, q->archiveName(), q->cardNumber(), pair,
+                               placeholders());
+    setSlots(pair);
+}
+
+void frmCartoline::Private::reportArchiveFailure()
+{
+    q->m_context.dialogs->notice(q, Dialogs::Icon::Error, ArchiveAccessError::message());
+}
+
+// ---- saving ----
+
+bool frmCartoline::Private::requiredFieldsFilled()
+{
+    for (const RequiredField &required : RequiredFields) {
+        QLineEdit *field = edit(required.field);
+        if (TextRules::trimmed(field->text()).isEmpty()) {
+            q->m_context.dialogs->notice(q, Dialogs::Icon::Warning, utf8(required.message));
+            field->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    return true;
+}
+
+void frmCartoline::Private::pack()
+{
+    for (int f = 0; f < FieldCount; ++f)
+        card.setText(TScheda::Field(f), fields[f]->text());
+    card.setForSale(chkInVendita->isChecked());
+    for (int i = 0; i < AttachmentCount; ++i)
+        card.setText(TScheda::Field(TScheda::File01 + i), attachments[i]->text());
+}
+
+void frmCartoline::Private::writePhotos()
+{
+    PhotoPair pair = shownPhotos();
+    CardPhotos::WriteCardPhotos(q->m_context.programFolder, q->archiveName(), q->cardNumber(), pair,
+                                placeholders());
+    setSlots(pair);
+}
+
+void frmCartoline::Private::save()
+{
+    btnFocus->setFocus(Qt::OtherFocusReason);
+    if (!requiredFieldsFilled())
+        return;
+    try {
+        TArchivio archive;
+        archive.OpenOrCreate(q->archivePath());
+        const qint64 shown = currentNumber();
+        pack();
+        if (shown > 0)
+            archive.WriteCard(shown, card.bytes());
+        else
+            archive.AppendCard(card.bytes());
+        lblPosizione->setText(QString::number(archive.position()));
+        archive.Close();
+        writePhotos();
+        q->m_context.dialogs->notice(
+            q, Dialogs::Icon::Information,
+            shown > 0 ? utf8("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")
+                      : utf8("La scheda corrente è stata inserita in archivio."));
+    } catch (const ArchiveAccessError &) {
+        reportArchiveFailure();
+    }
+}
+
+// ---- the window ----
+
+frmCartoline::frmCartoline(const AppContext &context, QWidget *parent)
+    : QWidget(parent), d(new Private(this)), m_context(context)
+{
+    ProcessFormats::apply();
+    d->build();
+    setWindowState(Qt::WindowMaximized);
+}
+
+frmCartoline::~frmCartoline()
+{
+    delete d;
+}
+
+void frmCartoline::setArchive(const QString &archivePath, const QString &archiveName)
+{
+    d->lblFile->setText(archivePath);
+    d->lblNome->setText(archiveName);
+}
+
+QString frmCartoline::archivePath() const
+{
+    return TextRules::trimmed(d->lblFile->text());
+}
+
+QString frmCartoline::archiveName() const
+{
+    return TextRules::trimmed(d->lblNome->text());
+}
+
+QString frmCartoline::cardNumber() const
+{
+    return TextRules::trimmed(d->lblPosizione->text());
+}
+
+void frmCartoline::ClearEditor()
+{
+    for (QLineEdit *field : d->fields)
+        field->clear();
+    d->txtValore->setText(QStringLiteral("0,00"));
+    d->chkInVendita->setChecked(false);
+    for (QLabel *label : d->attachments)
+        label->clear();
+    d->setSlots(d->placeholders());
+    d->lblPosizione->clear();
+    d->edit(TScheda::Denominazione)->setFocus(Qt::OtherFocusReason);
+}
+
+void frmCartoline::showRecord(const TScheda &card, qint64 number)
+{
+    d->showCard(card, number);
+}
+
+QString frmCartoline::fieldText(TScheda::Field field) const
+{
+    if (field < FieldCount)
+        return d->edit(field)->text();
+    if (field >= TScheda::File01 && field <= TScheda::Desc03)
+        return d->attachment(field)->text();
+    return {};
+}
+
+bool frmCartoline::forSale() const
+{
+    return d->chkInVendita->isChecked();
+}
+
+void frmCartoline::setAttachmentText(TScheda::Field field, const QString &text)
+{
+    if (field >= TScheda::File01 && field <= TScheda::Desc03)
+        d->attachment(field)->setText(text);
+}
+
+QImage frmCartoline::photo(PhotoSide side) const
+{
+    return d->slot(side)->picture();
+}
+
+void frmCartoline::setPhoto(PhotoSide side, const QImage &picture)
+{
+    d->slot(side)->setPicture(picture);
+}
+
+void frmCartoline::closeEvent(QCloseEvent *event)
+{
+    emit closed();
+    event->accept();
+}
+
+void frmCartoline::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        ClearEditor();
+}
