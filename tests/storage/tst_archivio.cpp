@@ -1,0 +1,411 @@
+#include "TArchivio.h"
+#include "TScheda.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+constexpr qint64 RecordBytes = 3555;
+
+const QString AccessMessage = QStringLiteral(
+    "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\rAccertarsi di possedere i "
+    "privilegi di scrittura nella cartella di installazione del programma.");
+
+// A record whose every byte depends on the card and its place, so that a shifted,
+// mixed or partly written card never equals another.
+QByteArray cardBytes(int card)
+{
+    QByteArray record(RecordBytes, Qt::Uninitialized);
+    for (qint64 i = 0; i < RecordBytes; ++i)
+        record[i] = char((card * 31 + i * 7 + i / 251) & 0xFF);
+    return record;
+}
+
+QByteArray cards(int first, int last)
+{
+    QByteArray bytes;
+    for (int card = first; card <= last; ++card)
+        bytes += cardBytes(card);
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// How many of this process's descriptors refer to the file.
+int openHandlesTo(const QString &path)
+{
+    const QString target = QFileInfo(path).absoluteFilePath();
+    int handles = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        if (QFile::symLinkTarget(fds.filePath(fd)) == target)
+            ++handles;
+    }
+    return handles;
+}
+
+// An operation on an open archive, as a row of a table.
+using Operation = std::function<void(TArchivio &)>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+class TestArchivio : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void openCreatesMissingEmptyFile();
+    void openKeepsExistingCards();
+    void count_data();
+    void count();
+    void append_data();
+    void append();
+    void appendOverwritesPartialRecord();
+    void writeCardLeavesOtherCards();
+    void readCardThenReadNext();
+    void readNextWalksWholeArchive_data();
+    void readNextWalksWholeArchive();
+    void readNextSeesCardWrittenMeanwhile();
+    void readBlock();
+    void refusedOperations_data();
+    void refusedOperations();
+    void unusablePaths_data();
+    void unusablePaths();
+    void longestPathIsAccepted();
+    void readOnlyFile();
+    void closedAfterClose();
+
+private:
+    QString archivePath() const { return m_dir->filePath(QStringLiteral("Europa.nmt")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestArchivio::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestArchivio::openCreatesMissingEmptyFile()
+{
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    QVERIFY(QFileInfo::exists(archivePath()));
+    QCOMPARE(QFileInfo(archivePath()).size(), 0);
+    QCOMPARE(archive.Count(), 0);
+    QCOMPARE(archive.position(), 0);
+    QVERIFY(archive.AtEnd());
+    archive.Close();
+}
+
+void TestArchivio::openKeepsExistingCards()
+{
+    const QByteArray content = cards(1, 2) + QByteArray(90, 'p');
+    writeFile(archivePath(), content);
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    QCOMPARE(archive.Count(), 2);
+    archive.Close();
+    QCOMPARE(readFile(archivePath()), content);
+}
+
+void TestArchivio::count_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("cards");
+    QTest::newRow("empty") << qint64(0) << qint64(0);
+    QTest::newRow("one byte short of a card") << RecordBytes - 1 << qint64(0);
+    QTest::newRow("one card") << RecordBytes << qint64(1);
+    QTest::newRow("7110 bytes") << qint64(7110) << qint64(2);
+    QTest::newRow("7200 bytes") << qint64(7200) << qint64(2);
+    QTest::newRow("five cards and 100 bytes") << RecordBytes * 5 + 100 << qint64(5);
+}
+
+void TestArchivio::count()
+{
+    QFETCH(qint64, size);
+    QFETCH(qint64, cards);
+    writeFile(archivePath(), QByteArray(size, 'c'));
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    QCOMPARE(archive.Count(), cards);
+    QCOMPARE(archive.AtEnd(), cards == 0);
+    archive.Close();
+}
+
+void TestArchivio::append_data()
+{
+    QTest::addColumn<int>("existing");
+    QTest::newRow("empty archive") << 0;
+    QTest::newRow("seven cards") << 7;
+}
+
+void TestArchivio::append()
+{
+    QFETCH(int, existing);
+    const QByteArray before = cards(1, existing);
+    writeFile(archivePath(), before);
+
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    QCOMPARE(archive.AppendCard(cardBytes(100)), qint64(existing + 1));
+    QCOMPARE(archive.position(), qint64(existing + 1));
+    QCOMPARE(archive.Count(), qint64(existing + 1));
+    archive.Close();
+    QCOMPARE(readFile(archivePath()), before + cardBytes(100));
+}
+
+void TestArchivio::appendOverwritesPartialRecord()
+{
+    // A crash in the middle of an append leaves part of a record behind.
+    writeFile(archivePath(), cards(1, 2) + cardBytes(3).left(1000));
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    QCOMPARE(archive.AppendCard(cardBytes(9)), qint64(3));
+    archive.Close();
+    QCOMPARE(readFile(archivePath()), cards(1, 2) + cardBytes(9));
+}
+
+void TestArchivio::writeCardLeavesOtherCards()
+{
+    writeFile(archivePath(), cards(1, 5));
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    archive.WriteCard(3, cardBytes(33));
+    QCOMPARE(archive.position(), 3);
+    QCOMPARE(archive.ReadCard(3), cardBytes(33));
+    archive.Close();
+    QCOMPARE(readFile(archivePath()), cards(1, 2) + cardBytes(33) + cards(4, 5));
+}
+
+void TestArchivio::readCardThenReadNext()
+{
+    writeFile(archivePath(), cards(1, 5));
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    QCOMPARE(archive.ReadCard(4), cardBytes(4));
+    QCOMPARE(archive.position(), 4);
+    QVERIFY(!archive.AtEnd());
+    QCOMPARE(archive.ReadNext(), cardBytes(5));
+    QCOMPARE(archive.position(), 5);
+    QVERIFY(archive.AtEnd());
+    // Going back and forth by number works after a sequential read.
+    QCOMPARE(archive.ReadCard(1), cardBytes(1));
+    QCOMPARE(archive.ReadNext(), cardBytes(2));
+    archive.Close();
+}
+
+void TestArchivio::readNextWalksWholeArchive_data()
+{
+    QTest::addColumn<int>("cardCount");
+    QTest::addColumn<int>("tail");
+    QTest::newRow("empty") << 0 << 0;
+    QTest::newRow("one card") << 1 << 0;
+    QTest::newRow("many cards") << 150 << 0;
+    QTest::newRow("many cards and a partial record") << 150 << 2000;
+}
+
+void TestArchivio::readNextWalksWholeArchive()
+{
+    QFETCH(int, cardCount);
+    QFETCH(int, tail);
+    writeFile(archivePath(), cards(1, cardCount) + QByteArray(tail, 't'));
+
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    int read = 0;
+    while (!archive.AtEnd()) {
+        ++read;
+        QCOMPARE(archive.ReadNext(), cardBytes(read));
+        QCOMPARE(archive.position(), qint64(read));
+    }
+    QCOMPARE(read, cardCount);
+    QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, archive.ReadNext());
+}
+
+void TestArchivio::readNextSeesCardWrittenMeanwhile()
+{
+    writeFile(archivePath(), cards(1, 5));
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    QCOMPARE(archive.ReadNext(), cardBytes(1));
+    archive.WriteCard(3, cardBytes(33));
+    archive.WriteCard(2, cardBytes(22));
+    QCOMPARE(archive.ReadNext(), cardBytes(33));
+    QCOMPARE(archive.AppendCard(cardBytes(66)), 6);
+    archive.ReadCard(5);
+    QCOMPARE(archive.ReadNext(), cardBytes(66));
+    archive.Close();
+}
+
+void TestArchivio::readBlock()
+{
+    writeFile(archivePath(), cards(1, 10) + QByteArray(100, 't'));
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    QCOMPARE(archive.ReadBlock(4), cards(1, 4));
+    QCOMPARE(archive.position(), 4);
+    QCOMPARE(archive.ReadNext(), cardBytes(5));
+    QCOMPARE(archive.ReadBlock(100), cards(6, 10));
+    QCOMPARE(archive.position(), 10);
+    QVERIFY(archive.AtEnd());
+    QVERIFY(archive.ReadBlock(100).isEmpty());
+    QCOMPARE(archive.ReadCard(2), cardBytes(2));
+    QCOMPARE(archive.ReadBlock(2), cards(3, 4));
+    archive.Close();
+}
+
+// Operations that the archive refuses: each must throw, close the file and change nothing.
+void TestArchivio::refusedOperations_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("read card 0") << Operation([](TArchivio &a) { a.ReadCard(0); });
+    QTest::newRow("read card past the end") << Operation([](TArchivio &a) { a.ReadCard(6); });
+    QTest::newRow("write card 0") << Operation([](TArchivio &a) { a.WriteCard(0, cardBytes(9)); });
+    QTest::newRow("write card past the end") << Operation([](TArchivio &a) { a.WriteCard(6, cardBytes(9)); });
+    QTest::newRow("write a short record")
+        << Operation([](TArchivio &a) { a.WriteCard(2, cardBytes(9).left(100)); });
+    QTest::newRow("append a long record") << Operation([](TArchivio &a) { a.AppendCard(cardBytes(9) + "x"); });
+    QTest::newRow("read next at the end") << Operation([](TArchivio &a) {
+        a.ReadCard(5);
+        a.ReadNext();
+    });
+}
+
+void TestArchivio::refusedOperations()
+{
+    QFETCH(Operation, operation);
+    const QByteArray content = cards(1, 5) + QByteArray(10, 't');
+    writeFile(archivePath(), content);
+
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    try {
+        operation(archive);
+        QFAIL("the operation was not refused");
+    } catch (const ArchiveAccessError &error) {
+        QCOMPARE(QString::fromStdString(error.what()), AccessMessage);
+    }
+    QCOMPARE(openHandlesTo(archivePath()), 0);
+    // The archive stays closed: anything but a new OpenOrCreate fails.
+    QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, archive.Count());
+    QCOMPARE(readFile(archivePath()), content);
+}
+
+void TestArchivio::unusablePaths_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isFolder");
+
+    QTest::newRow("folder missing") << QStringLiteral("Manca/Europa.nmt") << false;
+    QTest::newRow("folder in place of the file") << QStringLiteral("Europa.nmt") << true;
+    QTest::newRow("empty path") << QString() << false;
+}
+
+void TestArchivio::unusablePaths()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, isFolder);
+    const QString path = name.isEmpty() ? QString() : m_dir->filePath(name);
+    if (isFolder)
+        QVERIFY(QDir().mkpath(path));
+
+    TArchivio archive;
+    try {
+        archive.OpenOrCreate(path);
+        QFAIL("the archive opened");
+    } catch (const ArchiveAccessError &error) {
+        QCOMPARE(ArchiveAccessError::message(), AccessMessage);
+        QCOMPARE(QString::fromStdString(error.what()), AccessMessage);
+    }
+    QCOMPARE(QFileInfo(path).isDir(), isFolder);
+    QVERIFY(isFolder || !QFileInfo::exists(path));
+    QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, archive.Count());
+}
+
+void TestArchivio::longestPathIsAccepted()
+{
+    // 259 characters is the longest archive path; one more is refused before touching the disk.
+    const QString folder = m_dir->path() + QLatin1Char('/');
+    const auto pathOf = [&](int length) {
+        return folder + QString(length - folder.size() - 4, u'a') + QStringLiteral(".nmt");
+    };
+    const QString longest = pathOf(259);
+    const QString tooLong = pathOf(260);
+    QCOMPARE(longest.size(), 259);
+    QCOMPARE(tooLong.size(), 260);
+
+    TArchivio archive;
+    archive.OpenOrCreate(longest);
+    QCOMPARE(archive.AppendCard(cardBytes(1)), 1);
+    archive.Close();
+
+    try {
+        archive.OpenOrCreate(tooLong);
+        QFAIL("a path of 260 characters opened");
+    } catch (const ArchiveAccessError &error) {
+        QCOMPARE(QString::fromStdString(error.what()), AccessMessage);
+    }
+    QVERIFY(!QFileInfo::exists(tooLong));
+}
+
+void TestArchivio::readOnlyFile()
+{
+    writeFile(archivePath(), cards(1, 1));
+    QVERIFY(QFile::setPermissions(archivePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    {
+        QFile probe(archivePath());
+        if (probe.open(QIODevice::ReadWrite))
+            QSKIP("this user may write read-only files (root)");
+    }
+    TArchivio archive;
+    QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, archive.OpenOrCreate(archivePath()));
+    QCOMPARE(openHandlesTo(archivePath()), 0);
+    QVERIFY(QFile::remove(archivePath()));
+}
+
+void TestArchivio::closedAfterClose()
+{
+    if (!QFileInfo::exists(QStringLiteral("/proc/self/fd")))
+        QSKIP("open handles are counted through /proc");
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    QCOMPARE(openHandlesTo(archivePath()), 1);
+    archive.AppendCard(cardBytes(1));
+    archive.Close();
+    QCOMPARE(openHandlesTo(archivePath()), 0);
+    archive.Close();  // a second close is harmless
+
+    // An archive object dropped without Close (an action ended by a failure) lets go too.
+    {
+        TArchivio dropped;
+        dropped.OpenOrCreate(archivePath());
+    }
+    QCOMPARE(openHandlesTo(archivePath()), 0);
+}
+
+QTEST_GUILESS_MAIN(TestArchivio)
+#include "tst_archivio.moc"
