@@ -1,0 +1,296 @@
+// Times the summary lists on a large archive against SQLite doing the same
+// work on the same cards in the same process, and measures the memory the
+// list of every card takes.
+//
+//   search_bench [cards] [rounds]      (defaults: 100000 cards, 7 rounds)
+
+#include "ArchiveGenerator.h"
+#include "CardMatcher.h"
+#include "CardSummary.h"
+#include "Cp1252.h"
+#include "SummaryLines.h"
+#include "SummaryListModel.h"
+#include "SummaryScan.h"
+#include "TArchivio.h"
+#include "TScheda.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+const char *const Columns[] = {"denominazione", "tipologia", "paese", "serie", "fronte", "anno", "valore",
+                               "dimensioni", "carta", "rarita", "disegnatore", "sicurezza", "catalogo",
+                               "periodo", "retro", "provenienza", "data", "stato", "luogo", "note",
+                               "invendita", "file01", "file02", "file03", "desc01", "desc02", "desc03"};
+static_assert(std::size(Columns) == TScheda::FieldCount);
+
+// The summary line built by SQL: each piece filled with spaces and cut, the value whole.
+const char *const LineSql =
+    "substr(denominazione || '                            ', 1, 28) || '  Tipo: ' || "
+    "substr(tipologia || '                        ', 1, 24) || '  Anno: ' || "
+    "substr(anno || '    ', 1, 4) || '  Paese: ' || "
+    "substr(paese || '                        ', 1, 24) || '  Serie: ' || "
+    "substr(serie || '                    ', 1, 20) || '  Valore: \u20ac ' || valore";
+
+qint64 statusKilobytes(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+class Database {
+public:
+    explicit Database(const QString &path)
+    {
+        if (sqlite3_open(path.toUtf8().constData(), &m_db) != SQLITE_OK)
+            throw std::runtime_error("cannot open the SQLite database");
+        // The whole database fits in SQLite's own cache: the reference is at its fastest.
+        exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-524288;");
+    }
+    ~Database() { sqlite3_close(m_db); }
+
+    void exec(const char *sql)
+    {
+        char *error = nullptr;
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            std::fprintf(stderr, "SQLite: %s\n", error);
+            sqlite3_free(error);
+            throw std::runtime_error("SQLite statement failed");
+        }
+    }
+
+    void load(const QString &archivePath)
+    {
+        QByteArray create = "CREATE TABLE cards (n INTEGER PRIMARY KEY";
+        QByteArray insert = "INSERT INTO cards VALUES (?";
+        for (const char *c : Columns) {
+            create += QByteArray(", ") + c + " TEXT";
+            insert += ", ?";
+        }
+        exec(create + ")");
+        exec("BEGIN");
+        sqlite3_stmt *stmt = prepare(insert + ")");
+        TArchivio archive;
+        archive.OpenOrCreate(archivePath);
+        while (!archive.AtEnd()) {
+            const TScheda card(archive.ReadNext());
+            sqlite3_bind_int64(stmt, 1, archive.position());
+            for (int f = 0; f < TScheda::FieldCount; ++f) {
+                const QByteArray text = card.text(TScheda::Field(f)).toUtf8();
+                sqlite3_bind_text(stmt, f + 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            if (sqlite3_step(stmt) != SQLITE_DONE)
+                throw std::runtime_error("SQLite insert failed");
+            sqlite3_reset(stmt);
+        }
+        archive.Close();
+        sqlite3_finalize(stmt);
+        exec("COMMIT");
+    }
+
+    // Runs a query and reads the first `columns` columns of every row as text;
+    // returns the first column of each row.
+    QStringList rows(const QByteArray &sql, const QList<QByteArray> &parameters, int columns)
+    {
+        sqlite3_stmt *stmt = prepare(sql);
+        for (int i = 0; i < parameters.size(); ++i)
+            sqlite3_bind_text(stmt, i + 1, parameters[i].constData(), int(parameters[i].size()), SQLITE_TRANSIENT);
+        QStringList result;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                                       sqlite3_column_bytes(stmt, c));
+                if (c == 0)
+                    result.append(text);
+            }
+        }
+        sqlite3_finalize(stmt);
+        return result;
+    }
+
+private:
+    sqlite3_stmt *prepare(const QByteArray &sql)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "SQLite: %s\n", sqlite3_errmsg(m_db));
+            throw std::runtime_error("SQLite prepare failed");
+        }
+        return stmt;
+    }
+
+    sqlite3 *m_db = nullptr;
+};
+
+// What the windows do: scan, sort, hand the lines to the list model.
+int ourList(const QString &archive, const CardMatcher &matcher, SummaryListModel &model)
+{
+    SummaryLines lines;
+    SummaryScan::collect(archive, matcher, lines);
+    lines.sort();
+    model.setLines(std::move(lines));
+    return model.rowCount();
+}
+
+double milliseconds(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int cards = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
+
+    QTemporaryDir folder;
+    const QString archive = folder.filePath(QStringLiteral("Banconote.nmt"));
+    double took = milliseconds([&] {
+        if (!ArchiveGenerator::generateArchive(archive, cards, 20261215))
+            throw std::runtime_error("cannot write the archive");
+    });
+    std::printf("archive: %d cards, %.1f MB, generated in %.0f ms\n", cards,
+                QFile(archive).size() / 1048576.0, took);
+
+    const QList<CardMatcher::Criterion> criteria = {{TScheda::Denominazione, QStringLiteral("LIRE")},
+                                                    {TScheda::Paese, QStringLiteral("ital")},
+                                                    {TScheda::Note, QStringLiteral("Firma")}};
+    const CardMatcher threeCriteria = CardMatcher::search(criteria);
+    const CardMatcher everyCard = CardMatcher::search({});
+    const CardMatcher forSale = CardMatcher::forSale();
+
+    // Memory first, before SQLite's cache grows the process.
+    {
+        SummaryListModel model;
+        ourList(archive, everyCard, model);  // warms the page cache
+        model.clear();
+        const qint64 before = statusKilobytes("VmRSS:");
+        ourList(archive, everyCard, model);
+        const qint64 after = statusKilobytes("VmRSS:");
+        qint64 utf16 = 0;
+        for (int i = 0; i < model.lines().size(); ++i)
+            utf16 += model.lines().bytes(i).size() * 2;
+        const double textMb = utf16 / 1048576.0;
+        std::printf("\nlist of every card held: %d lines, their text as UTF-16 %.1f MB\n", model.rowCount(), textMb);
+        std::printf("  held by the list:        %.1f MB = %.2f x the UTF-16 text\n",
+                    model.lines().memoryBytes() / 1048576.0, model.lines().memoryBytes() / double(utf16));
+        std::printf("  process RSS growth:      %.1f MB = %.2f x the UTF-16 text\n", (after - before) / 1024.0,
+                    (after - before) * 1024.0 / double(utf16));
+        std::printf("  process RSS now %.1f MB, peak (VmHWM) %.1f MB\n", after / 1024.0,
+                    statusKilobytes("VmHWM:") / 1024.0);
+    }
+
+    Database db(folder.filePath(QStringLiteral("Banconote.sqlite")));
+    took = milliseconds([&] { db.load(archive); });
+    std::printf("\nSQLite loaded in %.0f ms\n", took);
+
+    const QByteArray select = QByteArray("SELECT ") + LineSql + " AS line FROM cards";
+    const QByteArray order = " ORDER BY line COLLATE NOCASE";
+    const QByteArray searchSql = select
+                                 + " WHERE denominazione LIKE '%' || ?1 || '%' AND paese LIKE '%' || ?2 || '%'"
+                                   " AND note LIKE '%' || ?3 || '%'" + order;
+    const QList<QByteArray> searchParameters = {"LIRE", "ital", "Firma"};
+    const QByteArray allSql = select + order;
+    const QByteArray forSaleSql = select + " WHERE invendita <> 'No'" + order;
+
+    // A line near the end of the file, recalled as a double-click would.
+    QByteArray recallLine;
+    {
+        TArchivio a;
+        a.OpenOrCreate(archive);
+        const TScheda card(a.ReadCard(std::max<qint64>(1, a.Count() - 10)));
+        a.Close();
+        recallLine = CardSummary::lineBytes(card);
+    }
+    const QByteArray recallSql = QByteArray("SELECT * FROM cards WHERE ") + LineSql + " = ?1 ORDER BY n";
+    const QList<QByteArray> recallParameters = {Cp1252::decode(recallLine).toUtf8()};
+
+    struct Case {
+        const char *name;
+        std::function<int()> ours;
+        std::function<int()> sqlite;
+        std::vector<double> oursMs = {};
+        std::vector<double> sqliteMs = {};
+        int oursCount = 0;
+        int sqliteCount = 0;
+    };
+    SummaryListModel model;
+    std::vector<Case> cases = {
+        {"(a) search, 3 criteria", [&] { return ourList(archive, threeCriteria, model); },
+         [&] { return int(db.rows(searchSql, searchParameters, 1).size()); }},
+        {"(b) search, no criteria", [&] { return ourList(archive, everyCard, model); },
+         [&] { return int(db.rows(allSql, {}, 1).size()); }},
+        {"(c) for-sale list", [&] { return ourList(archive, forSale, model); },
+         [&] { return int(db.rows(forSaleSql, {}, 1).size()); }},
+        {"(d) recall near the end",
+         [&] {
+             int found = 0;
+             SummaryScan::recall(archive, recallLine, [&](const TScheda &card, qint64) {
+                 for (int f = 0; f < TScheda::FieldCount; ++f)
+                     card.text(TScheda::Field(f));  // as the editor unpacks the card
+                 ++found;
+             });
+             return found;
+         },
+         [&] { return int(db.rows(recallSql, recallParameters, TScheda::FieldCount + 1).size()); }},
+    };
+
+    for (Case &c : cases) {  // one warm-up each
+        c.ours();
+        c.sqlite();
+    }
+    for (int r = 0; r < rounds; ++r) {
+        for (Case &c : cases) {
+            c.oursMs.push_back(milliseconds([&] { c.oursCount = c.ours(); }));
+            c.sqliteMs.push_back(milliseconds([&] { c.sqliteCount = c.sqlite(); }));
+        }
+    }
+
+    std::printf("\nmedians of %d rounds          lines   ours ms   SQLite ms   ours/SQLite\n", rounds);
+    for (const Case &c : cases) {
+        const double ours = median(c.oursMs);
+        const double theirs = median(c.sqliteMs);
+        std::printf("%-26s %8d %9.1f %11.1f %11.2f%s\n", c.name, c.oursCount, ours, theirs, ours / theirs,
+                    c.oursCount == c.sqliteCount ? "" : "   (different number of lines!)");
+    }
+
+    // The same lines, whatever the order of the equal-folding ones.
+    ourList(archive, threeCriteria, model);
+    QStringList ours;
+    for (int i = 0; i < model.rowCount(); ++i)
+        ours << model.lines().text(i);
+    QStringList theirs = db.rows(searchSql, searchParameters, 1);
+    ours.sort();
+    theirs.sort();
+    std::printf("\n(a) gives the same lines as SQLite: %s\n", ours == theirs ? "yes" : "NO");
+    return ours == theirs ? 0 : 1;
+}

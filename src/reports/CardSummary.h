@@ -1,0 +1,26 @@
+#pragma once
+
+#include "TScheda.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// The card summary line: the fixed-width one-line text of a card that the
+// search and for-sale lists show, the recall matches and the summary report
+// prints. Denomination 28, type 24, year 4, country 24, serial 20 characters,
+// each trimmed and filled with spaces or cut; the value at its full length.
+namespace CardSummary {
+// Appends the line of a 3555-byte record to `out`, in Windows-1252 like the
+// record itself (every character of a line is in the code page).
+void appendLine(const char *record, QByteArray &out);
+QByteArray lineBytes(const TScheda &card);
+QString line(const TScheda &card);
+
+// A field's text bytes as unpacking sees them: length clamped to the
+// capacity, bytes of code 32 or below stripped at both ends.
+QByteArrayView fieldBytes(const char *record, TScheda::Field field);
+// Strips bytes of code 32 or below at both ends (the trimming rule on
+// Windows-1252 bytes, whose codes up to 32 are the same characters).
+QByteArrayView trimmed(QByteArrayView bytes);
+}  // namespace CardSummary

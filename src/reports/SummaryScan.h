@@ -1,0 +1,27 @@
+#pragma once
+
+#include "TScheda.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class CardMatcher;
+class SummaryLines;
+
+// The full scans behind the summary lists: each opens the archive (creating a
+// missing file), reads every card in large sequential blocks and closes it.
+// An archive-access failure is thrown as ArchiveAccessError.
+namespace SummaryScan {
+// Appends the summary line of every card the matcher takes, in file order;
+// on a failure the lines added so far stay in `lines`.
+void collect(const QString &archivePath, const CardMatcher &matcher, SummaryLines &lines);
+
+// Hands every card whose summary line, trimmed, equals `line` trimmed to
+// `deliver` with its card number, to the end of the file, so the last such card
+// is delivered last. Without a line nothing is read (the archive is still opened).
+using Delivery = std::function<void(const TScheda &card, qint64 number)>;
+void recall(const QString &archivePath, const std::optional<QByteArray> &line, const Delivery &deliver);
+}  // namespace SummaryScan
