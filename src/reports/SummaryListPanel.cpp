@@ -1,0 +1,172 @@
+#include "SummaryListPanel.h"
+
+#include "Dialogs.h"
+#include "EnterKey.h"
+#include "SummaryListModel.h"
+#include "SummaryScan.h"
+#include "TArchivio.h"
+#include "TextRules.h"
+#include "frmCartoline.h"
+
+#include <QBoxLayout>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+
+#include <functional>
+
+namespace {
+
+// A list view that reports every double-click, also one on its empty part.
+class DoubleClickListView : public QListView {
+public:
+    using QListView::QListView;
+    std::function<void()> onDoubleClick;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        QListView::mouseDoubleClickEvent(event);
+        if (onDoubleClick)
+            onDoubleClick();
+    }
+};
+
+QPushButton *button(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+SummaryListPanel::SummaryListPanel(Dialogs &dialogs, QWidget *parent) : QWidget(parent), m_dialogs(dialogs)
+{
+    m_txtTrova = new QLineEdit(this);
+    m_txtTrova->setObjectName(QStringLiteral("txtTrova"));
+    m_btnTrova = button(QStringLiteral("btnTrova"), QStringLiteral("Trova"), this);
+
+    auto *view = new DoubleClickListView(this);
+    view->setObjectName(QStringLiteral("lstRecords"));
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(12);
+    view->setFont(font);
+    view->setUniformItemSizes(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setStyleSheet(QStringLiteral("QListView { color: black; background: white; }"));
+    m_model = new SummaryListModel(this);
+    // Lines are laid out 1600 pixels wide, so the list scrolls sideways.
+    m_model->setRowSize(QSize(1600, QFontMetrics(font).height() + 2));
+    view->setModel(m_model);
+    view->onDoubleClick = [this] { emit recallRequested(); };
+    m_lstRecords = view;
+
+    auto *hint = new QLabel(QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"), this);
+    hint->setObjectName(QStringLiteral("lblRigo03"));
+    auto *btnStampa = button(QStringLiteral("btnStampa"), QStringLiteral("Stampa"), this);
+    auto *btnChiudi = button(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), this);
+
+    auto *findRow = new QHBoxLayout;
+    findRow->addWidget(m_txtTrova, 1);
+    findRow->addWidget(m_btnTrova);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(hint, 1);
+    buttonRow->addWidget(btnStampa);
+    buttonRow->addWidget(btnChiudi);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(findRow);
+    layout->addWidget(m_lstRecords, 1);
+    layout->addLayout(buttonRow);
+
+    EnterKey::onEnter(m_txtTrova, [this] { m_btnTrova->setFocus(); });
+    EnterKey::onEnter(m_btnTrova, [this] { m_btnTrova->click(); });
+    connect(m_btnTrova, &QPushButton::clicked, this, &SummaryListPanel::btnTrovaClick);
+    connect(btnStampa, &QPushButton::clicked, this, &SummaryListPanel::printRequested);
+    connect(btnChiudi, &QPushButton::clicked, this, &SummaryListPanel::closeRequested);
+}
+
+void SummaryListPanel::setLines(SummaryLines lines)
+{
+    m_model->setLines(std::move(lines));
+}
+
+void SummaryListPanel::clearList()
+{
+    m_model->clear();
+}
+
+const SummaryLines &SummaryListPanel::lines() const
+{
+    return m_model->lines();
+}
+
+void SummaryListPanel::resetFind()
+{
+    m_lastFind.clear();
+    m_txtTrova->clear();
+    if (m_model->rowCount() > 0)
+        select(0);
+}
+
+void SummaryListPanel::startFinding()
+{
+    m_txtTrova->clear();
+    m_txtTrova->setFocus();
+}
+
+int SummaryListPanel::selectedRow() const
+{
+    const QModelIndexList rows = m_lstRecords->selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+std::optional<QByteArray> SummaryListPanel::selectedLine() const
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return std::nullopt;
+    return lines().bytes(row).toByteArray();
+}
+
+void SummaryListPanel::select(int row)
+{
+    const QModelIndex index = m_model->index(row);
+    m_lstRecords->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    m_lstRecords->scrollTo(index);
+}
+
+void SummaryListPanel::btnTrovaClick()
+{
+    if (lines().isEmpty()) {
+        m_dialogs.plain(window(), QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
+        return;
+    }
+    if (selectedRow() < 0)
+        select(0);
+    const QString folded = TextRules::foldAZ(m_txtTrova->text());
+    const bool newFind = folded != m_lastFind;
+    const int found = lines().findFrom(newFind ? 0 : selectedRow(), folded, newFind);
+    if (found >= 0)
+        select(found);
+    m_lastFind = folded;
+}
+
+void SummaryListPanel::recallInto(frmCartoline &editor, bool deliver)
+{
+    try {
+        SummaryScan::recall(editor.archivePath(), selectedLine(), [&](const TScheda &card, qint64 number) {
+            if (deliver)
+                editor.showRecord(card, number);
+        });
+    } catch (const ArchiveAccessError &) {
+        // The recall ends without a message; what it already wrote stays.
+    }
+}

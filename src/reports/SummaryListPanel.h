@@ -1,0 +1,61 @@
+#pragma once
+
+#include "SummaryLines.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class Dialogs;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class SummaryListModel;
+class frmCartoline;
+
+// What the search and for-sale windows share: the find edit and "Trova",
+// the list of summary lines with its hint, "Stampa" and "Chiudi", the find
+// and the recall of a listed card into the editor.
+class SummaryListPanel : public QWidget {
+    Q_OBJECT
+public:
+    SummaryListPanel(Dialogs &dialogs, QWidget *parent);
+
+    void setLines(SummaryLines lines);
+    void clearList();
+    const SummaryLines &lines() const;
+
+    // A window being shown: the last find text forgotten, the find edit
+    // emptied, the first line (if any) selected.
+    void resetFind();
+    // The find edit emptied and focused, the last find text kept.
+    void startFinding();
+
+    int selectedRow() const;
+    std::optional<QByteArray> selectedLine() const;
+
+    // Finds the next line holding the find text ("Trova").
+    void btnTrovaClick();
+    // Loads every card whose line equals the selected one into the editor,
+    // the last such card of the file winning; `deliver` false only scans
+    // (a caller that may not hand cards back). Failures end it silently.
+    void recallInto(frmCartoline &editor, bool deliver);
+
+signals:
+    void recallRequested();  // double-click anywhere on the list
+    void closeRequested();
+    void printRequested();
+
+private:
+    void select(int row);
+
+    Dialogs &m_dialogs;
+    SummaryListModel *m_model;
+    QLineEdit *m_txtTrova;
+    QPushButton *m_btnTrova;
+    QListView *m_lstRecords;
+    QString m_lastFind;  // A-Z folded
+};

@@ -1,0 +1,60 @@
+#include "frmInVendita.h"
+
+#include "CardMatcher.h"
+#include "SummaryListPanel.h"
+#include "SummaryScan.h"
+#include "TArchivio.h"
+#include "ProcessFormats.h"
+#include "frmCartoline.h"
+
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+frmInVendita::frmInVendita(const AppContext &context, frmCartoline &editor, QWidget *parent)
+    : QDialog(parent), m_context(context), m_editor(editor)
+{
+    ProcessFormats::apply();
+    setObjectName(QStringLiteral("frmInVendita"));
+    setWindowTitle(QStringLiteral(" Riepilogo banconote in vendita"));
+    resize(1000, 600);
+    m_list = new SummaryListPanel(*m_context.dialogs, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_list);
+    connect(m_list, &SummaryListPanel::recallRequested, this, &frmInVendita::lstRecordsDblClick);
+    connect(m_list, &SummaryListPanel::closeRequested, this, &QDialog::close);
+}
+
+void frmInVendita::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        buildList();
+}
+
+void frmInVendita::buildList()
+{
+    m_list->resetFind();
+    SummaryLines lines;
+    bool complete = true;
+    try {
+        SummaryScan::collect(m_editor.archivePath(), CardMatcher::forSale(), lines);
+    } catch (const ArchiveAccessError &) {
+        complete = false;  // no message: the list keeps what was read before the failure
+    }
+    lines.sort();
+    m_list->setLines(std::move(lines));
+    if (complete)
+        m_list->startFinding();
+}
+
+void frmInVendita::lstRecordsDblClick()
+{
+    m_list->recallInto(m_editor, true);
+    close();
+}
+
+void frmInVendita::done(int result)
+{
+    m_list->clearList();
+    QDialog::done(result);
+}

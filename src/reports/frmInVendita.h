@@ -1,0 +1,31 @@
+#pragma once
+
+#include "AppContext.h"
+
+#include <QDialog>
+
+class SummaryListPanel;
+class frmCartoline;
+
+// The for-sale summary: one summary line per card of the open archive whose
+// flag is not "No", with find, recall into the editor and print.
+class frmInVendita : public QDialog {
+    Q_OBJECT
+public:
+    frmInVendita(const AppContext &context, frmCartoline &editor, QWidget *parent = nullptr);
+
+    SummaryListPanel &list() const { return *m_list; }
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildList();
+    void lstRecordsDblClick();
+
+    AppContext m_context;
+    frmCartoline &m_editor;
+    SummaryListPanel *m_list;
+};

@@ -1,0 +1,292 @@
+#include "CardMatcher.h"
+#include "CardSummary.h"
+#include "Cp1252.h"
+#include "ReportsFixture.h"
+#include "SummaryLines.h"
+#include "SummaryScan.h"
+#include "TArchivio.h"
+#include "TextRules.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ReportsFixture;
+
+namespace {
+
+QString spaces(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+
+// Lines as the lists hold them, from text.
+SummaryLines linesOf(const QStringList &texts)
+{
+    SummaryLines lines;
+    for (const QString &t : texts)
+        lines.append(Cp1252::encode(t));
+    return lines;
+}
+
+QStringList textsOf(const SummaryLines &lines)
+{
+    QStringList texts;
+    for (int i = 0; i < lines.size(); ++i)
+        texts << lines.text(i);
+    return texts;
+}
+
+// The list order written plainly: a-z taken as A-Z, everything else by its code.
+bool referenceLess(const QString &a, const QString &b)
+{
+    auto fold = [](QChar c) { return (c >= u'a' && c <= u'z') ? char16_t(c.unicode() - 32) : c.unicode(); };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](QChar x, QChar y) { return fold(x) < fold(y); });
+}
+
+}  // namespace
+
+class TestSummaryLines : public QObject {
+    Q_OBJECT
+private slots:
+    void summaryLine_data();
+    void summaryLine();
+    void summaryLineReadsFieldsAsUnpackingDoes();
+
+    void searchMatching_data();
+    void searchMatching();
+    void forSaleMatching_data();
+    void forSaleMatching();
+
+    void order_data();
+    void order();
+    void orderFollowsCharacterCodes();
+
+    void recallDeliversEveryEqualLineInFileOrder();
+    void recallWithoutLineOnlyOpensTheArchive();
+};
+
+void TestSummaryLines::summaryLine_data()
+{
+    QTest::addColumn<TScheda>("card");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("each piece filled to its width")
+        << card({{TScheda::Denominazione, "1000 Lire"}, {TScheda::Tipologia, "Biglietto di banca"},
+                 {TScheda::Anno, "1969"}, {TScheda::Paese, "Italia"}, {TScheda::Serie, "AB 123456 C"},
+                 {TScheda::Valore, "12,50"}, {TScheda::Note, "not part of the line"}})
+        << "1000 Lire" + spaces(19) + "  Tipo: Biglietto di banca" + spaces(6) + "  Anno: 1969  Paese: Italia"
+               + spaces(18) + "  Serie: AB 123456 C" + spaces(9) + "  Valore: \u20ac 12,50";
+    QTest::newRow("long fields cut, the value whole")
+        << card({{TScheda::Denominazione, "500000 Lire Vincenzo Bellini - Banca d'Italia"},
+                 {TScheda::Tipologia, "Banconota commemorativa del centenario"},
+                 {TScheda::Anno, "1997"}, {TScheda::Paese, "Repubblica Socialista Federale di Jugoslavia"},
+                 {TScheda::Serie, "XA 000123456789012345 Z"}, {TScheda::Valore, "123456789,00"}})
+        << "500000 Lire Vincenzo Bellini  Tipo: Banconota commemorativa   Anno: 1997"
+           "  Paese: Repubblica Socialista Fe  Serie: XA 00012345678901234  Valore: \u20ac 123456789,00";
+    QTest::newRow("empty fields are all spaces")
+        << TScheda()
+        << spaces(28) + "  Tipo: " + spaces(24) + "  Anno: " + spaces(4) + "  Paese: " + spaces(24) + "  Serie: "
+               + spaces(20) + "  Valore: \u20ac ";
+    QTest::newRow("accented letters count as one character")
+        << card({{TScheda::Denominazione, "1000 Lire Città"}, {TScheda::Tipologia, "Rarità"},
+                 {TScheda::Anno, "1939"}, {TScheda::Paese, "Città del Vaticano"}, {TScheda::Serie, "Œ 12"},
+                 {TScheda::Valore, "0,50"}})
+        << "1000 Lire Città" + spaces(13) + "  Tipo: Rarità" + spaces(18) + "  Anno: 1939  Paese: Città del Vaticano"
+               + spaces(6) + "  Serie: Œ 12" + spaces(16) + "  Valore: \u20ac 0,50";
+}
+
+void TestSummaryLines::summaryLine()
+{
+    QFETCH(TScheda, card);
+    QFETCH(QString, line);
+    const QString built = CardSummary::line(card);
+    QCOMPARE(built, line);
+    QCOMPARE(built.mid(134, 12), QStringLiteral("  Valore: \u20ac "));
+    QCOMPARE(built.size(), 146 + card.text(TScheda::Valore).size());
+}
+
+void TestSummaryLines::summaryLineReadsFieldsAsUnpackingDoes()
+{
+    // Blanks and control characters around a stored text, and a length byte
+    // beyond the capacity, which the program never writes but a file may hold.
+    QByteArray bytes(TScheda::RecordSize, '\0');
+    auto put = [&bytes](TScheda::Field f, quint8 length, const QByteArray &text) {
+        const int offset = TScheda::field(f).offset;
+        bytes[offset] = char(length);
+        bytes.replace(offset + 1, text.size(), text);
+    };
+    put(TScheda::Denominazione, 14, QByteArray("\t  1000 Lire \x01 "));
+    put(TScheda::Anno, 200, QByteArray("19905555555"));
+    put(TScheda::Valore, 7, QByteArray(" 3,00\r\n"));
+    const QString line = CardSummary::line(TScheda(bytes));
+    QVERIFY2(line.startsWith("1000 Lire" + spaces(19) + "  Tipo: "), qPrintable(line));
+    QCOMPARE(line.mid(68, 4), QStringLiteral("1990"));
+    QVERIFY(line.endsWith(QStringLiteral("\u20ac 3,00")));
+}
+
+void TestSummaryLines::searchMatching_data()
+{
+    QTest::addColumn<QList<CardMatcher::Criterion>>("criteria");
+    QTest::addColumn<TScheda>("card");
+    QTest::addColumn<bool>("listed");
+
+    using C = QList<CardMatcher::Criterion>;
+    const TScheda albania = card({{TScheda::Paese, "Albania"}});
+    const TScheda albo = card({{TScheda::Paese, "albo d'oro"}});
+    QTest::newRow("upper criterion finds mixed case") << C{{TScheda::Paese, "ALB"}} << albania << true;
+    QTest::newRow("upper criterion finds lower case") << C{{TScheda::Paese, "ALB"}} << albo << true;
+    QTest::newRow("lower criterion finds upper case")
+        << C{{TScheda::Denominazione, "lire"}} << card({{TScheda::Denominazione, "1000 LIRE"}}) << true;
+    QTest::newRow("È does not find è")
+        << C{{TScheda::Fronte, "È"}} << card({{TScheda::Fronte, "Effigie di una donna è al centro"}}) << false;
+    QTest::newRow("è finds è") << C{{TScheda::Fronte, "è"}} << card({{TScheda::Fronte, "donna è al centro"}})
+                               << true;
+    QTest::newRow("year as substring: 1919") << C{{TScheda::Anno, "19"}} << card({{TScheda::Anno, "1919"}}) << true;
+    QTest::newRow("year as substring: 1990") << C{{TScheda::Anno, "19"}} << card({{TScheda::Anno, "1990"}}) << true;
+    QTest::newRow("year as substring: 2019") << C{{TScheda::Anno, "19"}} << card({{TScheda::Anno, "2019"}}) << true;
+    QTest::newRow("year as substring: 1880") << C{{TScheda::Anno, "19"}} << card({{TScheda::Anno, "1880"}}) << false;
+    QTest::newRow("leading space is part of the criterion")
+        << C{{TScheda::Anno, " 1990"}} << card({{TScheda::Anno, "1990"}}) << false;
+    QTest::newRow("inner space is part of the criterion")
+        << C{{TScheda::Catalogo, "Pick 12"}} << card({{TScheda::Catalogo, "Gigante 4; Pick 12a"}}) << true;
+    QTest::newRow("blank criterion takes no part")
+        << C{{TScheda::Tipologia, "   "}, {TScheda::Denominazione, "Lire"}}
+        << card({{TScheda::Denominazione, "50 lire"}, {TScheda::Tipologia, "Biglietto"}}) << true;
+    QTest::newRow("all criteria blank list every card")
+        << C{{TScheda::Denominazione, ""}, {TScheda::Note, " \t "}} << TScheda() << true;
+    QTest::newRow("every criterion must occur")
+        << C{{TScheda::Denominazione, "lire"}, {TScheda::Retro, "aquila"}}
+        << card({{TScheda::Denominazione, "1000 Lire"}, {TScheda::Retro, "Colosseo"}}) << false;
+    QTest::newRow("all criteria occur")
+        << C{{TScheda::Denominazione, "lire"}, {TScheda::Retro, "aquila"}, {TScheda::Provenienza, "asta"},
+             {TScheda::Note, "FIRMA"}, {TScheda::Serie, "ab"}}
+        << card({{TScheda::Denominazione, "1000 Lire"}, {TScheda::Retro, "Un'aquila"},
+                 {TScheda::Provenienza, "Asta di Roma"}, {TScheda::Note, "firma Carli"}, {TScheda::Serie, "AB 1"}})
+        << true;
+    QTest::newRow("criterion longer than the field") << C{{TScheda::Anno, "19900"}} << card({{TScheda::Anno, "1990"}})
+                                                     << false;
+    // "ő" is stored as "o" (the code page has no ő), so "Pengő" never occurs in a card.
+    QTest::newRow("character outside the code page never occurs")
+        << C{{TScheda::Denominazione, "Pengő"}} << card({{TScheda::Denominazione, "100 Pengő"}}) << false;
+}
+
+void TestSummaryLines::searchMatching()
+{
+    QFETCH(QList<CardMatcher::Criterion>, criteria);
+    QFETCH(TScheda, card);
+    QFETCH(bool, listed);
+    QCOMPARE(CardMatcher::search(criteria).matches(card.bytes().constData()), listed);
+}
+
+void TestSummaryLines::forSaleMatching_data()
+{
+    QTest::addColumn<QByteArray>("flag");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("Sì") << Cp1252::encode(u"Sì") << true;
+    QTest::newRow("No") << QByteArray("No") << false;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("no") << QByteArray("no") << true;
+    QTest::newRow("NO") << QByteArray("NO") << true;
+    QTest::newRow("N") << QByteArray("N") << true;
+    QTest::newRow("tab and N") << QByteArray("\tN") << true;
+    // The field holds two characters: a longer length byte reads as "No".
+    QTest::newRow("No. clamped to No") << QByteArray("No.") << false;
+}
+
+void TestSummaryLines::forSaleMatching()
+{
+    QFETCH(QByteArray, flag);
+    QFETCH(bool, listed);
+    const TScheda c = withFlag(named("5 Lire"), flag);
+    QCOMPARE(CardMatcher::forSale().matches(c.bytes().constData()), listed);
+}
+
+void TestSummaryLines::order_data()
+{
+    QTest::addColumn<QStringList>("input");
+    QTest::addColumn<QStringList>("sorted");
+    QTest::newRow("a-z sort as A-Z") << QStringList{"lire", "Dollari", "Marchi", "franchi"}
+                                     << QStringList{"Dollari", "franchi", "lire", "Marchi"};
+    // Folding to upper case puts the letters before [ \ ] ^ _ `.
+    QTest::newRow("letters before underscore") << QStringList{"_a", "a_", "z"} << QStringList{"a_", "z", "_a"};
+    QTest::newRow("digits and space before letters")
+        << QStringList{"Lire 1", "10 Lire", "1 Lira", " Lire"} << QStringList{" Lire", "1 Lira", "10 Lire", "Lire 1"};
+    // By the character code, not the byte: é is U+00E9, € U+20AC (0x80 in the file), Œ U+0152 (0x8C).
+    QTest::newRow("code order, not code page order")
+        << QStringList{"x\u20ac", "x\u0152", "xé", "xÿ", "xZ"} << QStringList{"xZ", "xé", "xÿ", "x\u0152", "x\u20ac"};
+    QTest::newRow("accented capitals are not folded") << QStringList{"È", "è", "E", "e"}
+                                                      << QStringList{"E", "e", "È", "è"};
+    QTest::newRow("a line before its own continuation") << QStringList{"AB 12,50", "AB 12,5", "ab 12"}
+                                                        << QStringList{"ab 12", "AB 12,5", "AB 12,50"};
+}
+
+void TestSummaryLines::order()
+{
+    QFETCH(QStringList, input);
+    QFETCH(QStringList, sorted);
+    SummaryLines lines = linesOf(input);
+    lines.sort();
+    QStringList got = textsOf(lines);
+    // Lines equal but for the case of a-z may stand either way round.
+    for (int i = 0; i < got.size(); ++i) {
+        if (got[i] != sorted[i])
+            QVERIFY2(TextRules::foldAZ(got[i]) == TextRules::foldAZ(sorted[i]), qPrintable(got.join(" | ")));
+    }
+}
+
+void TestSummaryLines::orderFollowsCharacterCodes()
+{
+    // Long shared prefixes and every kind of character, so the full compare
+    // past the first bytes is exercised, not only the first letters.
+    const QString alphabet = QStringLiteral("aAbBzZ09 _[`{~'éÉèÈàÀùìòçñÑüÜœŒšŠž€„‰™ÿ\u00a0");
+    QRandomGenerator random(4242);
+    QStringList input;
+    for (int i = 0; i < 2000; ++i) {
+        QString line = QStringLiteral("1000 Lire").left(random.bounded(10));
+        const int length = random.bounded(12);
+        for (int k = 0; k < length; ++k)
+            line += alphabet[random.bounded(alphabet.size())];
+        input << line;
+    }
+    SummaryLines lines = linesOf(input);
+    lines.sort();
+    QCOMPARE(lines.size(), input.size());
+    const QStringList got = textsOf(lines);
+    for (int i = 1; i < got.size(); ++i)
+        QVERIFY2(!referenceLess(got[i], got[i - 1]), qPrintable(got[i - 1] + " > " + got[i]));
+}
+
+void TestSummaryLines::recallDeliversEveryEqualLineInFileOrder()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Europa.nmt");
+    TScheda twin1 = named("1000 Lire");
+    twin1.setText(TScheda::Note, u"first twin");
+    TScheda twin2 = named("1000 Lire");
+    twin2.setText(TScheda::Note, u"second twin");
+    QVERIFY(writeArchive(path, {named("500 Lire"), twin1, named("50 Franchi"), twin2, named("1000 Lire B")}));
+
+    QList<std::pair<qint64, QString>> delivered;
+    // The list trims its lines: a padded line finds the same cards.
+    SummaryScan::recall(path, "  " + CardSummary::lineBytes(twin1) + " ", [&](const TScheda &c, qint64 n) {
+        delivered.append({n, c.text(TScheda::Note)});
+    });
+    QCOMPARE(delivered, (QList<std::pair<qint64, QString>>{{2, "first twin"}, {4, "second twin"}}));
+}
+
+void TestSummaryLines::recallWithoutLineOnlyOpensTheArchive()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Nuovo.nmt");
+    int delivered = 0;
+    SummaryScan::recall(path, std::nullopt, [&](const TScheda &, qint64) { ++delivered; });
+    QCOMPARE(delivered, 0);
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(QFileInfo(path).size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestSummaryLines)
+#include "tst_summarylines.moc"
