@@ -70,7 +70,7 @@ private:
 double RoundTo(double v, int digits)
 {
     const long double factor = digits < 0 ? 1 : powerOfTen(digits);
-    const long double shifted = std::trunc(static_cast<long double>(v) * factor + 0.5L);
+    const long double shifted = std::floor(static_cast<long double>(v) * factor + 0.5L);
     return static_cast<double>(shifted / factor);
 }
 

@@ -10,6 +10,8 @@
 namespace ValueText {
 // Rounds half up on the double's exact value: v * 10^digits + 0.5 is worked
 // out in extended precision, where the product of a double by 100 is exact.
+// The whole part is taken with floor, not truncation, so that negative values
+// round like positive ones (-5.5 stays -5.50 instead of becoming -5.49).
 double RoundTo(double v, int digits);
 
 // Optional blanks, optional sign, digits, optional decimal point and digits,

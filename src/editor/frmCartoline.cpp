@@ -515,10 +515,12 @@ void frmCartoline::Private::buildHiddenControls()
     imgBianco02->hide();
 
     // Saving takes the focus here, so the field being edited is left first.
+    // A hidden widget cannot take the focus: this one is shown at no size
+    // instead, and Tab never reaches it.
     btnFocus = new QPushButton(panContainer);
     btnFocus->setObjectName(QStringLiteral("btnFocus"));
     btnFocus->setFocusPolicy(Qt::NoFocus);
-    btnFocus->hide();
+    btnFocus->setGeometry(0, 0, 0, 0);
 }
 
 // ---- showing cards ----

@@ -1,8 +1,26 @@
 #include "StatusHints.h"
 
-#include <QEvent>
+#include <optional>
+
+#include <QEnterEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QWidget>
+
+namespace {
+// Where the mouse is on the watched control, for the events that tell.
+std::optional<QPoint> mousePosition(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        return static_cast<QEnterEvent *>(event)->position().toPoint();
+    case QEvent::MouseMove:
+        return static_cast<QMouseEvent *>(event)->position().toPoint();
+    default:
+        return std::nullopt;
+    }
+}
+}  // namespace
 
 StatusHints::StatusHints(QLabel *line, QObject *parent) : QObject(parent), m_line(line) {}
 
@@ -30,10 +48,16 @@ void StatusHints::watch(QWidget *control, const QString &hint)
 
 bool StatusHints::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
-        const auto it = m_hints.constFind(watched);
-        if (it != m_hints.constEnd() && m_line->text() != *it)
-            m_line->setText(*it);
-    }
+    const std::optional<QPoint> at = mousePosition(event);
+    const auto it = m_hints.constFind(watched);
+    if (!at || it == m_hints.constEnd())
+        return false;
+    // Entering a control also enters every control around it: a background
+    // only counts when the mouse is on the background itself, not on a child.
+    const bool background = it->isEmpty();
+    if (background && static_cast<QWidget *>(watched)->childAt(*at))
+        return false;
+    if (m_line->text() != *it)
+        m_line->setText(*it);
     return false;
 }

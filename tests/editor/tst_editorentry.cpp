@@ -1,0 +1,233 @@
+#include "EditorFixture.h"
+#include "FieldHighlight.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+#include <algorithm>
+
+class tst_EditorEntry : public QObject {
+    Q_OBJECT
+private slots:
+    void enterRingVisitsEveryFieldInReadingOrder();
+    void enterInValueShowsNormalisedValue();
+    void valueKeyFilter_data();
+    void valueKeyFilter();
+    void valueRefusesPastCapacity();
+    void valuePastedTextNormalisedOnLeaving();
+    void maximumLengthsFollowTheRecord();
+    void highlightFollowsTheFocus();
+    void windowAsCreated();
+    void hints_data();
+    void hints();
+};
+
+void tst_EditorEntry::enterRingVisitsEveryFieldInReadingOrder()
+{
+    EditorFixture f;
+    QList<QWidget *> expected;
+    for (int i = 0; i < TScheda::TextFieldCount; ++i)
+        expected << f.field(TScheda::Field(i));
+
+    // The record order is the order in which the screen reads.
+    QList<QWidget *> onScreen = expected;
+    auto place = [&f](QWidget *w) {
+        const QPoint p = w->mapTo(f.editor.get(), QPoint(0, 0));
+        return std::make_pair(p.y(), p.x());
+    };
+    std::stable_sort(onScreen.begin(), onScreen.end(),
+                     [&place](QWidget *a, QWidget *b) { return place(a) < place(b); });
+    QCOMPARE(onScreen, expected);
+
+    QCOMPARE(QApplication::focusWidget(), expected.first());
+    QList<QWidget *> visited;
+    for (int i = 0; i < TScheda::TextFieldCount; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        visited << QApplication::focusWidget();
+    }
+    QCOMPARE(visited, expected.mid(1) << expected.first());
+
+    f.field(TScheda::Anno)->setFocus();
+    QTest::keyClick(f.field(TScheda::Anno), Qt::Key_Enter);  // the keypad's Enter too
+    QCOMPARE(QApplication::focusWidget(), f.field(TScheda::Valore));
+}
+
+void tst_EditorEntry::enterInValueShowsNormalisedValue()
+{
+    EditorFixture f;
+    QLineEdit *value = f.field(TScheda::Valore);
+    value->setFocus();
+    value->selectAll();
+    QTest::keyClicks(value, QStringLiteral("0,125"));
+    QTest::keyClick(value, Qt::Key_Return);
+
+    QCOMPARE(QApplication::focusWidget(), f.field(TScheda::Dimensioni));
+    QCOMPARE(value->text(), QStringLiteral("0,13"));
+
+    value->setFocus();
+    value->clear();
+    f.field(TScheda::Note)->setFocus();
+    QCOMPARE(value->text(), QStringLiteral("0,00"));
+}
+
+void tst_EditorEntry::valueKeyFilter_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+
+    QTest::newRow("digits and comma") << "12,5" << "12,5";
+    QTest::newRow("letters") << "1a2b" << "12";
+    QTest::newRow("full stop") << "1.5" << "15";
+    QTest::newRow("minus sign") << "-7" << "7";
+    QTest::newRow("spaces") << "1 000" << "1000";
+}
+
+void tst_EditorEntry::valueKeyFilter()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+
+    EditorFixture f;
+    QLineEdit *value = f.field(TScheda::Valore);
+    value->setFocus();
+    value->clear();
+    QTest::keyClicks(value, typed);
+    QCOMPARE(value->text(), kept);
+}
+
+void tst_EditorEntry::valueRefusesPastCapacity()
+{
+    EditorFixture f;
+    QLineEdit *value = f.field(TScheda::Valore);
+    value->setFocus();
+    value->setText(QStringLiteral("12,5"));
+    value->setCursorPosition(4);
+
+    // Editing keys still work; moving keys other than left and right do not.
+    QTest::keyClick(value, Qt::Key_Backspace);
+    QCOMPARE(value->text(), QStringLiteral("12,"));
+    QTest::keyClick(value, Qt::Key_Left);
+    QTest::keyClick(value, Qt::Key_Delete);
+    QCOMPARE(value->text(), QStringLiteral("12"));
+    QTest::keyClick(value, Qt::Key_Home);
+    QTest::keyClicks(value, QStringLiteral("9"));
+    QCOMPARE(value->text(), QStringLiteral("129"));
+
+    QApplication::clipboard()->setText(QStringLiteral("77"));
+    QTest::keyClick(value, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(value->text(), QStringLiteral("129"));
+
+    value->clear();
+    QTest::keyClicks(value, QStringLiteral("1234567890123"));
+    QCOMPARE(value->text(), QStringLiteral("123456789012"));
+}
+
+void tst_EditorEntry::valuePastedTextNormalisedOnLeaving()
+{
+    EditorFixture f;
+    QLineEdit *value = f.field(TScheda::Valore);
+    value->setFocus();
+    value->clear();
+    QApplication::clipboard()->setText(QStringLiteral("dodici"));
+    value->paste();  // what the context menu's paste does
+    QCOMPARE(value->text(), QStringLiteral("dodici"));
+    f.field(TScheda::Note)->setFocus();
+    QCOMPARE(value->text(), QStringLiteral("0,00"));
+
+    // A stored text is shown as it stands until the field is left.
+    f.editor->showRecord(fixtureCard(4), 4);
+    QCOMPARE(value->text(), QStringLiteral("4,50"));
+    TScheda odd = fixtureCard(4);
+    odd.setText(TScheda::Valore, QStringLiteral("7"));
+    f.editor->showRecord(odd, 4);
+    QCOMPARE(value->text(), QStringLiteral("7"));
+}
+
+void tst_EditorEntry::maximumLengthsFollowTheRecord()
+{
+    EditorFixture f;
+    for (int i = 0; i < TScheda::TextFieldCount; ++i) {
+        if (i == TScheda::Valore)
+            continue;  // limited by the value field itself, see valueRefusesPastCapacity
+        QLineEdit *field = f.field(TScheda::Field(i));
+        QCOMPARE(field->maxLength(), TScheda::Fields[i].capacity);
+    }
+    QLineEdit *year = f.field(TScheda::Anno);
+    year->setFocus();
+    QTest::keyClicks(year, QStringLiteral("196912"));
+    QCOMPARE(year->text(), QStringLiteral("1969"));
+}
+
+static QRgb fillOf(QLineEdit *field)
+{
+    return field->grab().toImage().pixel(2, field->height() / 2) | 0xFF000000;
+}
+
+void tst_EditorEntry::highlightFollowsTheFocus()
+{
+    EditorFixture f;
+    QLineEdit *first = f.field(TScheda::Serie);
+    QLineEdit *second = f.field(TScheda::Luogo);
+    first->setFocus();
+    QCOMPARE(fillOf(first), FieldHighlight::FocusFill);
+    QCOMPARE(fillOf(second), FieldHighlight::Fill);
+
+    QTest::mouseClick(second, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), second);
+    QCOMPARE(fillOf(first), FieldHighlight::Fill);
+    QCOMPARE(fillOf(second), FieldHighlight::FocusFill);
+}
+
+void tst_EditorEntry::windowAsCreated()
+{
+    ScriptedDialogs dialogs;
+    AppContext context;
+    context.dialogs = &dialogs;
+    frmCartoline editor(context);
+    QCOMPARE(editor.windowTitle(), QStringLiteral(" Nummoteca - Archivio Banconote"));
+    QVERIFY(editor.windowState() & Qt::WindowMaximized);
+    QCOMPARE(editor.findChild<QLabel *>(QStringLiteral("panInfo"))->text(),
+             QStringLiteral("Pronto per archiviare una nuova scheda..."));
+}
+
+void tst_EditorEntry::hints_data()
+{
+    QTest::addColumn<QStringList>("path");  // controls the mouse moves over, in order
+    QTest::addColumn<QString>("shown");
+
+    const QString load = QStringLiteral("Carica una foto esistente.");
+    QTest::newRow("command") << QStringList{"cmdSalva"} << "Salva la scheda in archivio.";
+    QTest::newRow("command, then a field keeps it")
+        << QStringList{"cmdPrimo", "txtNote"} << "Visualizza la prima scheda in archivio.";
+    QTest::newRow("command, then its group empties it") << QStringList{"cmdNuovo", "shpPulsanti01"} << "";
+    QTest::newRow("field after a command keeps it") << QStringList{"cmdTrova", "txtDenominazione"}
+                                                    << "Trova schede in archivio.";
+    QTest::newRow("field after background and command keeps it") << QStringList{"cmdStampa", "shpSfondo", "cmdFile", "txtCarta"}
+                                               << "Allega file alla scheda corrente.";
+    QTest::newRow("front load button") << QStringList{"btnCaricaFoto"} << load;
+    QTest::newRow("back load button") << QStringList{"btnCaricaFoto02"} << load;
+    QTest::newRow("photo slot is background") << QStringList{"btnZoomFoto", "imgFoto02"} << "";
+    QTest::newRow("archive name is background") << QStringList{"cmdEsci", "lblNome"} << "";
+    QTest::newRow("card number keeps it") << QStringList{"cmdAvanti", "lblPosizione"}
+                                          << "Visualizza la scheda successiva in archivio.";
+    QTest::newRow("check box") << QStringList{"chkInVendita"}
+                               << QString::fromUtf8("Spunta questa casella per annotare che la banconota è in vendita.");
+    QTest::newRow("status bar is background") << QStringList{"cmdGuida", "shpInfo"} << "";
+}
+
+void tst_EditorEntry::hints()
+{
+    QFETCH(QStringList, path);
+    QFETCH(QString, shown);
+
+    EditorFixture f;
+    for (const QString &name : path) {
+        QWidget *w = f.child<QWidget>(name);
+        // A corner of the control, clear of whatever it holds.
+        QTest::mouseMove(w, QPoint(2, 2));
+    }
+    QCOMPARE(f.child<QLabel>(QStringLiteral("panInfo"))->text(), shown);
+}
+
+QTEST_MAIN(tst_EditorEntry)
+#include "tst_editorentry.moc"
