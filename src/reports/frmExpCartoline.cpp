@@ -1,0 +1,193 @@
+#include "frmExpCartoline.h"
+
+#include "Dialogs.h"
+#include "ExportFile.h"
+#include "ExportModel.h"
+#include "ShellOpener.h"
+#include "TArchivio.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int RowHeight = 21;
+
+const QString ExportQuestion = QStringLiteral(
+    "L'esportazione dei dati in Excel pu\u00f2 richiedere diversi minuti a seconda del numero di schede "
+    "presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?");
+const QString OpenQuestion = QStringLiteral(
+    "Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file di Excel?");
+const QString WriteFailure = QStringLiteral(
+    "Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
+    "Accertarsi che il file di Excel non sia gi\u00e0 aperto.");
+
+// Shows the wait cursor while a long action holds the user-interface thread.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+QFrame *strip(const char *colour)
+{
+    auto *frame = new QFrame;
+    frame->setAutoFillBackground(true);
+    frame->setStyleSheet(QStringLiteral("QFrame { background-color: %1; }").arg(QLatin1String(colour)));
+    return frame;
+}
+
+}  // namespace
+
+frmExpCartoline::frmExpCartoline(const AppContext &context, const QString &archivePath, QWidget *parent)
+    : QDialog(parent)
+    , m_context(context)
+    , m_archivePath(archivePath)
+    , m_model(new ExportModel(this))
+{
+    setObjectName(QStringLiteral("frmExpCartoline"));
+    setWindowTitle(QStringLiteral(" Esporta archivio banconote in Excel"));
+    resize(1200, 700);
+
+    QFrame *commands = strip("#E8EEF7");
+    auto *commandLayout = new QHBoxLayout(commands);
+    commandLayout->setContentsMargins(8, 4, 8, 4);
+    addCommand(commandLayout, "cmdEsporta", "spreadsheet",
+               QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
+    addCommand(commandLayout, "cmdGuida", "help",
+               QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
+    commandLayout->addStretch();
+    addCommand(commandLayout, "cmdEsci", "exit", QStringLiteral("Esci da questo ambiente di lavoro."));
+
+    QFrame *status = strip("#1F4E79");
+    auto *statusLayout = new QHBoxLayout(status);
+    statusLayout->setContentsMargins(8, 4, 8, 4);
+    m_panInfo = new QLabel(QStringLiteral("Esportazione archivio in Microsoft Excel."));
+    m_panInfo->setObjectName(QStringLiteral("panInfo"));
+    m_panInfo->setStyleSheet(QStringLiteral("color: white; font-family: Verdana; font-size: 12px;"));
+    statusLayout->addWidget(m_panInfo);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(commands);
+    layout->addWidget(createGrid(), 1);
+    layout->addWidget(status);
+
+    // Anywhere else under the mouse the status text is emptied.
+    const std::initializer_list<QWidget *> background{this, commands, status, m_panInfo, m_grid,
+                                                      m_grid->viewport()};
+    for (QWidget *plain : background)
+        plain->installEventFilter(this);
+
+    connect(findChild<QToolButton *>(QStringLiteral("cmdEsporta")), &QToolButton::clicked, this,
+            &frmExpCartoline::cmdEsportaClick);
+    connect(findChild<QToolButton *>(QStringLiteral("cmdGuida")), &QToolButton::clicked, this,
+            &frmExpCartoline::helpRequested);
+    connect(findChild<QToolButton *>(QStringLiteral("cmdEsci")), &QToolButton::clicked, this,
+            &frmExpCartoline::close);
+}
+
+frmExpCartoline::~frmExpCartoline() = default;
+
+QToolButton *frmExpCartoline::addCommand(QHBoxLayout *strip, const char *name, const char *icon,
+                                         const QString &hint)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+    button->setIconSize(QSize(40, 40));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(hint);
+    m_hints.insert(button, hint);
+    button->installEventFilter(this);
+    strip->addWidget(button);
+    return button;
+}
+
+QTableView *frmExpCartoline::createGrid()
+{
+    m_grid = new QTableView;
+    m_grid->setObjectName(QStringLiteral("grdRecords"));
+    m_grid->setModel(m_model);
+    m_grid->setAlternatingRowColors(true);
+    m_grid->setWordWrap(false);
+    QHeaderView *rows = m_grid->verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(RowHeight);
+    rows->setDefaultSectionSize(RowHeight);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView *columns = m_grid->horizontalHeader();
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int c = 0; c < ExportModel::ColumnCount; ++c)
+        columns->resizeSection(c, ExportModel::Columns[c].gridWidth);
+    return m_grid;
+}
+
+void frmExpCartoline::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_filled) {
+        m_filled = true;
+        fillGrid();
+    }
+}
+
+void frmExpCartoline::fillGrid()
+{
+    WaitCursor wait;
+    try {
+        m_model->fill(m_archivePath);
+    } catch (const ArchiveAccessError &) {
+        // The grid keeps the cards read so far; this window reports nothing here.
+    }
+}
+
+bool frmExpCartoline::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto hint = m_hints.constFind(watched);
+    const bool onCommand = hint != m_hints.cend();
+    if (event->type() == QEvent::Enter && onCommand)
+        m_panInfo->setText(*hint);
+    else if (event->type() == QEvent::Enter || (event->type() == QEvent::Leave && onCommand))
+        m_panInfo->clear();
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmExpCartoline::commitOpenEdit()
+{
+    // Moving the current cell away commits a cell that is being typed into,
+    // so the export writes what the user sees.
+    const QModelIndex current = m_grid->currentIndex();
+    m_grid->setCurrentIndex(QModelIndex());
+    m_grid->setCurrentIndex(current);
+}
+
+void frmExpCartoline::cmdEsportaClick()
+{
+    commitOpenEdit();
+    if (!m_context.dialogs->question(this, ExportQuestion))
+        return;
+    const QString path = m_context.path(QLatin1String(ExportFile::FileName));
+    bool written = false;
+    {
+        WaitCursor wait;
+        written = ExportFile::write(path, *m_model);
+    }
+    if (!written) {
+        m_context.dialogs->plain(this, WriteFailure);
+        return;
+    }
+    if (m_context.dialogs->question(this, OpenQuestion))
+        m_context.shell->open(path);
+}
