@@ -1,0 +1,214 @@
+#include "CardPhotos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QImage filled(int width, int height, QColor colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Distinct sizes and colours tell at a glance which picture ended up where.
+const PhotoPair Placeholders{filled(366, 260, Qt::cyan), filled(366, 260, Qt::darkCyan)};
+const PhotoPair Previous{filled(10, 10, Qt::black), filled(12, 12, Qt::black)};
+
+bool sameColour(QRgb a, QRgb b)
+{
+    // JPEG is lossy: a flat colour comes back close, not exact.
+    return qAbs(qRed(a) - qRed(b)) < 8 && qAbs(qGreen(a) - qGreen(b)) < 8 && qAbs(qBlue(a) - qBlue(b)) < 8;
+}
+
+// The picture is the expected one, as far as a JPEG round trip allows.
+bool looksLike(const QImage &picture, const QImage &expected)
+{
+    return picture.size() == expected.size()
+           && sameColour(picture.pixel(picture.width() / 2, picture.height() / 2),
+                         expected.pixel(expected.width() / 2, expected.height() / 2));
+}
+
+}  // namespace
+
+class TestCardPhotos : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void names_data();
+    void names();
+    void writeCreatesFolderAndBothFiles();
+    void writeReplacesFiles();
+    void photoFolderIsAFile();
+    void backCannotBeWritten();
+    void load_data();
+    void load();
+    void loadCreatesMissingFolder();
+
+private:
+    QString programFolder() const { return m_dir->path() + QStringLiteral("/Nummoteca/"); }
+    QString photoFolder() const { return programFolder() + QStringLiteral("Foto_Banconote"); }
+    QString front() const { return CardPhotos::frontPath(programFolder(), u"Europa"_qs, u"12"_qs); }
+    QString back() const { return CardPhotos::backPath(programFolder(), u"Europa"_qs, u"12"_qs); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestCardPhotos::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestCardPhotos::names_data()
+{
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("frontName");
+    QTest::addColumn<QString>("backName");
+
+    QTest::newRow("Europa 12") << u"Europa"_qs << u"12"_qs << u"Europa_Foto_A_12.jpg"_qs
+                               << u"Europa_Foto_B_12.jpg"_qs;
+    QTest::newRow("Monete 3") << u"Monete"_qs << u"3"_qs << u"Monete_Foto_A_3.jpg"_qs << u"Monete_Foto_B_3.jpg"_qs;
+    QTest::newRow("blanks around") << u" Europa\t"_qs << u" 12 "_qs << u"Europa_Foto_A_12.jpg"_qs
+                                   << u"Europa_Foto_B_12.jpg"_qs;
+}
+
+void TestCardPhotos::names()
+{
+    QFETCH(QString, archive);
+    QFETCH(QString, number);
+    QFETCH(QString, frontName);
+    QFETCH(QString, backName);
+
+    QCOMPARE(CardPhotos::folder(programFolder()), programFolder() + u"Foto_Banconote"_qs);
+    QCOMPARE(CardPhotos::frontPath(programFolder(), archive, number), photoFolder() + u'/' + frontName);
+    QCOMPARE(CardPhotos::backPath(programFolder(), archive, number), photoFolder() + u'/' + backName);
+}
+
+void TestCardPhotos::writeCreatesFolderAndBothFiles()
+{
+    // The program folder itself is missing too: the whole chain is created.
+    PhotoPair shown{filled(2000, 1000, Qt::red), filled(120, 80, Qt::blue)};
+    const PhotoPair written = shown;
+    CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, shown, Placeholders);
+
+    QCOMPARE(shown.front, written.front);
+    QCOMPARE(shown.back, written.back);
+    QCOMPARE(QDir(photoFolder()).entryList(QDir::Files),
+             QStringList({u"Europa_Foto_A_12.jpg"_qs, u"Europa_Foto_B_12.jpg"_qs}));
+    for (const auto &[path, picture] : {std::pair{front(), written.front}, std::pair{back(), written.back}}) {
+        QImageReader reader(path);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        QVERIFY(looksLike(reader.read(), picture));
+    }
+}
+
+void TestCardPhotos::writeReplacesFiles()
+{
+    PhotoPair first{filled(100, 50, Qt::red), filled(100, 50, Qt::blue)};
+    CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, first, Placeholders);
+    PhotoPair second{filled(300, 200, Qt::green), filled(100, 50, Qt::blue)};
+    CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, second, Placeholders);
+
+    QVERIFY(looksLike(QImage(front()), second.front));
+    QVERIFY(looksLike(QImage(back()), second.back));
+    // Nothing is left of the temporary files the pictures went through.
+    QCOMPARE(QDir(photoFolder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestCardPhotos::photoFolderIsAFile()
+{
+    QVERIFY(QDir().mkpath(programFolder()));
+    QFile occupant(photoFolder());
+    QVERIFY(occupant.open(QIODevice::WriteOnly));
+    occupant.close();
+
+    PhotoPair shown{filled(100, 50, Qt::red), filled(100, 50, Qt::blue)};
+    CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, shown, Placeholders);
+    QCOMPARE(shown.front, Placeholders.front);
+    QCOMPARE(shown.back, Placeholders.back);
+    QVERIFY(QFileInfo(photoFolder()).isFile());
+}
+
+void TestCardPhotos::backCannotBeWritten()
+{
+    // A folder in the place of the back file makes its write fail after the front was written.
+    QVERIFY(QDir().mkpath(back()));
+    PhotoPair shown{filled(100, 50, Qt::red), filled(100, 50, Qt::blue)};
+    const QImage frontPicture = shown.front;
+    CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, shown, Placeholders);
+
+    QCOMPARE(shown.front, Placeholders.front);
+    QCOMPARE(shown.back, Placeholders.back);
+    QVERIFY(looksLike(QImage(front()), frontPicture));
+    QVERIFY(QFileInfo(back()).isDir());
+}
+
+void TestCardPhotos::load_data()
+{
+    // What lies in each file: a JPEG, a BMP under the .jpg name, bytes that are no picture, or nothing.
+    QTest::addColumn<QString>("frontFile");
+    QTest::addColumn<QString>("backFile");
+    QTest::addColumn<bool>("loaded");
+
+    QTest::newRow("both photos") << u"jpeg"_qs << u"jpeg"_qs << true;
+    QTest::newRow("front missing") << QString() << u"jpeg"_qs << false;
+    QTest::newRow("back missing") << u"jpeg"_qs << QString() << false;
+    QTest::newRow("both missing") << QString() << QString() << false;
+    QTest::newRow("front undecodable") << u"garbage"_qs << u"jpeg"_qs << false;
+    QTest::newRow("back undecodable") << u"jpeg"_qs << u"garbage"_qs << false;
+    QTest::newRow("back empty") << u"jpeg"_qs << u"empty"_qs << false;
+    QTest::newRow("bitmap named jpg") << u"bmp"_qs << u"jpeg"_qs << true;
+}
+
+void TestCardPhotos::load()
+{
+    QFETCH(QString, frontFile);
+    QFETCH(QString, backFile);
+    QFETCH(bool, loaded);
+
+    QVERIFY(QDir().mkpath(photoFolder()));
+    const PhotoPair onDisk{filled(100, 50, Qt::red), filled(80, 40, Qt::blue)};
+    const auto put = [](const QString &kind, const QString &path, const QImage &picture) {
+        if (kind == u"jpeg"_qs || kind == u"bmp"_qs)
+            return picture.save(path, kind.toLatin1().toUpper().constData());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly)
+               && file.write(kind == u"garbage"_qs ? QByteArray("\xFF\xD8\xFF not a picture") : QByteArray()) >= 0;
+    };
+    if (!frontFile.isEmpty())
+        QVERIFY(put(frontFile, front(), onDisk.front));
+    if (!backFile.isEmpty())
+        QVERIFY(put(backFile, back(), onDisk.back));
+
+    PhotoPair shown = Previous;
+    CardPhotos::LoadCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, shown, Placeholders);
+    if (loaded) {
+        QVERIFY(looksLike(shown.front, onDisk.front));
+        QVERIFY(looksLike(shown.back, onDisk.back));
+    } else {
+        QCOMPARE(shown.front, Placeholders.front);
+        QCOMPARE(shown.back, Placeholders.back);
+    }
+}
+
+void TestCardPhotos::loadCreatesMissingFolder()
+{
+    PhotoPair shown = Previous;
+    CardPhotos::LoadCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, shown, Placeholders);
+    QVERIFY(QFileInfo(photoFolder()).isDir());
+    QVERIFY(QDir(photoFolder()).isEmpty());
+    QCOMPARE(shown.front, Placeholders.front);
+    QCOMPARE(shown.back, Placeholders.back);
+}
+
+QTEST_GUILESS_MAIN(TestCardPhotos)
+#include "tst_cardphotos.moc"
