@@ -1,0 +1,173 @@
+#include "FieldHighlight.h"
+#include "PictureBox.h"
+#include "PictureButton.h"
+#include "ProcessFormats.h"
+#include "StatusHints.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+QImage filled(QSize size, Qt::GlobalColor color)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(color);
+    return picture;
+}
+}  // namespace
+
+class tst_UiPieces : public QObject {
+    Q_OBJECT
+private slots:
+    void pictureShownWholeAndCentred_data();
+    void pictureShownWholeAndCentred();
+    void pictureKeptAtItsOwnSize();
+    void pictureButtonClicksWithoutTakingFocus();
+    void highlightFollowsFocus();
+    void statusHints();
+    void processFormats();
+};
+
+void tst_UiPieces::pictureShownWholeAndCentred_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QRect>("shown");
+
+    QTest::newRow("same size") << QSize(366, 260) << QRect(0, 0, 366, 260);
+    QTest::newRow("wide and large") << QSize(2000, 1000) << QRect(0, 38, 366, 183);
+    QTest::newRow("tall") << QSize(100, 400) << QRect(150, 0, 65, 260);
+    QTest::newRow("small square is enlarged") << QSize(20, 20) << QRect(53, 0, 260, 260);
+}
+
+void tst_UiPieces::pictureShownWholeAndCentred()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QRect, shown);
+
+    QWidget back;
+    back.setStyleSheet(QStringLiteral("background: white"));
+    back.resize(366, 260);
+    auto *box = new PictureBox(&back);
+    box->resize(366, 260);
+    box->setPicture(filled(picture, Qt::red));
+    QCOMPARE(box->pictureRect(), shown);
+
+    // What is painted is the picture inside that rectangle and nothing outside it.
+    const QImage painted = back.grab().toImage();
+    QCOMPARE(painted.pixelColor(shown.center()), QColor(Qt::red));
+    if (shown.left() > 1)
+        QCOMPARE(painted.pixelColor(shown.left() - 2, shown.center().y()), QColor(Qt::white));
+    if (shown.top() > 1)
+        QCOMPARE(painted.pixelColor(shown.center().x(), shown.top() - 2), QColor(Qt::white));
+}
+
+void tst_UiPieces::pictureKeptAtItsOwnSize()
+{
+    PictureBox box;
+    box.resize(366, 260);
+    QImage source = filled(QSize(2000, 1000), Qt::blue);
+    box.setPicture(source);
+    source.fill(Qt::green);  // the control holds its own copy
+    QCOMPARE(box.picture().size(), QSize(2000, 1000));
+    QCOMPARE(box.picture().pixelColor(0, 0), QColor(Qt::blue));
+}
+
+void tst_UiPieces::pictureButtonClicksWithoutTakingFocus()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new QLineEdit;
+    auto *button = new PictureButton(QStringLiteral(":/icons/save.svg"), QSize(37, 39));
+    layout->addWidget(edit);
+    layout->addWidget(button);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(button->size(), QSize(37, 39));
+    QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void tst_UiPieces::highlightFollowsFocus()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *first = new QLineEdit;
+    auto *second = new QLineEdit;
+    layout->addWidget(first);
+    layout->addWidget(second);
+    FieldHighlight::apply(first);
+    FieldHighlight::apply(second);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    auto pixel = [](QLineEdit *e, int x) { return e->grab().toImage().pixel(x, e->height() / 2) | 0xFF000000; };
+    first->setFocus();
+    QCOMPARE(pixel(first, 2), FieldHighlight::FocusFill);
+    QCOMPARE(pixel(first, 0), FieldHighlight::Border);
+    QCOMPARE(pixel(second, 2), FieldHighlight::Fill);
+    QCOMPARE(pixel(second, 0), FieldHighlight::Border);
+
+    second->setFocus();
+    QCOMPARE(pixel(first, 2), FieldHighlight::Fill);
+    QCOMPARE(pixel(second, 2), FieldHighlight::FocusFill);
+}
+
+void tst_UiPieces::statusHints()
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *background = new QFrame(&window);
+    background->setGeometry(0, 0, 400, 250);
+    auto *hinted = new QLabel(QStringLiteral("comando"), background);
+    hinted->setGeometry(10, 10, 100, 30);
+    auto *other = new QLabel(QStringLiteral("altro"), background);
+    other->setGeometry(10, 60, 100, 30);
+    auto *line = new QLabel(QStringLiteral("iniziale"), &window);
+    line->setGeometry(0, 260, 400, 30);
+    StatusHints hints(line);
+    hints.setHint(hinted, QStringLiteral("Un suggerimento."));
+    hints.addBackground(background);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTest::mouseMove(hinted, QPoint(5, 5));
+    QCOMPARE(line->text(), QStringLiteral("Un suggerimento."));
+    QTest::mouseMove(other, QPoint(5, 5));
+    QCOMPARE(line->text(), QStringLiteral("Un suggerimento."));
+    QTest::mouseMove(background, QPoint(300, 200));
+    QCOMPARE(line->text(), QString());
+    QTest::mouseMove(other, QPoint(5, 5));
+    QCOMPARE(line->text(), QString());
+    QTest::mouseMove(hinted, QPoint(50, 5));
+    QCOMPARE(line->text(), QStringLiteral("Un suggerimento."));
+
+    // A control that goes away takes its hint with it.
+    delete hinted;
+    QTest::mouseMove(background, QPoint(20, 20));
+    QCOMPARE(line->text(), QString());
+}
+
+void tst_UiPieces::processFormats()
+{
+    ProcessFormats::apply();
+    QCOMPARE(ProcessFormats::decimalPoint(), QLatin1Char(','));
+    QCOMPARE(QLocale().toString(12.5, 'f', 2), QStringLiteral("12,50"));
+    QCOMPARE(ProcessFormats::shortDate(QDate(2024, 3, 7)), QStringLiteral("07/03/2024"));
+}
+
+QTEST_MAIN(tst_UiPieces)
+#include "tst_uipieces.moc"
