@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A help topic: a one-line title and its paragraphs.
+struct HelpTopic {
+    QString title;
+    QStringList paragraphs;
+
+    // The paragraphs joined by one empty line (CR LF CR LF), none at the ends.
+    QString body() const;
+};
+
+// The fixed help texts of the program; the PDF guide is printed from the same texts.
+namespace HelpTopics {
+HelpTopic overview();      // "Uno sguardo a Nummoteca"
+HelpTopic archives();      // "Creazione e apertura archivi"
+HelpTopic archiveWindow(); // "App Archivio Banconote"
+HelpTopic exportWindow();  // "Esportazione archivio banconote in Excel"
+// The overview's own paragraphs before and after those of the two topics it quotes.
+QStringList overviewIntroduction();
+QStringList overviewClosing();
+// The chapters of the PDF guide: every paragraph of the four topics once.
+QList<HelpTopic> guideChapters();
+// The password a fresh installation's password file holds.
+QString firstPassword();
+}  // namespace HelpTopics

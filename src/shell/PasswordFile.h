@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// The password file "unins000.dll" of the program folder: an INI file whose
+// key "Valore" of section "Accesso" holds the password's verifier as
+// upper-case hexadecimal digits. Read afresh on every check, written at once.
+class PasswordFile {
+public:
+    // The stored value cannot be read, or the file cannot be written.
+    class Failure : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    static QString fileName() { return QStringLiteral("unins000.dll"); }
+
+    explicit PasswordFile(QString path);
+
+    // Whether the typed text (folded and trimmed here) is the stored password.
+    // A missing file, section or key never matches. Throws Failure when the
+    // value is not hexadecimal or not a verifier.
+    bool accepts(const QString &typed) const;
+    // Stores the typed text (folded and trimmed here) as the new password.
+    // Throws Failure when the file cannot be written.
+    void store(const QString &typed) const;
+
+    // The value of the key as it stands in the file; empty when absent.
+    QString rawValue() const;
+
+    // Hexadecimal digits of a text of code units 0-255, two upper-case digits each.
+    static QString toHex(const QString &text);
+    // The inverse; a trailing odd digit is ignored. Throws Failure on a pair
+    // that is not two hexadecimal digits.
+    static QString fromHex(const QString &digits);
+
+private:
+    QString m_path;
+};

@@ -1,0 +1,170 @@
+#include "ShellLook.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+namespace ShellLook {
+
+QFont font(const QString &family, int pointSize, bool bold)
+{
+    QFont f(family);
+    f.setPointSize(pointSize);
+    f.setBold(bold);
+    return f;
+}
+
+void makeFixedDialog(QWidget *window, const QSize &size)
+{
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    window->setFixedSize(size);
+}
+
+void centre(QWidget *window, const QWidget *owner)
+{
+    QRect area;
+    if (owner && owner->isVisible())
+        area = owner->frameGeometry();
+    else if (const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+QLabel *picture(const QString &resource, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    const QPixmap pixmap(resource);
+    label->setPixmap(pixmap);
+    label->setFixedSize(pixmap.isNull() ? QSize(1, 1) : pixmap.size());
+    return label;
+}
+
+QLabel *iconPicture(const QString &resource, int size, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(QIcon(resource).pixmap(QSize(size, size)));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+QPushButton *button(const QString &name, const QString &text, const QString &icon, QWidget *parent)
+{
+    auto *b = new QPushButton(QIcon(icon), text, parent);
+    b->setObjectName(name);
+    b->setIconSize(QSize(20, 20));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFont(font(QStringLiteral("Verdana"), 11, true));
+    b->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #1f3b57; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, "
+        "stop:1 #dce9f5); border: 1px solid #87ceeb; border-radius: 6px; padding: 6px 14px; }"
+        "QPushButton:hover { background: #e3f0fb; }"
+        "QPushButton:pressed { background: #b0d4f1; }"
+        "QPushButton:disabled { color: #8a9aa9; background: #eef2f5; border-color: #c9d6e0; }"));
+    return b;
+}
+
+QLineEdit *passwordField(const QString &name, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setEchoMode(QLineEdit::Password);
+    field->setFont(font(QStringLiteral("Verdana"), 14, true));
+    field->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: #ffffff; border: 1px solid #87ceeb; border-radius: 3px; padding: 0 6px; }"));
+    return field;
+}
+
+namespace {
+class FocusRectangle : public QObject {
+public:
+    FocusRectangle(QLineEdit *field, QWidget *rectangle) : QObject(field), m_rectangle(rectangle)
+    {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_rectangle->show();
+        else if (event->type() == QEvent::FocusOut)
+            m_rectangle->hide();
+        return false;
+    }
+
+private:
+    QWidget *m_rectangle;
+};
+}  // namespace
+
+QWidget *addFocusRectangle(QLineEdit *field, const QString &name)
+{
+    auto *rectangle = new QWidget(field->parentWidget());
+    rectangle->setObjectName(name);
+    rectangle->setAttribute(Qt::WA_StyledBackground);
+    rectangle->setStyleSheet(QStringLiteral("background-color: #ffff00; border-radius: 4px;"));
+    rectangle->setGeometry(field->geometry().adjusted(-4, -4, 4, 4));
+    rectangle->stackUnder(field);
+    rectangle->hide();
+    new FocusRectangle(field, rectangle);
+    return rectangle;
+}
+
+}  // namespace ShellLook
+
+PanelWindow::PanelWindow(const QString &caption, const QSize &panelSize, QWidget *parent)
+    : QWidget(parent), m_panel(new QWidget(this))
+{
+    setWindowTitle(caption);
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/app-icon.png")));
+    m_panel->setObjectName(QStringLiteral("panContainer"));
+    m_panel->setFixedSize(panelSize);
+    setMinimumSize(panelSize);
+    setWindowState(Qt::WindowMaximized);
+}
+
+void PanelWindow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, ShellLook::SteelBlue);
+    g.setColorAt(1, Qt::white);
+    p.fillRect(rect(), g);
+}
+
+void PanelWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_panel->move((width() - m_panel->width()) / 2, (height() - m_panel->height()) / 2);
+}
+
+FixedDialog::FixedDialog(const QString &caption, const QSize &size, QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(caption);
+    ShellLook::makeFixedDialog(this, size);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0xF4, 0xF8, 0xFC));
+    setPalette(p);
+}
+
+void FixedDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ShellLook::centre(this, centreOwner());
+}
+
+QPushButton *FixedDialog::addCloseButton(const QRect &geometry)
+{
+    QPushButton *b = ShellLook::button(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"),
+                                       QStringLiteral(":/icons/close.svg"), this);
+    b->setGeometry(geometry);
+    connect(b, &QPushButton::clicked, this, &QDialog::accept);
+    return b;
+}

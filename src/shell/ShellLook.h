@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The look shared by the shell's windows.
+namespace ShellLook {
+inline const QColor Crimson{0xDC, 0x14, 0x3C};
+inline const QColor SteelBlue{0x46, 0x82, 0xB4};
+inline const QColor DarkSlate{0x1F, 0x3B, 0x57};
+
+QFont font(const QString &family, int pointSize, bool bold = false);
+
+// A fixed-size dialog with a title but no title-bar buttons.
+void makeFixedDialog(QWidget *window, const QSize &size);
+// Centres a top-level window on its screen, or on `owner` when given.
+void centre(QWidget *window, const QWidget *owner = nullptr);
+
+// A decorative picture from the resources at its own size.
+QLabel *picture(const QString &resource, QWidget *parent);
+// A decorative icon of the set, drawn at the given size.
+QLabel *iconPicture(const QString &resource, int size, QWidget *parent);
+// A push button with an icon from the resources.
+QPushButton *button(const QString &name, const QString &text, const QString &icon, QWidget *parent);
+
+// A masked password field in "Verdana" 14 bold.
+QLineEdit *passwordField(const QString &name, QWidget *parent);
+// The yellow rectangle behind a field, shown while the field has the focus.
+QWidget *addFocusRectangle(QLineEdit *field, const QString &name);
+}  // namespace ShellLook
+
+// A maximised window whose content is a fixed-size panel centred on a
+// vertical steel-blue-to-white gradient.
+class PanelWindow : public QWidget {
+    Q_OBJECT
+public:
+    PanelWindow(const QString &caption, const QSize &panelSize, QWidget *parent = nullptr);
+
+    QWidget *panel() const { return m_panel; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *m_panel;
+};
+
+// A per-use fixed-size dialog left only through its own close button:
+// Escape and the window manager's close do nothing.
+class FixedDialog : public QDialog {
+    Q_OBJECT
+public:
+    FixedDialog(const QString &caption, const QSize &size, QWidget *parent);
+
+    void reject() override {}
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // The window to centre on; none centres on the screen.
+    virtual const QWidget *centreOwner() const { return nullptr; }
+    // The "Chiudi" button every such window has.
+    QPushButton *addCloseButton(const QRect &geometry);
+};

@@ -1,0 +1,104 @@
+#include "ShellPictures.h"
+
+#include "Maker.h"
+#include "ShellLook.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace ShellPictures {
+namespace {
+QPixmap blankCard(const QSize &size, const QColor &top, const QColor &bottom)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(pixmap.rect()).adjusted(1, 1, -1, -1), 10, 10);
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.fillPath(path, g);
+    p.setPen(QPen(QColor(0x87, 0xCE, 0xEB), 1.5));
+    p.drawPath(path);
+    return pixmap;
+}
+
+void drawText(QPainter &p, const QRect &box, const QFont &font, const QColor &colour, const QString &text,
+              int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap)
+{
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(box, flags, text);
+}
+}  // namespace
+
+QPixmap userCard()
+{
+    QPixmap pixmap = blankCard(QSize(460, 84), Qt::white, QColor(0xE8, 0xF1, 0xFA));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawPixmap(16, 14, QIcon(QStringLiteral(":/icons/euro.svg")).pixmap(56, 56));
+    drawText(p, QRect(86, 10, 360, 30), ShellLook::font(QStringLiteral("Verdana"), 12, true), ShellLook::DarkSlate,
+             QStringLiteral("Nummoteca, versione %1").arg(QCoreApplication::applicationVersion().isEmpty()
+                                                             ? QStringLiteral("1.0")
+                                                             : QCoreApplication::applicationVersion()));
+    drawText(p, QRect(86, 40, 360, 36), ShellLook::font(QStringLiteral("Verdana"), 9), ShellLook::DarkSlate,
+             QStringLiteral("Il catalogo personale della tua collezione di banconote e cartamoneta."));
+    return pixmap;
+}
+
+QPixmap warningCard()
+{
+    QPixmap pixmap = blankCard(QSize(460, 92), QColor(0xFF, 0xF8, 0xE1), QColor(0xFF, 0xEC, 0xB3));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath triangle;
+    triangle.moveTo(44, 18);
+    triangle.lineTo(72, 70);
+    triangle.lineTo(16, 70);
+    triangle.closeSubpath();
+    p.fillPath(triangle, QColor(0xF5, 0xA6, 0x23));
+    p.setPen(QPen(QColor(0xB2, 0x6A, 0x00), 2));
+    p.drawPath(triangle);
+    drawText(p, QRect(16, 30, 56, 40), ShellLook::font(QStringLiteral("Arial"), 20, true), Qt::white,
+             QStringLiteral("!"), Qt::AlignCenter);
+    drawText(p, QRect(86, 8, 362, 76), ShellLook::font(QStringLiteral("Verdana"), 9), QColor(0x5D, 0x40, 0x37),
+             QStringLiteral("Questo programma è tutelato dalle leggi sul diritto d'autore. La riproduzione o la "
+                            "distribuzione non autorizzata, anche parziale, è vietata."));
+    return pixmap;
+}
+
+QPixmap creditsCard()
+{
+    QPixmap pixmap = blankCard(QSize(500, 300), QColor(0xDB, 0xE8, 0xF4), Qt::white);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(QRect(24, 24, 110, 110), QPixmap(QStringLiteral(":/pictures/app-icon.png")));
+    drawText(p, QRect(150, 30, 330, 44), ShellLook::font(QStringLiteral("Arial"), 24, true), ShellLook::SteelBlue,
+             QStringLiteral("Nummoteca"));
+    drawText(p, QRect(150, 74, 330, 56), ShellLook::font(QStringLiteral("Verdana"), 10), ShellLook::DarkSlate,
+             QStringLiteral("Archivio della tua collezione di banconote"));
+    const QStringList credits{
+        QStringLiteral("Progetto e sviluppo: il gruppo di lavoro di Nummoteca"),
+        QStringLiteral("Interfaccia grafica: Qt 6"),
+        QStringLiteral("Protezione della password: libsodium (Argon2id)"),
+        QStringLiteral("Icone: Tabler Icons, licenza MIT"),
+        Maker::copyright(),
+    };
+    p.setPen(QColor(0xB8, 0xCD, 0xE0));
+    p.drawLine(24, 150, 476, 150);
+    int top = 162;
+    for (const QString &line : credits) {
+        drawText(p, QRect(24, top, 452, 22), ShellLook::font(QStringLiteral("Verdana"), 10), ShellLook::DarkSlate,
+                 line);
+        top += 24;
+    }
+    return pixmap;
+}
+}  // namespace ShellPictures

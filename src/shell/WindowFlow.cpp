@@ -1,0 +1,123 @@
+#include "WindowFlow.h"
+
+#include "HelpTopics.h"
+#include "frmApriCatalogo.h"
+#include "frmAvvio.h"
+#include "frmCambiaPassword.h"
+#include "frmCartoline.h"
+#include "frmCreaCatalogo.h"
+#include "frmExpCartoline.h"
+#include "frmGuida.h"
+#include "frmInVendita.h"
+#include "frmPassword.h"
+#include "frmTrovaCartoline.h"
+
+WindowFlow::WindowFlow(const AppContext &context, QObject *parent)
+    : QObject(parent),
+      m_context(context),
+      m_login(std::make_unique<frmPassword>(context)),
+      m_launcher(std::make_unique<frmAvvio>(context)),
+      m_change(std::make_unique<frmCambiaPassword>(context)),
+      m_open(std::make_unique<frmApriCatalogo>(context)),
+      m_editor(std::make_unique<frmCartoline>(context)),
+      m_create(std::make_unique<frmCreaCatalogo>(context))
+{
+    wireLongLived();
+    wireEditor();
+}
+
+WindowFlow::~WindowFlow() = default;
+
+void WindowFlow::start()
+{
+    m_login->show();
+}
+
+void WindowFlow::wireLongLived()
+{
+    connect(m_login.get(), &frmPassword::accepted, this, [this] { handOver(m_login.get(), m_launcher.get()); });
+    connect(m_login.get(), &frmPassword::changePasswordRequested, this,
+            [this] { handOver(m_login.get(), m_change.get()); });
+    connect(m_login.get(), &frmPassword::exitRequested, this, &WindowFlow::end);
+    connect(m_change.get(), &frmCambiaPassword::closed, this, &WindowFlow::returnToLogin);
+
+    connect(m_launcher.get(), &frmAvvio::createRequested, this,
+            [this] { handOver(m_launcher.get(), m_create.get()); });
+    connect(m_launcher.get(), &frmAvvio::openRequested, this, [this] { handOver(m_launcher.get(), m_open.get()); });
+    connect(m_launcher.get(), &frmAvvio::exitRequested, this, &WindowFlow::end);
+
+    connect(m_create.get(), &frmCreaCatalogo::closed, this, [this] { handOver(m_create.get(), m_launcher.get()); });
+    connect(m_open.get(), &frmApriCatalogo::closed, this, [this] { handOver(m_open.get(), m_launcher.get()); });
+    connect(m_open.get(), &frmApriCatalogo::archiveChosen, this, &WindowFlow::openEditor);
+    // Closing the editor always returns to the launcher, never to the archive list.
+    connect(m_editor.get(), &frmCartoline::closed, this, [this] { handOver(m_editor.get(), m_launcher.get()); });
+}
+
+void WindowFlow::wireEditor()
+{
+    connect(m_editor.get(), &frmCartoline::searchRequested, this, &WindowFlow::openSearch);
+    connect(m_editor.get(), &frmCartoline::forSaleRequested, this, &WindowFlow::openForSale);
+    connect(m_editor.get(), &frmCartoline::exportRequested, this, &WindowFlow::openExport);
+    connect(m_editor.get(), &frmCartoline::helpRequested, this, &WindowFlow::openEditorHelp);
+    // Attachments, print, preview and slideshow have no window yet; their
+    // signals stay unconnected until those windows exist.
+}
+
+void WindowFlow::handOver(QWidget *from, QWidget *to)
+{
+    if (m_ending)
+        return;
+    to->show();
+    from->hide();
+}
+
+void WindowFlow::returnToLogin()
+{
+    m_login->returnFromChange();
+    handOver(m_change.get(), m_login.get());
+}
+
+void WindowFlow::openEditor(const QString &path, const QString &name)
+{
+    m_editor->setArchive(path, name);
+    handOver(m_open.get(), m_editor.get());
+}
+
+void WindowFlow::end()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    // Nothing is saved here: every file action finished within its own command.
+    for (QWidget *window : {static_cast<QWidget *>(m_login.get()), static_cast<QWidget *>(m_launcher.get()),
+                            static_cast<QWidget *>(m_change.get()), static_cast<QWidget *>(m_open.get()),
+                            static_cast<QWidget *>(m_editor.get()), static_cast<QWidget *>(m_create.get())})
+        window->hide();
+    emit finished();
+}
+
+void WindowFlow::openSearch()
+{
+    frmTrovaCartoline window(m_context, *m_editor, m_editor.get());
+    window.setCallerTag(QStringLiteral("cartoline"));
+    window.exec();
+}
+
+void WindowFlow::openForSale()
+{
+    frmInVendita window(m_context, *m_editor, m_editor.get());
+    window.exec();
+}
+
+void WindowFlow::openExport()
+{
+    frmExpCartoline window(m_context, m_editor->archivePath(), m_editor.get());
+    connect(&window, &frmExpCartoline::helpRequested, &window,
+            [this, &window] { frmGuida::showTopic(m_context, &window, HelpTopics::exportWindow()); });
+    window.exec();
+}
+
+void WindowFlow::openEditorHelp()
+{
+    frmGuida::showTopic(m_context, m_editor.get(), HelpTopics::archiveWindow());
+}

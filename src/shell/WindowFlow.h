@@ -1,0 +1,61 @@
+#pragma once
+
+#include "AppContext.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QWidget;
+class frmApriCatalogo;
+class frmAvvio;
+class frmCambiaPassword;
+class frmCartoline;
+class frmCreaCatalogo;
+class frmPassword;
+
+// The six long-lived windows and every hand-over between them; the working
+// windows the editor asks for are opened here, modally, one instance per use.
+class WindowFlow : public QObject {
+    Q_OBJECT
+public:
+    explicit WindowFlow(const AppContext &context, QObject *parent = nullptr);
+    ~WindowFlow() override;
+
+    // Shows the login window.
+    void start();
+
+    frmPassword *login() const { return m_login.get(); }
+    frmAvvio *launcher() const { return m_launcher.get(); }
+    frmCambiaPassword *changePassword() const { return m_change.get(); }
+    frmApriCatalogo *openArchive() const { return m_open.get(); }
+    frmCartoline *editor() const { return m_editor.get(); }
+    frmCreaCatalogo *createArchive() const { return m_create.get(); }
+
+signals:
+    // The user ended the application; every window is hidden.
+    void finished();
+
+private:
+    void wireLongLived();
+    void wireEditor();
+    void handOver(QWidget *from, QWidget *to);
+    void returnToLogin();
+    void openEditor(const QString &path, const QString &name);
+    void end();
+
+    void openSearch();
+    void openForSale();
+    void openExport();
+    void openEditorHelp();
+
+    AppContext m_context;
+    bool m_ending = false;
+    // Created in this order at start-up, the main window first.
+    std::unique_ptr<frmPassword> m_login;
+    std::unique_ptr<frmAvvio> m_launcher;
+    std::unique_ptr<frmCambiaPassword> m_change;
+    std::unique_ptr<frmApriCatalogo> m_open;
+    std::unique_ptr<frmCartoline> m_editor;
+    std::unique_ptr<frmCreaCatalogo> m_create;
+};

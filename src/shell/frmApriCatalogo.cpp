@@ -1,0 +1,181 @@
+#include "frmApriCatalogo.h"
+
+#include "ArchiveCatalogue.h"
+#include "Dialogs.h"
+#include "HelpTopics.h"
+#include "PictureButton.h"
+#include "ProcessFormats.h"
+#include "TextRules.h"
+#include "frmGuida.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+const QString kOpenEmptyList = QStringLiteral("Attenzione: l'elenco non contiene nessun archivio.");
+const QString kOpenNoSelection = QStringLiteral(
+    "Attenzione: selezionare l'archivio di banconote dall'elenco prima di premere il pulsante Apri archivio.");
+const QString kDeleteEmptyList = QStringLiteral("Attenzione: l'elenco non contiene nessun archivio di banconote.");
+const QString kDeleteNoSelection = QStringLiteral(
+    "Attenzione: selezionare dall'elenco l'archivio da eliminare prima di premere il pulsante del cestino.");
+const QString kDeleteQuestion = QStringLiteral(
+    "Si sta per eliminare l'archivio di banconote selezionato. Si ricorda che il file eliminato non potrà essere "
+    "recuperato.\r\n\r\nSi conferma l'eliminazione dell'archivio?");
+const QString kDeleted = QStringLiteral("L'archivio di banconote è stato eliminato con successo.");
+const QString kNotDeleted =
+    QStringLiteral("Attenzione: non è stato possibile eliminare l'archivio di banconote selezionato.");
+}  // namespace
+
+frmApriCatalogo::frmApriCatalogo(const AppContext &context, QWidget *parent)
+    : PanelWindow(QStringLiteral(" Nummoteca - Apertura archivio banconote"), QSize(760, 560), parent),
+      m_context(context)
+{
+    setObjectName(QStringLiteral("frmApriCatalogo"));
+    ProcessFormats::apply();
+    buildLayout();
+}
+
+void frmApriCatalogo::buildLayout()
+{
+    QWidget *p = panel();
+    p->setAttribute(Qt::WA_StyledBackground);
+    p->setStyleSheet(QStringLiteral("#panContainer { background: rgba(255, 255, 255, 215); border: 1px solid "
+                                    "#87ceeb; border-radius: 14px; }"));
+
+    auto *picture = new QLabel(p);
+    picture->setPixmap(QPixmap(QStringLiteral(":/pictures/open-archive.png"))
+                           .scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    picture->setGeometry(32, 24, 96, 96);
+
+    auto *heading = new QLabel(QStringLiteral("Apertura di un archivio di banconote"), p);
+    heading->setFont(ShellLook::font(QStringLiteral("Arial"), 18, true));
+    heading->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    heading->setGeometry(148, 30, 520, 36);
+    auto *banner = new QLabel(
+        QStringLiteral("Seleziona un archivio dall'elenco e premi \"Apri archivio\", oppure il cestino per eliminarlo."),
+        p);
+    banner->setWordWrap(true);
+    banner->setFont(ShellLook::font(QStringLiteral("Verdana"), 11));
+    banner->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    banner->setGeometry(148, 70, 560, 48);
+
+    auto *imgGuida = new PictureButton(QStringLiteral(":/icons/help.svg"), QSize(40, 40), p);
+    imgGuida->setObjectName(QStringLiteral("imgGuida"));
+    imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgGuida->move(p->width() - 56, 16);
+    connect(imgGuida, &QAbstractButton::clicked, this,
+            [this] { frmGuida::showTopic(m_context, this, HelpTopics::archives()); });
+
+    lstFiles = new QListWidget(p);
+    lstFiles->setObjectName(QStringLiteral("lstFiles"));
+    lstFiles->setFont(ShellLook::font(QStringLiteral("Courier New"), 14));
+    lstFiles->setStyleSheet(QStringLiteral(
+        "QListWidget { color: #000000; background: #ffffff; border: 1px solid #87ceeb; }"
+        "QListWidget::item { padding: 3px; }"
+        "QListWidget::item:selected { background: #4682b4; color: #ffffff; }"));
+    lstFiles->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstFiles->setUniformItemSizes(true);
+    lstFiles->setGeometry(40, 136, 680, 300);
+
+    lblCreati = new QLabel(QStringLiteral("Sono stati creati 0 archivi di banconote."), p);
+    lblCreati->setObjectName(QStringLiteral("lblCreati"));
+    lblCreati->setFont(ShellLook::font(QStringLiteral("Verdana"), 12));
+    lblCreati->setStyleSheet(QStringLiteral("color: #008000;"));
+    lblCreati->setGeometry(40, 444, 680, 26);
+
+    lblFile = new QLabel(p);
+    lblFile->setObjectName(QStringLiteral("lblFile"));
+    lblFile->hide();
+    lblMemory = new QLabel(QString::fromLatin1(LauncherTag), p);
+    lblMemory->setObjectName(QStringLiteral("lblMemory"));
+    lblMemory->hide();
+
+    auto *btnElimina = new PictureButton(QStringLiteral(":/icons/delete.svg"), QSize(48, 48), p);
+    btnElimina->setObjectName(QStringLiteral("btnElimina"));
+    btnElimina->setToolTip(QStringLiteral("Elimina l'archivio selezionato"));
+    btnElimina->move(40, 488);
+    QPushButton *btnAnnulla = ShellLook::button(QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"),
+                                                QStringLiteral(":/icons/cancel.svg"), p);
+    btnAnnulla->setGeometry(360, 488, 160, 48);
+    QPushButton *btnApri = ShellLook::button(QStringLiteral("btnApri"), QStringLiteral("Apri archivio"),
+                                             QStringLiteral(":/icons/open-archive.svg"), p);
+    btnApri->setGeometry(540, 488, 180, 48);
+
+    connect(btnElimina, &QAbstractButton::clicked, this, &frmApriCatalogo::btnEliminaClick);
+    connect(btnAnnulla, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnApri, &QPushButton::clicked, this, &frmApriCatalogo::btnApriClick);
+}
+
+void frmApriCatalogo::showEvent(QShowEvent *event)
+{
+    PanelWindow::showEvent(event);
+    listArchives();
+}
+
+void frmApriCatalogo::listArchives()
+{
+    lblMemory->setText(QString::fromLatin1(LauncherTag));
+    lstFiles->clear();
+    lstFiles->addItems(ArchiveCatalogue::list(m_context.programFolder));
+    lblCreati->setText(QStringLiteral("Sono stati creati %1 archivi di banconote.").arg(lstFiles->count()));
+    lstFiles->setCurrentRow(-1);
+    lstFiles->clearSelection();
+}
+
+QString frmApriCatalogo::selectedEntry() const
+{
+    const QList<QListWidgetItem *> selected = lstFiles->selectedItems();
+    return selected.isEmpty() ? QString() : selected.front()->text();
+}
+
+void frmApriCatalogo::btnApriClick()
+{
+    if (lstFiles->count() == 0) {
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kOpenEmptyList);
+        return;
+    }
+    if (selectedEntry().isEmpty()) {
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kOpenNoSelection);
+        return;
+    }
+    // The entry is the file's exact name: trimming it could name another file.
+    lblFile->setText(m_context.path(selectedEntry()));
+    lblMemory->setText(QString::fromLatin1(EditorTag));
+    close();
+}
+
+void frmApriCatalogo::btnEliminaClick()
+{
+    if (lstFiles->count() == 0) {
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kDeleteEmptyList);
+        return;
+    }
+    if (selectedEntry().isEmpty()) {
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kDeleteNoSelection);
+        return;
+    }
+    if (!m_context.dialogs->question(this, kDeleteQuestion))
+        return;
+    lblFile->setText(m_context.path(selectedEntry()));
+    if (QFile::remove(lblFile->text()))
+        m_context.dialogs->notice(this, Dialogs::Icon::Information, kDeleted);
+    else
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNotDeleted);
+    lblFile->clear();
+    listArchives();
+}
+
+void frmApriCatalogo::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (TextRules::trimmed(lblMemory->text()) != QLatin1String(EditorTag)) {
+        emit closed();
+        return;
+    }
+    const QString entry = selectedEntry();
+    lblMemory->setText(QString::fromLatin1(LauncherTag));
+    emit archiveChosen(m_context.path(entry), entry.chopped(ArchiveCatalogue::Extension.size()));
+}

@@ -1,0 +1,119 @@
+#include "frmAvvio.h"
+
+#include "HelpTopics.h"
+#include "Maker.h"
+#include "PictureButton.h"
+#include "ProcessFormats.h"
+#include "TMisc.h"
+#include "frmGuida.h"
+#include "frmInfo.h"
+#include "frmSplash.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <memory>
+
+frmAvvio::frmAvvio(const AppContext &context, QWidget *parent)
+    : PanelWindow(QStringLiteral(" Nummoteca"), QSize(995, 692), parent), m_context(context)
+{
+    setObjectName(QStringLiteral("frmAvvio"));
+    ProcessFormats::apply();
+    buildLayout();
+}
+
+void frmAvvio::buildLayout()
+{
+    QWidget *p = panel();
+
+    auto *title = ShellLook::picture(QStringLiteral(":/pictures/launcher-title.png"), p);
+    title->move((p->width() - title->width()) / 2, 24);
+    auto *subtitle = ShellLook::picture(QStringLiteral(":/pictures/launcher-subtitle.png"), p);
+    subtitle->move((p->width() - subtitle->width()) / 2, 104);
+
+    auto *imgInfo = new PictureButton(QStringLiteral(":/icons/info.svg"), QSize(44, 44), p);
+    imgInfo->setObjectName(QStringLiteral("imgInfo"));
+    imgInfo->setToolTip(QStringLiteral("Informazioni su Nummoteca"));
+    imgInfo->move(16, 16);
+    auto *imgGuida = new PictureButton(QStringLiteral(":/icons/help.svg"), QSize(44, 44), p);
+    imgGuida->setObjectName(QStringLiteral("imgGuida"));
+    imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgGuida->move(p->width() - 60, 16);
+
+    addWorkArea(112, QStringLiteral("01"), QStringLiteral(":/pictures/create-archive.png"),
+                QStringLiteral("Crea nuovo archivio"), QStringLiteral(":/icons/create-archive.svg"),
+                &frmAvvio::createRequested);
+    addWorkArea(523, QStringLiteral("02"), QStringLiteral(":/pictures/open-archive.png"),
+                QStringLiteral("Apri archivio esistente"), QStringLiteral(":/icons/open-archive.svg"),
+                &frmAvvio::openRequested);
+
+    auto *imgSito = new PictureButton(QStringLiteral(":/pictures/website-strip.png"), QSize(995, 40), p);
+    imgSito->setObjectName(QStringLiteral("imgSito"));
+    imgSito->setToolTip(Maker::website());
+    imgSito->move(0, 580);
+
+    auto *imgCopyright = new PictureButton(QStringLiteral(":/icons/copyright.svg"), QSize(44, 44), p);
+    imgCopyright->setObjectName(QStringLiteral("imgCopyright"));
+    imgCopyright->setToolTip(QStringLiteral("Riconoscimenti"));
+    imgCopyright->move(16, p->height() - 60);
+    auto *imgEsci = new PictureButton(QStringLiteral(":/icons/exit.svg"), QSize(44, 44), p);
+    imgEsci->setObjectName(QStringLiteral("imgEsci"));
+    imgEsci->setToolTip(QStringLiteral("Esci da Nummoteca"));
+    imgEsci->move(p->width() - 60, p->height() - 60);
+
+    connect(imgInfo, &QAbstractButton::clicked, this, &frmAvvio::imgInfoClick);
+    connect(imgGuida, &QAbstractButton::clicked, this, &frmAvvio::imgGuidaClick);
+    connect(imgSito, &QAbstractButton::clicked, this, &frmAvvio::imgSitoClick);
+    connect(imgCopyright, &QAbstractButton::clicked, this, &frmAvvio::imgCopyrightClick);
+    connect(imgEsci, &QAbstractButton::clicked, this, &frmAvvio::exitRequested);
+}
+
+void frmAvvio::addWorkArea(int left, const QString &suffix, const QString &picture, const QString &caption,
+                           const QString &icon, void (frmAvvio::*request)())
+{
+    auto *card = new QWidget(panel());
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 200); border: 1px solid #87ceeb; "
+                                       "border-radius: 14px;"));
+    card->setGeometry(left, 164, 360, 390);
+
+    auto *img = new PictureButton(picture, QSize(256, 256), panel());
+    img->setObjectName(QStringLiteral("imgApp") + suffix);
+    img->move(left + 52, 186);
+    QPushButton *btn = ShellLook::button(QStringLiteral("btnApp") + suffix, caption, icon, panel());
+    btn->setFont(ShellLook::font(QStringLiteral("Verdana"), 13, true));
+    btn->setIconSize(QSize(26, 26));
+    btn->setGeometry(left + 30, 470, 300, 56);
+
+    connect(img, &QAbstractButton::clicked, this, request);
+    connect(btn, &QAbstractButton::clicked, this, request);
+}
+
+void frmAvvio::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    emit exitRequested();
+}
+
+void frmAvvio::imgGuidaClick()
+{
+    frmGuida::showTopic(m_context, this, HelpTopics::overview());
+}
+
+void frmAvvio::imgInfoClick()
+{
+    const auto window = std::make_unique<frmInfo>(m_context, this);
+    window->exec();
+}
+
+void frmAvvio::imgCopyrightClick()
+{
+    const auto window = std::make_unique<frmSplash>(m_context, this);
+    window->exec();
+}
+
+void frmAvvio::imgSitoClick()
+{
+    TMisc::Open(m_context, Maker::website());
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "AppContext.h"
+#include "ShellLook.h"
+
+// The launcher: create or open an archive; help, about, credits, web site, exit.
+class frmAvvio : public PanelWindow {
+    Q_OBJECT
+public:
+    explicit frmAvvio(const AppContext &context, QWidget *parent = nullptr);
+
+signals:
+    void createRequested();  // imgApp01, btnApp01
+    void openRequested();    // imgApp02, btnApp02
+    void exitRequested();    // imgEsci or the title bar
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildLayout();
+    void addWorkArea(int left, const QString &suffix, const QString &picture, const QString &caption,
+                     const QString &icon, void (frmAvvio::*request)());
+    void imgGuidaClick();
+    void imgInfoClick();
+    void imgCopyrightClick();
+    void imgSitoClick();
+
+    AppContext m_context;
+};

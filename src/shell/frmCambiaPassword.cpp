@@ -1,0 +1,147 @@
+#include "frmCambiaPassword.h"
+
+#include "Dialogs.h"
+#include "PasswordFile.h"
+#include "ShellLook.h"
+#include "TextRules.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QString kOldWrong = QStringLiteral("Attenzione: vecchia password errata.");
+const QString kNotConfirmed = QStringLiteral(
+    "Attenzione: la nuova password non è stata confermata correttamente. E' necessario reinserire entrambi i "
+    "valori.");
+const QString kChanged = QStringLiteral("Modifica della password completata con successo.");
+const QString kChangeError = QStringLiteral(
+    "Attenzione: si è verificato un errore durante la procedura di modifica della password. Si consiglia di "
+    "reinstallare il software.");
+
+bool blank(const QLineEdit *field)
+{
+    return TextRules::trimmed(field->text()).isEmpty();
+}
+}  // namespace
+
+frmCambiaPassword::frmCambiaPassword(const AppContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("frmCambiaPassword"));
+    setWindowTitle(QStringLiteral(" Cambia password"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/app-icon.png")));
+    ShellLook::makeFixedDialog(this, QSize(440, 380));
+    buildLayout();
+}
+
+QLineEdit *frmCambiaPassword::addField(const QString &name, const QString &caption, int top)
+{
+    auto *label = new QLabel(caption, this);
+    label->setFont(ShellLook::font(QStringLiteral("Verdana"), 10, true));
+    label->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    label->setGeometry(40, top, 360, 22);
+    QLineEdit *field = ShellLook::passwordField(name, this);
+    field->setGeometry(40, top + 26, 360, 38);
+    ShellLook::addFocusRectangle(field, QStringLiteral("eff") + name.mid(3));
+    connect(field, &QLineEdit::textChanged, this, &frmCambiaPassword::fieldsChange);
+    return field;
+}
+
+void frmCambiaPassword::buildLayout()
+{
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("frmCambiaPassword { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                 "stop:0 #dbe8f4, stop:1 #ffffff); }"));
+
+    txtPasswordOld = addField(QStringLiteral("txtPasswordOld"), QStringLiteral("Vecchia password:"), 24);
+    txtPasswordNew = addField(QStringLiteral("txtPasswordNew"), QStringLiteral("Nuova password:"), 106);
+    txtConferma = addField(QStringLiteral("txtConferma"), QStringLiteral("Conferma nuova password:"), 188);
+
+    // Enter moves round the three fields and never confirms.
+    connect(txtPasswordOld, &QLineEdit::returnPressed, txtPasswordNew, qOverload<>(&QWidget::setFocus));
+    connect(txtPasswordNew, &QLineEdit::returnPressed, txtConferma, qOverload<>(&QWidget::setFocus));
+    connect(txtConferma, &QLineEdit::returnPressed, txtPasswordOld, qOverload<>(&QWidget::setFocus));
+
+    auto *rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setStyleSheet(QStringLiteral("color: #b8cde0;"));
+    rule->setGeometry(20, 296, 400, 2);
+
+    cmdOK = ShellLook::button(QStringLiteral("cmdOK"), QStringLiteral("OK"), QStringLiteral(":/icons/ok.svg"), this);
+    cmdOK->setGeometry(188, 316, 110, 40);
+    cmdOK->setEnabled(false);
+    auto *cmdEsci = ShellLook::button(QStringLiteral("cmdEsci"), QStringLiteral("Chiudi"),
+                                      QStringLiteral(":/icons/close.svg"), this);
+    cmdEsci->setGeometry(308, 316, 112, 40);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmCambiaPassword::cmdOKClick);
+    connect(cmdEsci, &QPushButton::clicked, this, &frmCambiaPassword::closeStep);
+}
+
+void frmCambiaPassword::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    txtPasswordOld->clear();
+    txtPasswordNew->clear();
+    txtConferma->clear();
+    ShellLook::centre(this);
+    txtPasswordOld->setFocus();
+}
+
+void frmCambiaPassword::closeEvent(QCloseEvent *event)
+{
+    // Only "Chiudi" or a successful change leave this window.
+    event->ignore();
+}
+
+void frmCambiaPassword::fieldsChange()
+{
+    cmdOK->setEnabled(!blank(txtPasswordOld) && !blank(txtPasswordNew) && !blank(txtConferma));
+}
+
+void frmCambiaPassword::cmdOKClick()
+{
+    bool changed = false;
+    try {
+        changed = changePassword();
+    } catch (const std::exception &) {
+        // An unreadable stored value, a file that cannot be written, no memory to hash.
+        m_context.dialogs->plain(this, kChangeError);
+        return;
+    }
+    if (!changed)
+        return;
+    m_context.dialogs->plain(this, kChanged);
+    closeStep();
+}
+
+bool frmCambiaPassword::changePassword()
+{
+    const PasswordFile file(m_context.path(PasswordFile::fileName()));
+    if (!file.accepts(txtPasswordOld->text())) {
+        m_context.dialogs->plain(this, kOldWrong);
+        txtPasswordOld->clear();
+        txtPasswordOld->setFocus();
+        return false;
+    }
+    // Compared as typed: letter case counts here, although the stored form ignores it.
+    if (TextRules::trimmed(txtPasswordNew->text()) != TextRules::trimmed(txtConferma->text())) {
+        m_context.dialogs->plain(this, kNotConfirmed);
+        txtPasswordNew->clear();
+        txtConferma->clear();
+        txtPasswordNew->setFocus();
+        return false;
+    }
+    file.store(txtPasswordNew->text());
+    return true;
+}
+
+void frmCambiaPassword::closeStep()
+{
+    txtPasswordOld->clear();
+    txtPasswordNew->clear();
+    txtConferma->clear();
+    emit closed();
+}

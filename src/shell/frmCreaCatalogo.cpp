@@ -1,0 +1,154 @@
+#include "frmCreaCatalogo.h"
+
+#include "ArchiveCatalogue.h"
+#include "Dialogs.h"
+#include "FailureBox.h"
+#include "FieldHighlight.h"
+#include "HelpTopics.h"
+#include "PictureButton.h"
+#include "ProcessFormats.h"
+#include "TextRules.h"
+#include "frmGuida.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QString kNoName =
+    QStringLiteral("Attenzione: per creare l'archivio di banconote è necessario indicarne il nome.");
+const QString kNameUsed = QStringLiteral(
+    "Attenzione: il nome dell'archivio di banconote indicato è già stato utilizzato in precedenza.\r\n\r\n"
+    "Inserire un nome diverso oppure, se si desidera aprire un archivio di banconote già creato, premere il "
+    "pulsante Apri archivio esistente.");
+const QString kNameRefused = QStringLiteral(
+    "Attenzione: il nome dell'archivio di banconote indicato non è valido.\r\n\r\n"
+    "Il nome non può contenere i caratteri / e \\ e non può essere formato soltanto da un punto o da due punti.");
+const QString kCreated = QStringLiteral(
+    "Il file relativo al nuovo archivio di banconote è stato creato con successo.\r\n\r\n"
+    "E' ora possibile visualizzarlo nell'elenco degli archivi esistenti.");
+}  // namespace
+
+frmCreaCatalogo::frmCreaCatalogo(const AppContext &context, QWidget *parent)
+    : PanelWindow(QStringLiteral(" Nummoteca - Creazione archivio banconote"), QSize(760, 480), parent),
+      m_context(context)
+{
+    setObjectName(QStringLiteral("frmCreaCatalogo"));
+    ProcessFormats::apply();
+    buildLayout();
+}
+
+void frmCreaCatalogo::buildLayout()
+{
+    QWidget *p = panel();
+    p->setAttribute(Qt::WA_StyledBackground);
+    p->setStyleSheet(QStringLiteral("#panContainer { background: rgba(255, 255, 255, 215); border: 1px solid "
+                                    "#87ceeb; border-radius: 14px; }"));
+
+    auto *picture = new QLabel(p);
+    picture->setPixmap(QPixmap(QStringLiteral(":/pictures/create-archive.png"))
+                           .scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    picture->setGeometry(32, 28, 128, 128);
+
+    auto *heading = new QLabel(QStringLiteral("Creazione di un nuovo archivio di banconote"), p);
+    heading->setFont(ShellLook::font(QStringLiteral("Arial"), 18, true));
+    heading->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    heading->setGeometry(180, 40, 500, 36);
+    auto *banner = new QLabel(QStringLiteral("Digita il nome completo del nuovo archivio, ad esempio il paese o il "
+                                             "periodo storico delle banconote, poi premi \"Applica e chiudi\"."),
+                              p);
+    banner->setWordWrap(true);
+    banner->setFont(ShellLook::font(QStringLiteral("Verdana"), 11));
+    banner->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    banner->setGeometry(180, 84, 540, 60);
+
+    auto *imgGuida = new PictureButton(QStringLiteral(":/icons/help.svg"), QSize(40, 40), p);
+    imgGuida->setObjectName(QStringLiteral("imgGuida"));
+    imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgGuida->move(p->width() - 56, 16);
+    connect(imgGuida, &QAbstractButton::clicked, this,
+            [this] { frmGuida::showTopic(m_context, this, HelpTopics::archives()); });
+
+    auto *caption = new QLabel(QStringLiteral("Nome dell'archivio:"), p);
+    caption->setFont(ShellLook::font(QStringLiteral("Verdana"), 11, true));
+    caption->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    caption->setGeometry(40, 190, 400, 24);
+
+    txtFile = new QLineEdit(p);
+    txtFile->setObjectName(QStringLiteral("txtFile"));
+    txtFile->setFont(ShellLook::font(QStringLiteral("Verdana"), 16, true));
+    txtFile->setMaxLength(250);
+    txtFile->setGeometry(40, 220, 680, 46);
+    FieldHighlight::apply(txtFile);
+    txtFile->installEventFilter(this);
+
+    lblFile = new QLabel(p);
+    lblFile->setObjectName(QStringLiteral("lblFile"));
+    lblFile->hide();
+
+    QPushButton *btnAnnulla = ShellLook::button(QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"),
+                                                QStringLiteral(":/icons/cancel.svg"), p);
+    btnAnnulla->setGeometry(340, 396, 160, 48);
+    QPushButton *btnApplica = ShellLook::button(QStringLiteral("btnApplica"), QStringLiteral("Applica e chiudi"),
+                                                QStringLiteral(":/icons/ok.svg"), p);
+    btnApplica->setGeometry(520, 396, 200, 48);
+
+    connect(btnAnnulla, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnApplica, &QPushButton::clicked, this, &frmCreaCatalogo::btnApplicaClick);
+}
+
+void frmCreaCatalogo::showEvent(QShowEvent *event)
+{
+    PanelWindow::showEvent(event);
+    txtFile->clear();
+    txtFile->setFocus();
+}
+
+void frmCreaCatalogo::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    emit closed();
+}
+
+bool frmCreaCatalogo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtFile && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        if (typed.size() == 1 && ArchiveCatalogue::isRefusedKey(typed.front()))
+            return true;
+    }
+    return PanelWindow::eventFilter(watched, event);
+}
+
+void frmCreaCatalogo::btnApplicaClick()
+{
+    lblFile->clear();
+    const QString name = TextRules::trimmed(txtFile->text());
+    if (name.isEmpty()) {
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNoName);
+        txtFile->setFocus();
+        return;
+    }
+    // The name becomes a path: it must stay a plain file of the program folder.
+    if (!ArchiveCatalogue::isPlainName(name)) {
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNameRefused);
+        txtFile->setFocus();
+        return;
+    }
+    lblFile->setText(m_context.path(name + ArchiveCatalogue::Extension));
+    if (QFileInfo::exists(lblFile->text())) {
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNameUsed);
+        return;
+    }
+    try {
+        ArchiveCatalogue::createEmpty(lblFile->text());
+    } catch (const std::exception &failure) {
+        FailureBox::show(m_context.dialogs, this, failure);
+        return;
+    }
+    m_context.dialogs->notice(this, Dialogs::Icon::Information, kCreated);
+    close();
+}

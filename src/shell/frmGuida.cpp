@@ -1,0 +1,66 @@
+#include "frmGuida.h"
+
+#include "HelpTopics.h"
+#include "LinkLabel.h"
+#include "PictureButton.h"
+#include "TMisc.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <memory>
+
+frmGuida::frmGuida(const AppContext &context, QWidget *parent)
+    : FixedDialog(QStringLiteral(" Guida all'utilizzo del software"), QSize(640, 540), parent), m_context(context)
+{
+    setObjectName(QStringLiteral("frmGuida"));
+
+    auto *icon = ShellLook::iconPicture(QStringLiteral(":/icons/help.svg"), 36, this);
+    icon->move(22, 20);
+
+    lblTitolo = new QLabel(QStringLiteral("Argomento della guida."), this);
+    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
+    lblTitolo->setFont(ShellLook::font(QStringLiteral("Arial"), 16, true));
+    lblTitolo->setStyleSheet(QStringLiteral("color: #dc143c;"));
+    lblTitolo->setGeometry(70, 20, 550, 36);
+
+    txtGuida = new QPlainTextEdit(this);
+    txtGuida->setObjectName(QStringLiteral("txtGuida"));
+    txtGuida->setReadOnly(true);
+    txtGuida->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtGuida->setFont(ShellLook::font(QStringLiteral("Verdana"), 12, true));
+    txtGuida->setStyleSheet(QStringLiteral(
+        "QPlainTextEdit { background: #ffffff; color: #1f3b57; border: 1px solid #87ceeb; padding: 6px; }"));
+    txtGuida->setGeometry(20, 68, 600, 390);
+
+    auto *imgPDF = new PictureButton(QStringLiteral(":/icons/file.svg"), QSize(32, 32), this);
+    imgPDF->setObjectName(QStringLiteral("imgPDF"));
+    imgPDF->move(20, 478);
+    auto *lnkWeb = new LinkLabel(QStringLiteral("Visualizza guida in formato PDF"), this);
+    lnkWeb->setObjectName(QStringLiteral("lnkWeb"));
+    lnkWeb->setGeometry(58, 478, 340, 32);
+    lnkWeb->pairWith(imgPDF);
+    connect(lnkWeb, &LinkLabel::clicked, this, &frmGuida::openGuide);
+
+    addCloseButton(QRect(500, 474, 120, 40));
+}
+
+void frmGuida::setTopic(const HelpTopic &topic)
+{
+    lblTitolo->setText(topic.title);
+    txtGuida->setPlainText(topic.body());
+}
+
+void frmGuida::openGuide()
+{
+    // The path goes whole, blanks and all; no shell quoting is needed here.
+    TMisc::Open(m_context, m_context.path(QStringLiteral("Guida.pdf")));
+}
+
+void frmGuida::showTopic(const AppContext &context, QWidget *opener, const HelpTopic &topic)
+{
+    const auto window = std::make_unique<frmGuida>(context, opener);
+    window->setTopic(topic);
+    window->exec();
+}

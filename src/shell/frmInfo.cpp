@@ -1,0 +1,50 @@
+#include "frmInfo.h"
+
+#include "LinkLabel.h"
+#include "Maker.h"
+#include "PictureButton.h"
+#include "ShellPictures.h"
+#include "TMisc.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+frmInfo::frmInfo(const AppContext &context, QWidget *parent)
+    : FixedDialog(QStringLiteral(" Informazioni su Nummoteca"), QSize(500, 440), parent), m_context(context)
+{
+    setObjectName(QStringLiteral("frmInfo"));
+
+    auto *imgLogo = new QLabel(this);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setPixmap(QPixmap(QStringLiteral(":/pictures/login-logo.png")));
+    imgLogo->setGeometry(20, 16, 96, 96);
+
+    auto *lblTitolo = new QLabel(QStringLiteral("Nummoteca: il catalogo della tua collezione"), this);
+    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
+    lblTitolo->setFont(ShellLook::font(QStringLiteral("Arial"), 12, true));
+    lblTitolo->setStyleSheet(QStringLiteral("color: #dc143c;"));
+    lblTitolo->setWordWrap(true);
+    lblTitolo->setGeometry(130, 40, 350, 48);
+
+    auto *imgUtente = new QLabel(this);
+    imgUtente->setObjectName(QStringLiteral("imgUtente"));
+    imgUtente->setPixmap(ShellPictures::userCard());
+    imgUtente->setGeometry(20, 124, 460, 84);
+
+    auto *imgWarning = new QLabel(this);
+    imgWarning->setObjectName(QStringLiteral("imgWarning"));
+    imgWarning->setPixmap(ShellPictures::warningCard());
+    imgWarning->setGeometry(20, 220, 460, 92);
+
+    auto *imgEmail = new PictureButton(QStringLiteral(":/icons/mail.svg"), QSize(32, 32), this);
+    imgEmail->setObjectName(QStringLiteral("imgEmail"));
+    imgEmail->move(20, 330);
+    auto *lnkWeb = new LinkLabel(Maker::email(), this);
+    lnkWeb->setObjectName(QStringLiteral("lnkWeb"));
+    lnkWeb->setGeometry(58, 330, 420, 32);
+    lnkWeb->pairWith(imgEmail);
+    connect(lnkWeb, &LinkLabel::clicked, this,
+            [this] { TMisc::Open(m_context, QStringLiteral("mailto:") + Maker::email()); });
+
+    addCloseButton(QRect(360, 384, 120, 40))->setFont(ShellLook::font(QStringLiteral("Verdana"), 12));
+}

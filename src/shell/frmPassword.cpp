@@ -1,0 +1,123 @@
+#include "frmPassword.h"
+
+#include "Dialogs.h"
+#include "PasswordFile.h"
+#include "ShellLook.h"
+#include "TextRules.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QString kWrongPassword = QStringLiteral("Attenzione: password errata.");
+const QString kReadError = QStringLiteral(
+    "Attenzione: si è verificato un errore durante la procedura di lettura della password. Si consiglia di "
+    "reinstallare il software.");
+}  // namespace
+
+frmPassword::frmPassword(const AppContext &context, QWidget *parent) : QWidget(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("frmPassword"));
+    setWindowTitle(QStringLiteral(" Nummoteca - Autenticazione"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/app-icon.png")));
+    ShellLook::makeFixedDialog(this, QSize(500, 270));
+    buildLayout();
+}
+
+void frmPassword::buildLayout()
+{
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("frmPassword { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                 "stop:0 #dbe8f4, stop:1 #ffffff); }"));
+
+    auto *logo = ShellLook::picture(QStringLiteral(":/pictures/login-logo.png"), this);
+    logo->setObjectName(QStringLiteral("imgLogo"));
+    logo->move(28, 34);
+
+    auto *heading = new QLabel(QStringLiteral("Accesso a Nummoteca"), this);
+    heading->setFont(ShellLook::font(QStringLiteral("Arial"), 16, true));
+    heading->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    heading->setGeometry(150, 26, 320, 32);
+
+    auto *lblRigo05 = new QLabel(QStringLiteral("Immetti la password e premi OK."), this);
+    lblRigo05->setObjectName(QStringLiteral("lblRigo05"));
+    lblRigo05->setFont(ShellLook::font(QStringLiteral("Verdana"), 10));
+    lblRigo05->setGeometry(150, 62, 320, 24);
+
+    txtPassword = ShellLook::passwordField(QStringLiteral("txtPassword"), this);
+    txtPassword->setGeometry(150, 98, 318, 38);
+    ShellLook::addFocusRectangle(txtPassword, QStringLiteral("effPassword"));
+
+    auto *rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setStyleSheet(QStringLiteral("color: #b8cde0;"));
+    rule->setGeometry(20, 190, 460, 2);
+
+    auto *btnCambiaPassword = ShellLook::button(QStringLiteral("btnCambiaPassword"), QStringLiteral("Cambia password"),
+                                                QStringLiteral(":/icons/key.svg"), this);
+    btnCambiaPassword->setGeometry(20, 208, 190, 40);
+
+    cmdOK = ShellLook::button(QStringLiteral("cmdOK"), QStringLiteral("OK"), QStringLiteral(":/icons/ok.svg"), this);
+    cmdOK->setGeometry(258, 208, 100, 40);
+    cmdOK->setEnabled(false);
+
+    auto *cmdEsci = ShellLook::button(QStringLiteral("cmdEsci"), QStringLiteral("Esci"),
+                                      QStringLiteral(":/icons/exit.svg"), this);
+    cmdEsci->setGeometry(368, 208, 112, 40);
+
+    connect(txtPassword, &QLineEdit::textChanged, this, &frmPassword::txtPasswordChange);
+    connect(txtPassword, &QLineEdit::returnPressed, this, &frmPassword::txtPasswordEnter);
+    connect(cmdOK, &QPushButton::clicked, this, &frmPassword::cmdOKClick);
+    connect(btnCambiaPassword, &QPushButton::clicked, this, &frmPassword::changePasswordRequested);
+    connect(cmdEsci, &QPushButton::clicked, this, &frmPassword::exitRequested);
+}
+
+void frmPassword::returnFromChange()
+{
+    txtPassword->clear();
+    txtPassword->setFocus();
+}
+
+void frmPassword::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    ShellLook::centre(this);
+    txtPassword->setFocus();
+}
+
+void frmPassword::closeEvent(QCloseEvent *event)
+{
+    // Only "Esci" leaves the login window.
+    event->ignore();
+}
+
+void frmPassword::txtPasswordChange()
+{
+    cmdOK->setEnabled(!TextRules::trimmed(txtPassword->text()).isEmpty());
+}
+
+void frmPassword::txtPasswordEnter()
+{
+    if (!TextRules::trimmed(txtPassword->text()).isEmpty())
+        cmdOKClick();
+}
+
+void frmPassword::cmdOKClick()
+{
+    bool matches = false;
+    try {
+        matches = PasswordFile(m_context.path(PasswordFile::fileName())).accepts(txtPassword->text());
+    } catch (const PasswordFile::Failure &) {
+        m_context.dialogs->plain(this, kReadError);
+        return;
+    }
+    if (!matches) {
+        m_context.dialogs->plain(this, kWrongPassword);
+        txtPassword->clear();
+        txtPassword->setFocus();
+        return;
+    }
+    emit accepted();
+}

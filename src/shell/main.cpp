@@ -1,0 +1,28 @@
+#include "AppContext.h"
+#include "MessageDialogs.h"
+#include "NummotecaApplication.h"
+#include "ShellOpener.h"
+#include "WindowFlow.h"
+
+#include <QIcon>
+
+int main(int argc, char *argv[])
+{
+    // Widgets paint in software; no graphics acceleration is needed.
+    QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
+    NummotecaApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Nummoteca"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/app-icon.png")));
+    // Windows are only hidden during the run; the flow alone decides when it ends.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    MessageDialogs dialogs;
+    DesktopShellOpener shell;
+    const AppContext context{QCoreApplication::applicationDirPath() + QLatin1Char('/'), &dialogs, &shell};
+    app.setDialogs(&dialogs);
+
+    WindowFlow flow(context);
+    QObject::connect(&flow, &WindowFlow::finished, &app, &QCoreApplication::quit);
+    flow.start();
+    return app.exec();
+}

@@ -1,0 +1,58 @@
+// Prints the program's help texts as the PDF user guide "Guida.pdf".
+// Usage: nmt_guide <output.pdf>   (run with QT_QPA_PLATFORM=offscreen)
+
+#include "HelpTopics.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+#include <cstdio>
+
+namespace {
+QString chapterHtml(const HelpTopic &chapter)
+{
+    QString html = QStringLiteral("<h2>%1</h2>").arg(chapter.title.toHtmlEscaped());
+    for (const QString &paragraph : chapter.paragraphs)
+        html += QStringLiteral("<p>%1</p>").arg(paragraph.toHtmlEscaped());
+    return html;
+}
+
+QString guideHtml()
+{
+    QString html = QStringLiteral(
+        "<html><head><style>"
+        "h1 { color: #4682b4; font-size: 26pt; margin-bottom: 0; }"
+        "h2 { color: #dc143c; font-size: 16pt; margin-top: 18pt; }"
+        "p { color: #1f3b57; font-size: 11pt; line-height: 140%; margin-bottom: 8pt; }"
+        ".subtitle { color: #4682b4; font-size: 13pt; }"
+        "</style></head><body>"
+        "<table width='100%'><tr><td width='110'><img src=':/pictures/app-icon.png' width='96' height='96'></td>"
+        "<td valign='middle'><h1>Nummoteca</h1>"
+        "<p class='subtitle'>Guida all'utilizzo del software</p></td></tr></table><hr>");
+    for (const HelpTopic &chapter : HelpTopics::guideChapters())
+        html += chapterHtml(chapter);
+    return html + QStringLiteral("</body></html>");
+}
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: nmt_guide <output.pdf>\n");
+        return 2;
+    }
+    QPdfWriter writer(QString::fromLocal8Bit(argv[1]));
+    writer.setTitle(QStringLiteral("Nummoteca - Guida all'utilizzo del software"));
+    writer.setCreator(QStringLiteral("Nummoteca"));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
+                                     QPageLayout::Millimeter));
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("Verdana"), 11));
+    document.setHtml(guideHtml());
+    document.print(&writer);
+    return 0;
+}
