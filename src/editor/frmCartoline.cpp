@@ -75,7 +75,7 @@ constexpr FieldPlace FieldPlaces[FieldCount] = {
     {TScheda::Denominazione, 0, 0, 501},
     {TScheda::Tipologia, 1, 0, 161},     {TScheda::Paese, 1, 169, 162},      {TScheda::Serie, 1, 339, 162},
     {TScheda::Fronte, 2, 0, 501},
-    {TScheda::Anno, 3, 0, 120},          {TScheda::Valore, 3, 128, 140},     {TScheda::Dimensioni, 3, 276, 225},
+    {TScheda::Anno, 3, 0, 136},          {TScheda::Valore, 3, 144, 140},     {TScheda::Dimensioni, 3, 292, 209},
     {TScheda::Carta, 4, 0, 330},         {TScheda::Rarita, 4, 338, 163},
     {TScheda::Disegnatore, 5, 0, 200},   {TScheda::Sicurezza, 5, 208, 293},
     {TScheda::Catalogo, 6, 0, 246},      {TScheda::Periodo, 6, 254, 247},
@@ -461,6 +461,7 @@ void frmCartoline::Private::placeNoteRow(QWidget *sfondo, QLineEdit *note)
     caption->setProperty("role", QStringLiteral("caption"));
     caption->setFont(captionFont());
     caption->setGeometry(FieldsLeft, y, 44, EditHeight);
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     note->setGeometry(FieldsLeft + 46, y, 315, EditHeight);
 
     auto *forSaleIcon = new QLabel(sfondo);
@@ -567,8 +568,10 @@ void frmCartoline::Private::navigate(Move move)
 
 void frmCartoline::Private::showCard(const TScheda &shown, qint64 number)
 {
-    for (int f = 0; f < FieldCount; ++f)
+    for (int f = 0; f < FieldCount; ++f) {
         fields[f]->setText(shown.text(TScheda::Field(f)));
+        fields[f]->setCursorPosition(0);  // a long text shows its beginning
+    }
     switch (shown.forSale()) {
     case TScheda::Flag::Yes: chkInVendita->setChecked(true); break;
     case TScheda::Flag::No: chkInVendita->setChecked(false); break;
