@@ -3,17 +3,17 @@
 #include "Dialogs.h"
 #include "ExportFile.h"
 #include "ExportModel.h"
+#include "PictureButton.h"
 #include "ShellOpener.h"
+#include "StatusHints.h"
 #include "TArchivio.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -61,20 +61,18 @@ frmExpCartoline::frmExpCartoline(const AppContext &context, const QString &archi
     QFrame *commands = strip("#E8EEF7");
     auto *commandLayout = new QHBoxLayout(commands);
     commandLayout->setContentsMargins(8, 4, 8, 4);
-    addCommand(commandLayout, "cmdEsporta", "spreadsheet",
-               QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
-    addCommand(commandLayout, "cmdGuida", "help",
-               QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
+    QAbstractButton *cmdEsporta = addCommand(commandLayout, "cmdEsporta", "spreadsheet");
+    QAbstractButton *cmdGuida = addCommand(commandLayout, "cmdGuida", "help");
     commandLayout->addStretch();
-    addCommand(commandLayout, "cmdEsci", "exit", QStringLiteral("Esci da questo ambiente di lavoro."));
+    QAbstractButton *cmdEsci = addCommand(commandLayout, "cmdEsci", "exit");
 
     QFrame *status = strip("#1F4E79");
     auto *statusLayout = new QHBoxLayout(status);
     statusLayout->setContentsMargins(8, 4, 8, 4);
-    m_panInfo = new QLabel(QStringLiteral("Esportazione archivio in Microsoft Excel."));
-    m_panInfo->setObjectName(QStringLiteral("panInfo"));
-    m_panInfo->setStyleSheet(QStringLiteral("color: white; font-family: Verdana; font-size: 12px;"));
-    statusLayout->addWidget(m_panInfo);
+    auto *panInfo = new QLabel(QStringLiteral("Esportazione archivio in Microsoft Excel."));
+    panInfo->setObjectName(QStringLiteral("panInfo"));
+    panInfo->setStyleSheet(QStringLiteral("color: white; font-family: Verdana; font-size: 12px;"));
+    statusLayout->addWidget(panInfo);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -83,34 +81,24 @@ frmExpCartoline::frmExpCartoline(const AppContext &context, const QString &archi
     layout->addWidget(createGrid(), 1);
     layout->addWidget(status);
 
-    // Anywhere else under the mouse the status text is emptied.
-    const std::initializer_list<QWidget *> background{this, commands, status, m_panInfo, m_grid,
-                                                      m_grid->viewport()};
-    for (QWidget *plain : background)
-        plain->installEventFilter(this);
+    auto *hints = new StatusHints(panInfo, this);
+    hints->setHint(cmdEsporta, QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
+    hints->setHint(cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
+    hints->setHint(cmdEsci, QStringLiteral("Esci da questo ambiente di lavoro."));
+    for (QWidget *background : std::initializer_list<QWidget *>{this, commands, status, panInfo, m_grid->viewport()})
+        hints->addBackground(background);
 
-    connect(findChild<QToolButton *>(QStringLiteral("cmdEsporta")), &QToolButton::clicked, this,
-            &frmExpCartoline::cmdEsportaClick);
-    connect(findChild<QToolButton *>(QStringLiteral("cmdGuida")), &QToolButton::clicked, this,
-            &frmExpCartoline::helpRequested);
-    connect(findChild<QToolButton *>(QStringLiteral("cmdEsci")), &QToolButton::clicked, this,
-            &frmExpCartoline::close);
+    connect(cmdEsporta, &QAbstractButton::clicked, this, &frmExpCartoline::cmdEsportaClick);
+    connect(cmdGuida, &QAbstractButton::clicked, this, &frmExpCartoline::helpRequested);
+    connect(cmdEsci, &QAbstractButton::clicked, this, &frmExpCartoline::close);
 }
 
 frmExpCartoline::~frmExpCartoline() = default;
 
-QToolButton *frmExpCartoline::addCommand(QHBoxLayout *strip, const char *name, const char *icon,
-                                         const QString &hint)
+QAbstractButton *frmExpCartoline::addCommand(QHBoxLayout *strip, const char *name, const char *icon)
 {
-    auto *button = new QToolButton;
+    auto *button = new PictureButton(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon)), QSize(48, 48));
     button->setObjectName(QLatin1String(name));
-    button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
-    button->setIconSize(QSize(40, 40));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(hint);
-    m_hints.insert(button, hint);
-    button->installEventFilter(this);
     strip->addWidget(button);
     return button;
 }
@@ -151,17 +139,6 @@ void frmExpCartoline::fillGrid()
     } catch (const ArchiveAccessError &) {
         // The grid keeps the cards read so far; this window reports nothing here.
     }
-}
-
-bool frmExpCartoline::eventFilter(QObject *watched, QEvent *event)
-{
-    const auto hint = m_hints.constFind(watched);
-    const bool onCommand = hint != m_hints.cend();
-    if (event->type() == QEvent::Enter && onCommand)
-        m_panInfo->setText(*hint);
-    else if (event->type() == QEvent::Enter || (event->type() == QEvent::Leave && onCommand))
-        m_panInfo->clear();
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmExpCartoline::commitOpenEdit()

@@ -3,13 +3,12 @@
 #include "AppContext.h"
 
 #include <QDialog>
-#include <QHash>
 
 class ExportModel;
+class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QTableView;
-class QToolButton;
 
 // Shows every card of the open archive in a grid, some of whose columns can
 // be changed, and exports the grid to the spreadsheet file of the program folder.
@@ -27,10 +26,9 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QToolButton *addCommand(QHBoxLayout *strip, const char *name, const char *icon, const QString &hint);
+    QAbstractButton *addCommand(QHBoxLayout *strip, const char *name, const char *icon);
     QTableView *createGrid();
     void fillGrid();
     void commitOpenEdit();
@@ -40,7 +38,5 @@ private:
     QString m_archivePath;
     ExportModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
-    QLabel *m_panInfo = nullptr;
-    QHash<QObject *, QString> m_hints;
     bool m_filled = false;
 };
