@@ -101,6 +101,10 @@ QWidget *frmTrovaCartoline::buildCriteriaPanel()
 
     m_lblAttendere = new QLabel(QStringLiteral("Ricerca schede in corso. Attendere..."), panel);
     m_lblAttendere->setObjectName(QStringLiteral("lblAttendere"));
+    // Its place is kept while hidden, so showing it never moves "Cerca" from under the mouse.
+    QSizePolicy keepPlace = m_lblAttendere->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_lblAttendere->setSizePolicy(keepPlace);
     m_lblAttendere->hide();
     auto *btnCerca = button(QStringLiteral("btnCerca"), QStringLiteral("Cerca"), panel);
     auto *btnAnnulla = button(QStringLiteral("btnAnnulla"), QStringLiteral("Chiudi"), panel);
