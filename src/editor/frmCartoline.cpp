@@ -145,7 +145,7 @@ QFont captionFont()
     return QFont(QStringLiteral("Tahoma"), 9, QFont::Bold);
 }
 
-const char *PanelStyle = R"(
+constexpr char PanelStyle[] = R"(
 #shpContainer { background: rgba(255, 255, 255, 60); border: 1px solid rgba(255, 255, 255, 170); border-radius: 12px; }
 QFrame[role="group"] { background: white; border: 1px solid #9FC3E3; border-radius: 8px; }
 #shpSezione01 { background: rgba(255, 255, 255, 110); border: 1px solid rgba(255, 255, 255, 200); border-radius: 10px; }
