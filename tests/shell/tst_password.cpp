@@ -1,0 +1,359 @@
+#include "AppContext.h"
+#include "Crypt.h"
+#include "PasswordFile.h"
+#include "RecordingShellOpener.h"
+#include "ScriptedDialogs.h"
+#include "frmCambiaPassword.h"
+#include "frmPassword.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString kWrong = QStringLiteral("Attenzione: password errata.");
+const QString kReadError = QStringLiteral(
+    "Attenzione: si è verificato un errore durante la procedura di lettura della password. Si consiglia di "
+    "reinstallare il software.");
+const QString kOldWrong = QStringLiteral("Attenzione: vecchia password errata.");
+const QString kNotConfirmed = QStringLiteral(
+    "Attenzione: la nuova password non è stata confermata correttamente. E' necessario reinserire entrambi i "
+    "valori.");
+const QString kChanged = QStringLiteral("Modifica della password completata con successo.");
+const QString kChangeError = QStringLiteral(
+    "Attenzione: si è verificato un errore durante la procedura di modifica della password. Si consiglia di "
+    "reinstallare il software.");
+
+// How the password file of a row is prepared.
+enum class Stored { Password, PasswordOddDigit, PasswordLowerCase, RawValue, RawFile, Missing };
+}  // namespace
+Q_DECLARE_METATYPE(Stored)
+
+class tst_Password : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void storedForm();
+    void storeFailsOnUnwritableFile();
+    void login_data();
+    void login();
+    void okEnabling_data();
+    void okEnabling();
+    void change_data();
+    void change();
+    void changeReadBackByFreshLogin();
+    void changeEnterRing();
+
+private:
+    QString passwordPath() const { return m_context.path(PasswordFile::fileName()); }
+    void prepare(Stored kind, const QString &value);
+    void writeFile(const QByteArray &content);
+    void showAndActivate(QWidget *window);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    ScriptedDialogs m_dialogs;
+    RecordingShellOpener m_shell;
+    AppContext m_context;
+};
+
+void tst_Password::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_dialogs.reset();
+    m_context = AppContext{m_dir->path() + QLatin1Char('/'), &m_dialogs, &m_shell};
+}
+
+void tst_Password::writeFile(const QByteArray &content)
+{
+    QFile file(passwordPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+void tst_Password::prepare(Stored kind, const QString &value)
+{
+    switch (kind) {
+    case Stored::Password: PasswordFile(passwordPath()).store(value); break;
+    case Stored::PasswordOddDigit:
+    case Stored::PasswordLowerCase: {
+        PasswordFile(passwordPath()).store(value);
+        const QString digits = PasswordFile(passwordPath()).rawValue();
+        prepare(Stored::RawValue, kind == Stored::PasswordOddDigit ? digits + QLatin1Char('7') : digits.toLower());
+        break;
+    }
+    case Stored::RawValue: writeFile("[Accesso]\r\nValore=" + value.toLatin1() + "\r\n"); break;
+    case Stored::RawFile: writeFile(value.toLatin1()); break;
+    case Stored::Missing: break;
+    }
+}
+
+void tst_Password::showAndActivate(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void tst_Password::storedForm()
+{
+    PasswordFile(passwordPath()).store(QStringLiteral("  Lira d'oro "));
+    QFile file(passwordPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0].trimmed(), QByteArray("[Accesso]"));
+    QVERIFY(lines[1].startsWith("Valore="));
+    const QByteArray digits = lines[1].mid(7).trimmed();
+    // Two upper-case hexadecimal digits per character of a verifier, never the password.
+    QCOMPARE(digits.size() % 2, 0);
+    QCOMPARE(digits, digits.toUpper());
+    const QString verifier = PasswordFile::fromHex(QString::fromLatin1(digits));
+    QVERIFY(verifier.startsWith(QLatin1String("$argon2id$")));
+    QVERIFY(!verifier.contains(QLatin1String("LIRA")));
+    QVERIFY(Crypt::verify(verifier, QStringLiteral("LIRA D'ORO")));
+    // A fresh salt each time: the same password never gives the same value twice.
+    const QString first = PasswordFile(passwordPath()).rawValue();
+    PasswordFile(passwordPath()).store(QStringLiteral("Lira d'oro"));
+    QVERIFY(PasswordFile(passwordPath()).rawValue() != first);
+}
+
+void tst_Password::storeFailsOnUnwritableFile()
+{
+    // A plain file where the folder should be: nothing can be written under it.
+    QFile blocker(m_dir->filePath(QStringLiteral("cartella")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const PasswordFile file(blocker.fileName() + QStringLiteral("/unins000.dll"));
+    QVERIFY_THROWS_EXCEPTION(PasswordFile::Failure, file.store(QStringLiteral("abc")));
+}
+
+void tst_Password::login_data()
+{
+    QTest::addColumn<Stored>("kind");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("box");  // empty: accepted
+
+    QTest::newRow("same letters in any case") << Stored::Password << "NUMMOTECA" << "nUmMoTeCa" << "";
+    QTest::newRow("blanks around are ignored") << Stored::Password << "Lira" << " \t lira  " << "";
+    QTest::newRow("blanks inside count") << Stored::Password << "LIRA" << "LI RA" << kWrong;
+    QTest::newRow("accented capital typed as capital") << Stored::Password << "\u00C01" << "\u00C01" << "";
+    QTest::newRow("accented small is not folded") << Stored::Password << "\u00C01" << "\u00E01" << kWrong;
+    QTest::newRow("a trailing odd digit is ignored") << Stored::PasswordOddDigit << "LIRA" << "lira" << "";
+    QTest::newRow("digits in either case") << Stored::PasswordLowerCase << "LIRA" << "lira" << "";
+    QTest::newRow("wrong password") << Stored::Password << "LIRA" << "LIRE" << kWrong;
+    QTest::newRow("missing file") << Stored::Missing << "" << "LIRA" << kWrong;
+    QTest::newRow("missing section") << Stored::RawFile << "[Altro]\nValore=41\n" << "LIRA" << kWrong;
+    QTest::newRow("missing key") << Stored::RawFile << "[Accesso]\nAltro=41\n" << "LIRA" << kWrong;
+    QTest::newRow("empty value") << Stored::RawValue << "" << "LIRA" << kWrong;
+    QTest::newRow("a lone digit reads as empty") << Stored::RawValue << "4" << "LIRA" << kWrong;
+    QTest::newRow("not hexadecimal") << Stored::RawValue << "4G41" << "LIRA" << kReadError;
+    QTest::newRow("hexadecimal but not a verifier") << Stored::RawValue << "4C495241" << "LIRA" << kReadError;
+    QTest::newRow("a list is not hexadecimal") << Stored::RawValue << "41,42" << "LIRA" << kReadError;
+}
+
+void tst_Password::login()
+{
+    QFETCH(Stored, kind);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, box);
+    prepare(kind, stored);
+
+    frmPassword window(m_context);
+    QSignalSpy accepted(&window, &frmPassword::accepted);
+    showAndActivate(&window);
+    auto *field = window.findChild<QLineEdit *>(QStringLiteral("txtPassword"));
+    auto *ok = window.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+    QVERIFY(field && ok);
+    field->insert(typed);  // key clicks carry Latin letters only
+    QVERIFY(ok->isEnabled());
+    if (!box.isEmpty())
+        m_dialogs.expectPlain(box);
+    QTest::keyClick(field, Qt::Key_Return);
+    VERIFY_DIALOGS(m_dialogs);
+
+    QCOMPARE(accepted.count(), box.isEmpty() ? 1 : 0);
+    if (box == kWrong) {
+        QCOMPARE(field->text(), QString());
+        QVERIFY(!ok->isEnabled());
+        QVERIFY(field->hasFocus());
+    } else if (box == kReadError) {
+        QCOMPARE(field->text(), typed);
+    }
+}
+
+void tst_Password::okEnabling_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("nothing") << "" << false;
+    QTest::newRow("blanks only") << "  \t " << false;
+    QTest::newRow("a letter among blanks") << "  x " << true;
+}
+
+void tst_Password::okEnabling()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, enabled);
+    prepare(Stored::Password, QStringLiteral("X"));
+    frmPassword window(m_context);
+    QSignalSpy accepted(&window, &frmPassword::accepted);
+    showAndActivate(&window);
+    auto *field = window.findChild<QLineEdit *>(QStringLiteral("txtPassword"));
+    auto *ok = window.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+    QVERIFY(!ok->isEnabled());
+    field->insert(typed);
+    QCOMPARE(ok->isEnabled(), enabled);
+    // Enter on a blank field does nothing: no box, no hand-over.
+    if (!enabled) {
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(accepted.count(), 0);
+        VERIFY_DIALOGS(m_dialogs);
+    }
+    // The yellow rectangle follows the focus.
+    auto *rectangle = window.findChild<QWidget *>(QStringLiteral("effPassword"));
+    QVERIFY(rectangle && rectangle->isVisible());
+    window.findChild<QPushButton *>(QStringLiteral("btnCambiaPassword"))->setFocus();
+    field->clearFocus();
+    QVERIFY(!rectangle->isVisible());
+}
+
+void tst_Password::change_data()
+{
+    QTest::addColumn<Stored>("kind");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("oldTyped");
+    QTest::addColumn<QString>("newTyped");
+    QTest::addColumn<QString>("confirmTyped");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("nowAccepted");  // a password the file accepts afterwards
+
+    QTest::newRow("changed") << Stored::Password << "VECCHIA" << " vecchia " << "Nuova" << "Nuova" << kChanged
+                             << "NUOVA";
+    QTest::newRow("the same as before") << Stored::Password << "VECCHIA" << "vecchia" << "vecchia" << "vecchia"
+                                        << kChanged << "vecchia";
+    QTest::newRow("confirmation with blanks around") << Stored::Password << "V" << "v" << "nuova" << "  nuova "
+                                                     << kChanged << "nuova";
+    QTest::newRow("wrong old password") << Stored::Password << "VECCHIA" << "vecchio" << "nuova" << "nuova"
+                                        << kOldWrong << "vecchia";
+    QTest::newRow("confirmation differs in case") << Stored::Password << "VECCHIA" << "vecchia" << "nuova"
+                                                  << "NUOVA" << kNotConfirmed << "vecchia";
+    QTest::newRow("confirmation differs") << Stored::Password << "VECCHIA" << "vecchia" << "nuova" << "nuove"
+                                          << kNotConfirmed << "vecchia";
+    QTest::newRow("missing file") << Stored::Missing << "" << "x" << "nuova" << "nuova" << kOldWrong << "";
+    QTest::newRow("unreadable value") << Stored::RawValue << "ZZ" << "x" << "nuova" << "nuova" << kChangeError
+                                      << "";
+}
+
+void tst_Password::change()
+{
+    QFETCH(Stored, kind);
+    QFETCH(QString, stored);
+    QFETCH(QString, oldTyped);
+    QFETCH(QString, newTyped);
+    QFETCH(QString, confirmTyped);
+    QFETCH(QString, box);
+    QFETCH(QString, nowAccepted);
+    prepare(kind, stored);
+    const QString valueBefore = PasswordFile(passwordPath()).rawValue();
+
+    frmCambiaPassword window(m_context);
+    QSignalSpy closed(&window, &frmCambiaPassword::closed);
+    showAndActivate(&window);
+    auto *oldField = window.findChild<QLineEdit *>(QStringLiteral("txtPasswordOld"));
+    auto *newField = window.findChild<QLineEdit *>(QStringLiteral("txtPasswordNew"));
+    auto *confirm = window.findChild<QLineEdit *>(QStringLiteral("txtConferma"));
+    auto *ok = window.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+    QVERIFY(oldField && newField && confirm && ok);
+    QVERIFY(oldField->hasFocus());
+    oldField->setText(oldTyped);
+    newField->setText(newTyped);
+    QVERIFY(!ok->isEnabled());
+    confirm->setText(confirmTyped);
+    QVERIFY(ok->isEnabled());
+
+    m_dialogs.expectPlain(box);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+
+    QCOMPARE(closed.count(), box == kChanged ? 1 : 0);
+    if (box == kOldWrong) {
+        QCOMPARE(oldField->text(), QString());
+        QCOMPARE(newField->text(), newTyped);
+        QVERIFY(oldField->hasFocus());
+    } else if (box == kNotConfirmed) {
+        QCOMPARE(oldField->text(), oldTyped);
+        QCOMPARE(newField->text(), QString());
+        QCOMPARE(confirm->text(), QString());
+        QVERIFY(newField->hasFocus());
+    } else if (box == kChangeError) {
+        QCOMPARE(oldField->text(), oldTyped);
+        QCOMPARE(confirm->text(), confirmTyped);
+    }
+    if (box != kChanged)
+        QCOMPARE(PasswordFile(passwordPath()).rawValue(), valueBefore);
+    if (!nowAccepted.isEmpty())
+        QVERIFY(PasswordFile(passwordPath()).accepts(nowAccepted));
+}
+
+void tst_Password::changeReadBackByFreshLogin()
+{
+    prepare(Stored::Password, QStringLiteral(NUMMOTECA_FIRST_PASSWORD));
+    {
+        frmCambiaPassword change(m_context);
+        showAndActivate(&change);
+        change.findChild<QLineEdit *>(QStringLiteral("txtPasswordOld"))->setText(QStringLiteral(NUMMOTECA_FIRST_PASSWORD));
+        change.findChild<QLineEdit *>(QStringLiteral("txtPasswordNew"))->setText(QStringLiteral("Moneta"));
+        change.findChild<QLineEdit *>(QStringLiteral("txtConferma"))->setText(QStringLiteral("Moneta"));
+        m_dialogs.expectPlain(kChanged);
+        QTest::mouseClick(change.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        VERIFY_DIALOGS(m_dialogs);
+    }
+    struct Attempt {
+        QString typed;
+        bool accepted;
+    };
+    for (const Attempt &attempt : {Attempt{QStringLiteral(NUMMOTECA_FIRST_PASSWORD), false},
+                                   Attempt{QStringLiteral("MONETA"), true}}) {
+        frmPassword login(m_context);
+        QSignalSpy accepted(&login, &frmPassword::accepted);
+        showAndActivate(&login);
+        QTest::keyClicks(login.findChild<QLineEdit *>(QStringLiteral("txtPassword")), attempt.typed);
+        if (!attempt.accepted)
+            m_dialogs.expectPlain(kWrong);
+        QTest::mouseClick(login.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        VERIFY_DIALOGS(m_dialogs);
+        QCOMPARE(accepted.count(), attempt.accepted ? 1 : 0);
+    }
+}
+
+void tst_Password::changeEnterRing()
+{
+    prepare(Stored::Password, QStringLiteral("V"));
+    frmCambiaPassword window(m_context);
+    showAndActivate(&window);
+    auto *oldField = window.findChild<QLineEdit *>(QStringLiteral("txtPasswordOld"));
+    auto *newField = window.findChild<QLineEdit *>(QStringLiteral("txtPasswordNew"));
+    auto *confirm = window.findChild<QLineEdit *>(QStringLiteral("txtConferma"));
+    oldField->setText(QStringLiteral("v"));
+    newField->setText(QStringLiteral("n"));
+    confirm->setText(QStringLiteral("n"));
+    // Enter goes round the three fields and never confirms, even with all three filled.
+    for (QLineEdit *next : {newField, confirm, oldField, newField}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    VERIFY_DIALOGS(m_dialogs);
+    QVERIFY(PasswordFile(passwordPath()).accepts(QStringLiteral("V")));
+}
+
+QTEST_MAIN(tst_Password)
+#include "tst_password.moc"
