@@ -88,8 +88,12 @@ void appendDataRow(QByteArray &out, const ExportModel &grid, int row)
 {
     out.append("<tr>");
     for (int c = 1; c < ExportModel::ColumnCount; ++c) {
-        out.append("<td style=\"text-align: left;\">");
-        appendEscaped(out, grid.cellCp1252(row, c));
+        const QByteArray text = grid.cellCp1252(row, c);
+        // LibreOffice ignores x:str and would turn a text beginning with "="
+        // into a live formula; the text number format (sdnum "@") keeps it text.
+        out.append(text.startsWith('=') ? "<td style=\"text-align: left;\" sdnum=\"1040;0;@\">"
+                                        : "<td style=\"text-align: left;\">");
+        appendEscaped(out, text);
         out.append("</td>");
     }
     out.append("</tr>");

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -105,6 +106,10 @@ void TestExportCalc::spreadsheetReadsEveryCellAsTheCardsText()
               {TScheda::Anno, QStringLiteral("1969")},
               {TScheda::Data, QStringLiteral("05/03/2001")},
               {TScheda::Catalogo, QStringLiteral("Gigante BI 52")}},
+             false),
+        card({{TScheda::Note, QStringLiteral("=1+1")},
+              {TScheda::Catalogo, QStringLiteral("=HYPERLINK(\"http://example.com\";\"clic\")")},
+              {TScheda::Provenienza, QStringLiteral("= asta")}},
              false),
     };
     writeTestArchive(archivePath, cards);

@@ -123,6 +123,7 @@ private slots:
     void exportWritesTheWholeFile();
     void editedCellReachesFileButNotArchive();
     void answeringNoWritesNothing();
+    void formulaLikeTextIsMarkedAsText();
     void writeFailureIsReported_data();
     void writeFailureIsReported();
 
@@ -391,6 +392,23 @@ void TestFrmExpCartoline::answeringNoWritesNothing()
     VERIFY_DIALOGS(m_dialogs);
     QCOMPARE(readAll(exportPath()), QByteArray("earlier export"));
     QVERIFY(m_shell.targets.isEmpty());
+}
+
+void TestFrmExpCartoline::formulaLikeTextIsMarkedAsText()
+{
+    TestCard formula = plainCard(QStringLiteral("Carta"));
+    formula.texts[TScheda::Note] = QStringLiteral("=1+1 & altro");
+    formula.texts[TScheda::Stato] = QStringLiteral("bella =1+1");
+    writeTestArchive(archivePath(), {formula});
+    auto window = openWindow();
+    m_dialogs.expectQuestion(ExportQuestion, true).expectQuestion(OpenQuestion, false);
+    button(window.get(), "cmdEsporta")->click();
+    VERIFY_DIALOGS(m_dialogs);
+
+    const QByteArray file = readAll(exportPath());
+    QVERIFY(file.contains("<td style=\"text-align: left;\" sdnum=\"1040;0;@\">=1+1 &amp; altro</td>"));
+    QVERIFY(file.contains("<td style=\"text-align: left;\">bella =1+1</td>"));
+    QCOMPARE(file.count("sdnum"), 1);
 }
 
 void TestFrmExpCartoline::writeFailureIsReported_data()
