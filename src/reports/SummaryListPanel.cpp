@@ -3,12 +3,14 @@
 #include "Dialogs.h"
 #include "EnterKey.h"
 #include "SummaryListModel.h"
+#include "SummaryReport.h"
 #include "SummaryScan.h"
 #include "TArchivio.h"
 #include "TextRules.h"
 #include "frmCartoline.h"
 
 #include <QBoxLayout>
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,7 +91,7 @@ SummaryListPanel::SummaryListPanel(Dialogs &dialogs, QWidget *parent) : QWidget(
     EnterKey::onEnter(m_txtTrova, [this] { m_btnTrova->setFocus(); });
     EnterKey::onEnter(m_btnTrova, [this] { m_btnTrova->click(); });
     connect(m_btnTrova, &QPushButton::clicked, this, &SummaryListPanel::btnTrovaClick);
-    connect(btnStampa, &QPushButton::clicked, this, &SummaryListPanel::printRequested);
+    connect(btnStampa, &QPushButton::clicked, this, &SummaryListPanel::btnStampaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &SummaryListPanel::closeRequested);
 }
 
@@ -169,4 +171,11 @@ void SummaryListPanel::recallInto(frmCartoline &editor, bool deliver)
     } catch (const ArchiveAccessError &) {
         // The recall ends without a message; what it already wrote stays.
     }
+}
+
+void SummaryListPanel::btnStampaClick()
+{
+    const QString failure = SummaryReport::print(m_reportTitle, lines(), QDateTime::currentDateTime());
+    if (!failure.isEmpty())
+        m_dialogs.plain(window(), failure);
 }

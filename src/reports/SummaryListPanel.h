@@ -17,12 +17,15 @@ class SummaryListModel;
 class frmCartoline;
 
 // What the search and for-sale windows share: the find edit and "Trova",
-// the list of summary lines with its hint, "Stampa" and "Chiudi", the find
-// and the recall of a listed card into the editor.
+// the list of summary lines with its hint, "Stampa" and "Chiudi", the find,
+// the recall of a listed card into the editor and the printed summary.
 class SummaryListPanel : public QWidget {
     Q_OBJECT
 public:
     SummaryListPanel(Dialogs &dialogs, QWidget *parent);
+
+    // The title the printed summary carries.
+    void setReportTitle(const QString &title) { m_reportTitle = title; }
 
     void setLines(SummaryLines lines);
     void clearList();
@@ -43,11 +46,12 @@ public:
     // the last such card of the file winning; `deliver` false only scans
     // (a caller that may not hand cards back). Failures end it silently.
     void recallInto(frmCartoline &editor, bool deliver);
+    // Prints the list as it stands ("Stampa"); a failure is shown with its own text.
+    void btnStampaClick();
 
 signals:
     void recallRequested();  // double-click anywhere on the list
     void closeRequested();
-    void printRequested();
 
 private:
     void select(int row);
@@ -58,4 +62,5 @@ private:
     QPushButton *m_btnTrova;
     QListView *m_lstRecords;
     QString m_lastFind;  // A-Z folded
+    QString m_reportTitle;
 };

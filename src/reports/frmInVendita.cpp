@@ -18,6 +18,7 @@ frmInVendita::frmInVendita(const AppContext &context, frmCartoline &editor, QWid
     setWindowTitle(QStringLiteral(" Riepilogo banconote in vendita"));
     resize(1000, 600);
     m_list = new SummaryListPanel(*m_context.dialogs, this);
+    m_list->setReportTitle(QStringLiteral("Riepilogo banconote in vendita"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
     connect(m_list, &SummaryListPanel::recallRequested, this, &frmInVendita::lstRecordsDblClick);
