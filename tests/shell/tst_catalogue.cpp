@@ -1,0 +1,372 @@
+#include "AppContext.h"
+#include "RecordingShellOpener.h"
+#include "ScriptedDialogs.h"
+#include "frmApriCatalogo.h"
+#include "frmCreaCatalogo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Icon = Dialogs::Icon;
+
+namespace {
+const QString kNoName =
+    QStringLiteral("Attenzione: per creare l'archivio di banconote è necessario indicarne il nome.");
+const QString kNameUsed = QStringLiteral(
+    "Attenzione: il nome dell'archivio di banconote indicato è già stato utilizzato in precedenza.\r\n\r\n"
+    "Inserire un nome diverso oppure, se si desidera aprire un archivio di banconote già creato, premere il "
+    "pulsante Apri archivio esistente.");
+const QString kNameRefused = QStringLiteral(
+    "Attenzione: il nome dell'archivio di banconote indicato non è valido.\r\n\r\n"
+    "Il nome non può contenere i caratteri / e \\ e non può essere formato soltanto da un punto o da due punti.");
+const QString kCreated = QStringLiteral(
+    "Il file relativo al nuovo archivio di banconote è stato creato con successo.\r\n\r\n"
+    "E' ora possibile visualizzarlo nell'elenco degli archivi esistenti.");
+const QString kOpenEmptyList = QStringLiteral("Attenzione: l'elenco non contiene nessun archivio.");
+const QString kOpenNoSelection = QStringLiteral(
+    "Attenzione: selezionare l'archivio di banconote dall'elenco prima di premere il pulsante Apri archivio.");
+const QString kDeleteEmptyList = QStringLiteral("Attenzione: l'elenco non contiene nessun archivio di banconote.");
+const QString kDeleteNoSelection = QStringLiteral(
+    "Attenzione: selezionare dall'elenco l'archivio da eliminare prima di premere il pulsante del cestino.");
+const QString kDeleteQuestion = QStringLiteral(
+    "Si sta per eliminare l'archivio di banconote selezionato. Si ricorda che il file eliminato non potrà essere "
+    "recuperato.\r\n\r\nSi conferma l'eliminazione dell'archivio?");
+const QString kDeleted = QStringLiteral("L'archivio di banconote è stato eliminato con successo.");
+
+QStringList entries(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+}  // namespace
+
+class tst_Catalogue : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void create_data();
+    void create();
+    void createFailureShowsItsOwnText();
+    void keyFilter_data();
+    void keyFilter();
+    void showStepEmptiesTheName();
+
+    void listing();
+    void listingIsReadAfreshOnEveryShow();
+    void openAndDeleteOnEmptyList();
+    void openWithoutSelection();
+    void openHandsOverPathAndName();
+    void cancelReturnsToLauncher();
+    void deleteAnsweredNo();
+    void deleteAnsweredYes();
+
+private:
+    void touch(const QString &relative);
+    QString folder() const { return m_context.programFolder; }
+    template <class W> W *child(QWidget *window, const char *name)
+    {
+        W *w = window->findChild<W *>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    ScriptedDialogs m_dialogs;
+    RecordingShellOpener m_shell;
+    AppContext m_context;
+};
+
+void tst_Catalogue::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_dialogs.reset();
+    m_context = AppContext{m_dir->path() + QLatin1Char('/'), &m_dialogs, &m_shell};
+}
+
+void tst_Catalogue::touch(const QString &relative)
+{
+    const QString path = folder() + relative;
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+void tst_Catalogue::create_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("name");      // as it stands in the field (typed or pasted)
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("created");   // the new file, or empty
+
+    const int warning = int(Icon::Warning), information = int(Icon::Information);
+    QTest::newRow("blanks around are trimmed") << QStringList() << " \t Lire  " << information << kCreated
+                                               << "Lire.nmt";
+    QTest::newRow("vertical bar is allowed") << QStringList() << "Lire|Euro" << information << kCreated
+                                             << "Lire|Euro.nmt";
+    QTest::newRow("dots inside are allowed") << QStringList() << "Regno d'Italia 1861-1946." << information
+                                             << kCreated << "Regno d'Italia 1861-1946..nmt";
+    QTest::newRow("empty") << QStringList() << "" << warning << kNoName << "";
+    QTest::newRow("blanks only") << QStringList() << "   " << warning << kNoName << "";
+    QTest::newRow("name already used") << QStringList{"Lire.nmt"} << " Lire" << warning << kNameUsed << "";
+    QTest::newRow("slash") << QStringList() << "../Lire" << warning << kNameRefused << "";
+    QTest::newRow("backslash") << QStringList() << "Lire\\Euro" << warning << kNameRefused << "";
+    QTest::newRow("one dot") << QStringList() << "." << warning << kNameRefused << "";
+    QTest::newRow("two dots") << QStringList() << " .. " << warning << kNameRefused << "";
+}
+
+void tst_Catalogue::create()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QString, name);
+    QFETCH(int, icon);
+    QFETCH(QString, text);
+    QFETCH(QString, created);
+    for (const QString &file : existing)
+        touch(file);
+    const QStringList before = QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    frmCreaCatalogo window(m_context);
+    QSignalSpy closed(&window, &frmCreaCatalogo::closed);
+    window.show();
+    auto *field = child<QLineEdit>(&window, "txtFile");
+    field->setText(name);
+    m_dialogs.expectNotice(Icon(icon), text);
+    QTest::mouseClick(child<QPushButton>(&window, "btnApplica"), Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+
+    if (created.isEmpty()) {
+        QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(window.isVisible());
+        QCOMPARE(field->text(), name);
+        if (text != kNameUsed)
+            QCOMPARE(window.focusWidget(), field);
+    } else {
+        const QFileInfo file(folder() + created);
+        QVERIFY(file.isFile());
+        QCOMPARE(file.size(), 0);
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!window.isVisible());
+    }
+}
+
+void tst_Catalogue::createFailureShowsItsOwnText()
+{
+    // A program folder that does not exist: the file cannot be made.
+    m_context.programFolder = folder() + QStringLiteral("mancante/");
+    const QString path = m_context.programFolder + QStringLiteral("Lire.nmt");
+    QFile probe(path);
+    QVERIFY(!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+
+    frmCreaCatalogo window(m_context);
+    QSignalSpy closed(&window, &frmCreaCatalogo::closed);
+    window.show();
+    child<QLineEdit>(&window, "txtFile")->setText(QStringLiteral("Lire"));
+    m_dialogs.expectPlain(
+        QStringLiteral("Impossibile creare il file \"%1\". %2").arg(QDir::toNativeSeparators(path), probe.errorString()));
+    QTest::mouseClick(child<QPushButton>(&window, "btnApplica"), Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(child<QLineEdit>(&window, "txtFile")->text(), QStringLiteral("Lire"));
+}
+
+void tst_Catalogue::keyFilter_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("accepted");
+    const QString refused = QStringLiteral("\"*/:<>?\\\u00B0\u00C7\u00D1\u00E7\u00F1");
+    for (QChar c : refused)
+        QTest::addRow("U+%04X refused", c.unicode()) << QString(c) << false;
+    for (QChar c : QStringLiteral("|a. -\u00E9\u00E8'"))
+        QTest::addRow("U+%04X accepted", c.unicode()) << QString(c) << true;
+}
+
+void tst_Catalogue::keyFilter()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, accepted);
+    frmCreaCatalogo window(m_context);
+    window.show();
+    auto *field = child<QLineEdit>(&window, "txtFile");
+    field->setText(QStringLiteral("Lire"));
+    // A key press carrying the character, as the keyboard delivers it.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key);
+    QApplication::sendEvent(field, &press);
+    QCOMPARE(field->text(), accepted ? QStringLiteral("Lire") + key : QStringLiteral("Lire"));
+}
+
+void tst_Catalogue::showStepEmptiesTheName()
+{
+    frmCreaCatalogo window(m_context);
+    window.show();
+    auto *field = child<QLineEdit>(&window, "txtFile");
+    QCOMPARE(field->maxLength(), 250);
+    field->setText(QStringLiteral("Lire"));
+    window.close();
+    window.show();
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(window.focusWidget(), field);
+}
+
+void tst_Catalogue::listing()
+{
+    for (const char *name : {"gamma.nmt", "Beta.nmt", "alfa.nmt", "note.txt", "alfa.nmt.bak", "sotto/delta.nmt"})
+        touch(QString::fromLatin1(name));
+    QVERIFY(QDir(folder()).mkdir(QStringLiteral("cartella.nmt")));
+
+    frmApriCatalogo window(m_context);
+    window.show();
+    auto *list = child<QListWidget>(&window, "lstFiles");
+    // Only the folder's own archive files, in order with a-z folded.
+    QCOMPARE(entries(list), (QStringList{"alfa.nmt", "Beta.nmt", "gamma.nmt"}));
+    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(child<QLabel>(&window, "lblCreati")->text(), QStringLiteral("Sono stati creati 3 archivi di banconote."));
+    QCOMPARE(child<QLabel>(&window, "lblMemory")->text(), QStringLiteral("avvio"));
+}
+
+void tst_Catalogue::listingIsReadAfreshOnEveryShow()
+{
+    touch(QStringLiteral("Lire.nmt"));
+    frmApriCatalogo window(m_context);
+    window.show();
+    auto *list = child<QListWidget>(&window, "lstFiles");
+    list->setCurrentRow(0);
+    QTest::mouseClick(child<QPushButton>(&window, "btnAnnulla"), Qt::LeftButton);
+    QVERIFY(!window.isVisible());
+    touch(QStringLiteral("Euro.nmt"));
+    window.show();
+    QCOMPARE(entries(list), (QStringList{"Euro.nmt", "Lire.nmt"}));
+    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(child<QLabel>(&window, "lblCreati")->text(), QStringLiteral("Sono stati creati 2 archivi di banconote."));
+}
+
+void tst_Catalogue::openAndDeleteOnEmptyList()
+{
+    frmApriCatalogo window(m_context);
+    QSignalSpy chosen(&window, &frmApriCatalogo::archiveChosen);
+    window.show();
+    QCOMPARE(child<QLabel>(&window, "lblCreati")->text(), QStringLiteral("Sono stati creati 0 archivi di banconote."));
+    m_dialogs.expectNotice(Icon::Warning, kOpenEmptyList).expectNotice(Icon::Warning, kDeleteEmptyList);
+    QTest::mouseClick(child<QPushButton>(&window, "btnApri"), Qt::LeftButton);
+    QTest::mouseClick(child<QAbstractButton>(&window, "btnElimina"), Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+    QCOMPARE(chosen.count(), 0);
+    QVERIFY(window.isVisible());
+}
+
+void tst_Catalogue::openWithoutSelection()
+{
+    touch(QStringLiteral("Lire.nmt"));
+    frmApriCatalogo window(m_context);
+    window.show();
+    m_dialogs.expectNotice(Icon::Warning, kOpenNoSelection).expectNotice(Icon::Warning, kDeleteNoSelection);
+    QTest::mouseClick(child<QPushButton>(&window, "btnApri"), Qt::LeftButton);
+    QTest::mouseClick(child<QAbstractButton>(&window, "btnElimina"), Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+    QVERIFY(window.isVisible());
+    QVERIFY(QFile::exists(folder() + QStringLiteral("Lire.nmt")));
+}
+
+void tst_Catalogue::openHandsOverPathAndName()
+{
+    touch(QStringLiteral("Euro.nmt"));
+    touch(QStringLiteral("Regno d'Italia.nmt"));
+    frmApriCatalogo window(m_context);
+    QSignalSpy chosen(&window, &frmApriCatalogo::archiveChosen);
+    QSignalSpy closed(&window, &frmApriCatalogo::closed);
+    window.show();
+    child<QListWidget>(&window, "lstFiles")->setCurrentRow(1);
+    QTest::mouseClick(child<QPushButton>(&window, "btnApri"), Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen[0][0].toString(), folder() + QStringLiteral("Regno d'Italia.nmt"));
+    QCOMPARE(chosen[0][1].toString(), QStringLiteral("Regno d'Italia"));
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(!window.isVisible());
+    // The tag is back to the launcher's: a later plain close does not open anything.
+    window.show();
+    window.close();
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(closed.count(), 1);
+}
+
+void tst_Catalogue::cancelReturnsToLauncher()
+{
+    touch(QStringLiteral("Lire.nmt"));
+    frmApriCatalogo window(m_context);
+    QSignalSpy chosen(&window, &frmApriCatalogo::archiveChosen);
+    QSignalSpy closed(&window, &frmApriCatalogo::closed);
+    window.show();
+    child<QListWidget>(&window, "lstFiles")->setCurrentRow(0);
+    QTest::mouseClick(child<QPushButton>(&window, "btnAnnulla"), Qt::LeftButton);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(chosen.count(), 0);
+}
+
+void tst_Catalogue::deleteAnsweredNo()
+{
+    touch(QStringLiteral("Euro.nmt"));
+    touch(QStringLiteral("Lire.nmt"));
+    frmApriCatalogo window(m_context);
+    window.show();
+    auto *list = child<QListWidget>(&window, "lstFiles");
+    list->setCurrentRow(1);
+    m_dialogs.expectQuestion(kDeleteQuestion, false);
+    QTest::mouseClick(child<QAbstractButton>(&window, "btnElimina"), Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+    QVERIFY(QFile::exists(folder() + QStringLiteral("Lire.nmt")));
+    QCOMPARE(entries(list), (QStringList{"Euro.nmt", "Lire.nmt"}));
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedItems().front()->text(), QStringLiteral("Lire.nmt"));
+}
+
+void tst_Catalogue::deleteAnsweredYes()
+{
+    touch(QStringLiteral("Euro.nmt"));
+    touch(QStringLiteral("Lire.nmt"));
+    touch(QStringLiteral("Foto_Banconote/Lire_Foto_A_1.jpg"));
+    touch(QStringLiteral("Documenti_Allegati/certificato.pdf"));
+    frmApriCatalogo window(m_context);
+    window.show();
+    auto *list = child<QListWidget>(&window, "lstFiles");
+    auto *count = child<QLabel>(&window, "lblCreati");
+
+    list->setCurrentRow(1);
+    m_dialogs.expectQuestion(kDeleteQuestion, true).expectNotice(Icon::Information, kDeleted);
+    QTest::mouseClick(child<QAbstractButton>(&window, "btnElimina"), Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+    QVERIFY(!QFile::exists(folder() + QStringLiteral("Lire.nmt")));
+    QCOMPARE(entries(list), QStringList{"Euro.nmt"});
+    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(count->text(), QStringLiteral("Sono stati creati 1 archivi di banconote."));
+    QCOMPARE(child<QLabel>(&window, "lblFile")->text(), QString());
+
+    // The last one: the list is empty and the sentence says 0.
+    list->setCurrentRow(0);
+    m_dialogs.expectQuestion(kDeleteQuestion, true).expectNotice(Icon::Information, kDeleted);
+    QTest::mouseClick(child<QAbstractButton>(&window, "btnElimina"), Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+    QCOMPARE(list->count(), 0);
+    QCOMPARE(count->text(), QStringLiteral("Sono stati creati 0 archivi di banconote."));
+    // Photos and attachments of the deleted archives stay where they are.
+    QVERIFY(QFile::exists(folder() + QStringLiteral("Foto_Banconote/Lire_Foto_A_1.jpg")));
+    QVERIFY(QFile::exists(folder() + QStringLiteral("Documenti_Allegati/certificato.pdf")));
+}
+
+QTEST_MAIN(tst_Catalogue)
+#include "tst_catalogue.moc"
