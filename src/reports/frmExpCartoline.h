@@ -7,7 +7,6 @@
 class ExportModel;
 class QAbstractButton;
 class QHBoxLayout;
-class QLabel;
 class QTableView;
 
 // Shows every card of the open archive in a grid, some of whose columns can
