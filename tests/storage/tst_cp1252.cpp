@@ -83,6 +83,7 @@ void TestCp1252::fallbacks_data()
     QTest::newRow("L stroke") << u"\u0141"_qs << QByteArray("L");
     QTest::newRow("d stroke") << u"\u0111"_qs << QByteArray("d");
     QTest::newRow("dotless i") << u"\u0131"_qs << QByteArray("i");
+    QTest::newRow("o macron acute, two accents deep") << u"\u1e53"_qs << QByteArray("o");
     QTest::newRow("s cedilla") << u"\u015f"_qs << QByteArray("s");
     QTest::newRow("CJK") << u"\u4e2d"_qs << QByteArray("?");
     QTest::newRow("Cyrillic") << u"\u0416"_qs << QByteArray("?");
