@@ -275,6 +275,18 @@ int main(int argc, char **argv)
         }
     }
 
+    // What any full scan pays at least: the archive's bytes read in the same blocks.
+    std::vector<double> readMs;
+    for (int r = 0; r < rounds; ++r) {
+        readMs.push_back(milliseconds([&] {
+            TArchivio a;
+            a.OpenOrCreate(archive);
+            while (!a.ReadBlock(288).isEmpty()) {
+            }
+            a.Close();
+        }));
+    }
+
     std::printf("\nmedians of %d rounds          lines   ours ms   SQLite ms   ours/SQLite\n", rounds);
     for (const Case &c : cases) {
         const double ours = median(c.oursMs);
@@ -282,6 +294,8 @@ int main(int argc, char **argv)
         std::printf("%-26s %8d %9.1f %11.1f %11.2f%s\n", c.name, c.oursCount, ours, theirs, ours / theirs,
                     c.oursCount == c.sqliteCount ? "" : "   (different number of lines!)");
     }
+
+    std::printf("%-26s %8s %9.1f\n", "reading the archive alone", "", median(readMs));
 
     // The same lines, whatever the order of the equal-folding ones.
     ourList(archive, threeCriteria, model);

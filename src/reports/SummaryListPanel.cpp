@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "EnterKey.h"
+#include "ListWindowLook.h"
 #include "SummaryListModel.h"
 #include "SummaryReport.h"
 #include "SummaryScan.h"
@@ -36,21 +37,13 @@ protected:
     }
 };
 
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 SummaryListPanel::SummaryListPanel(Dialogs &dialogs, QWidget *parent) : QWidget(parent), m_dialogs(dialogs)
 {
     m_txtTrova = new QLineEdit(this);
     m_txtTrova->setObjectName(QStringLiteral("txtTrova"));
-    m_btnTrova = button(QStringLiteral("btnTrova"), QStringLiteral("Trova"), this);
+    m_btnTrova = ListWindowLook::button("btnTrova", QStringLiteral("Trova"), "find", this);
 
     auto *view = new DoubleClickListView(this);
     view->setObjectName(QStringLiteral("lstRecords"));
@@ -72,8 +65,8 @@ SummaryListPanel::SummaryListPanel(Dialogs &dialogs, QWidget *parent) : QWidget(
 
     auto *hint = new QLabel(QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"), this);
     hint->setObjectName(QStringLiteral("lblRigo03"));
-    auto *btnStampa = button(QStringLiteral("btnStampa"), QStringLiteral("Stampa"), this);
-    auto *btnChiudi = button(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), this);
+    auto *btnStampa = ListWindowLook::button("btnStampa", QStringLiteral("Stampa"), "print", this);
+    auto *btnChiudi = ListWindowLook::button("btnChiudi", QStringLiteral("Chiudi"), "close", this);
 
     auto *findRow = new QHBoxLayout;
     findRow->addWidget(m_txtTrova, 1);

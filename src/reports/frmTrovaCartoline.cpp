@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "EnterKey.h"
 #include "FocusFrame.h"
+#include "ListWindowLook.h"
 #include "SummaryListPanel.h"
 #include "SummaryScan.h"
 #include "TArchivio.h"
@@ -45,14 +46,6 @@ constexpr std::array<CriterionRow, 10> CriteriaTable{{
 
 const QString CallerEditor = QStringLiteral("cartoline");
 
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 frmTrovaCartoline::frmTrovaCartoline(const AppContext &context, frmCartoline &editor, QWidget *parent)
@@ -62,6 +55,7 @@ frmTrovaCartoline::frmTrovaCartoline(const AppContext &context, frmCartoline &ed
     setObjectName(QStringLiteral("frmTrovaCartoline"));
     setWindowTitle(QStringLiteral(" Trova banconote in archivio"));
     resize(1000, 600);
+    ListWindowLook::applyBackground(this);
 
     m_lblMemory = new QLabel(QStringLiteral("lblMemory"), this);
     m_lblMemory->setObjectName(QStringLiteral("lblMemory"));
@@ -79,15 +73,19 @@ QWidget *frmTrovaCartoline::buildCriteriaPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("panAvvio"));
-    auto *grid = new QGridLayout;
+    auto *criteria = new QWidget(panel);
+    criteria->setObjectName(QStringLiteral("shpCriteri"));
+    ListWindowLook::applyPanel(criteria);
+    auto *grid = new QGridLayout(criteria);
+    grid->setContentsMargins(16, 16, 16, 16);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(14);
     for (int i = 0; i < int(CriteriaTable.size()); ++i) {
         const CriterionRow &row = CriteriaTable[i];
         const QString caption = row.caption ? QString::fromUtf8(row.caption) : TScheda::caption(row.field);
-        auto *edit = new QLineEdit(panel);
+        auto *edit = new QLineEdit(criteria);
         edit->setObjectName(QString::fromLatin1(TScheda::field(row.field).control));
-        auto *label = new QLabel(caption, panel);
+        auto *label = new QLabel(caption, criteria);
         label->setBuddy(edit);
         new FocusFrame(edit, QString::fromLatin1(row.frame));
         grid->addWidget(label, i / 2, (i % 2) * 2);
@@ -106,8 +104,8 @@ QWidget *frmTrovaCartoline::buildCriteriaPanel()
     keepPlace.setRetainSizeWhenHidden(true);
     m_lblAttendere->setSizePolicy(keepPlace);
     m_lblAttendere->hide();
-    auto *btnCerca = button(QStringLiteral("btnCerca"), QStringLiteral("Cerca"), panel);
-    auto *btnAnnulla = button(QStringLiteral("btnAnnulla"), QStringLiteral("Chiudi"), panel);
+    auto *btnCerca = ListWindowLook::button("btnCerca", QStringLiteral("Cerca"), "search", panel);
+    auto *btnAnnulla = ListWindowLook::button("btnAnnulla", QStringLiteral("Chiudi"), "close", panel);
     // The wait label must be on screen before the (possibly long) search runs.
     connect(btnCerca, &QPushButton::pressed, this, [this] {
         m_lblAttendere->show();
@@ -122,7 +120,7 @@ QWidget *frmTrovaCartoline::buildCriteriaPanel()
     buttons->addWidget(btnCerca);
     buttons->addWidget(btnAnnulla);
     auto *layout = new QVBoxLayout(panel);
-    layout->addLayout(grid);
+    layout->addWidget(criteria);
     layout->addStretch(1);
     layout->addLayout(buttons);
     return panel;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+// The look the search and for-sale windows share with the editor: the steel
+// blue to white background, white panels, buttons with the design's icons.
+namespace ListWindowLook {
+void applyBackground(QWidget *window);
+// A white rounded panel for the window's controls.
+void applyPanel(QWidget *panel);
+QPushButton *button(const char *objectName, const QString &text, const char *icon, QWidget *parent);
+}  // namespace ListWindowLook
