@@ -333,6 +333,7 @@ void TestFrmExpCartoline::exportWritesTheWholeFile()
     earlier.close();
 
     auto window = openWindow();
+    QVERIFY(QFile::exists(archivePath()));
     QCOMPARE(QFileInfo(archivePath()).size(), qint64(cards.size()) * TScheda::RecordSize);
     m_dialogs.expectQuestion(ExportQuestion, true).expectQuestion(OpenQuestion, openIt);
     button(window.get(), "cmdEsporta")->click();
