@@ -21,8 +21,6 @@ public:
     // The for-sale list: every card whose flag, trimmed, is not exactly "No".
     static CardMatcher forSale();
 
-    // The number of criteria that take part (the non-blank ones).
-    int criteriaCount() const { return int(m_criteria.size()); }
     bool matches(const char *record) const;
 
 private:

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
 #include <string_view>
 
 namespace {
@@ -38,18 +37,18 @@ quint8 weight(char c)
     return orderWeights()[static_cast<unsigned char>(c)];
 }
 
-int compareFrom(QByteArrayView a, QByteArrayView b, qsizetype from)
+bool lessThan(QByteArrayView a, QByteArrayView b)
 {
     const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = from; i < common; ++i) {
+    for (qsizetype i = 0; i < common; ++i) {
         if (a[i] == b[i])
             continue;
         const quint8 wa = weight(a[i]);
         const quint8 wb = weight(b[i]);
         if (wa != wb)
-            return wa < wb ? -1 : 1;
+            return wa < wb;
     }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return a.size() < b.size();
 }
 
 // Encodes and folds a find text; false when a character is outside the code
@@ -70,12 +69,6 @@ void SummaryLines::clear()
 {
     m_text = QByteArray();
     m_entries = std::vector<Entry>();
-}
-
-void SummaryLines::reserve(int lines, qsizetype bytes)
-{
-    m_entries.reserve(lines);
-    m_text.reserve(bytes);
 }
 
 SummaryLines::Entry SummaryLines::makeEntry(qsizetype offset, qsizetype length) const
@@ -111,11 +104,6 @@ QString SummaryLines::text(int row) const
     return Cp1252::decode(bytes(row));
 }
 
-bool SummaryLines::lessThan(QByteArrayView a, QByteArrayView b)
-{
-    return compareFrom(a, b, 0) < 0;
-}
-
 void SummaryLines::sort()
 {
     m_text.squeeze();
@@ -126,7 +114,7 @@ void SummaryLines::sort()
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
         const char *base = m_text.constData();
-        return compareFrom(QByteArrayView(base + a.offset, a.length), QByteArrayView(base + b.offset, b.length), 0) < 0;
+        return lessThan(QByteArrayView(base + a.offset, a.length), QByteArrayView(base + b.offset, b.length));
     });
 }
 

@@ -13,7 +13,6 @@ public:
     int size() const { return int(m_entries.size()); }
     bool isEmpty() const { return m_entries.empty(); }
     void clear();
-    void reserve(int lines, qsizetype bytes);
 
     // Appends the summary line of a 3555-byte record.
     void appendLineOf(const char *record);
@@ -25,7 +24,6 @@ public:
     // Ascending order (and the spare capacity released), comparing whole lines with a-z taken as A-Z and every
     // other character by its Unicode code.
     void sort();
-    static bool lessThan(QByteArrayView a, QByteArrayView b);
 
     // The row of the first line from `start` on, going round past the end,
     // that contains `needle` with A-Z folded; `start` itself is tested first
