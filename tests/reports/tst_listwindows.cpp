@@ -222,6 +222,9 @@ void TestListWindows::find_data()
     QTest::newRow("empty text changes nothing") << QStringList{"#2", ""} << QList<int>{2, 2};
     QTest::newRow("spaces are part of the text") << QStringList{"0 lire", " 10 lire"} << QList<int>{0, 0};
     QTest::newRow("only A-Z fold: è is not È") << QStringList{"È", "è"} << QList<int>{5, 5};
+    QTest::newRow("the euro sign of the value") << QStringList{"#3", "\u20ac 10,00"} << QList<int>{3, 0};
+    // Every line holds an "o"; "ő", which the code page lacks, must not turn into one.
+    QTest::newRow("character outside the code page") << QStringList{"#3", "ő"} << QList<int>{3, 3};
 }
 
 void TestListWindows::find()
