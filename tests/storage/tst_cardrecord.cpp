@@ -365,7 +365,9 @@ void TestCardRecord::randomRecordsNeverBreakUnpack()
             again.setText(f, text);
             QCOMPARE(again.text(f), text);
         }
-        (void)card.forSale();
+        const QString flag = card.text(TScheda::InVendita);
+        QCOMPARE(card.forSale() == TScheda::Flag::Yes, flag == u"S\u00ec"_qs);
+        QCOMPARE(card.forSale() == TScheda::Flag::No, flag == u"No"_qs);
     }
 }
 
