@@ -54,9 +54,9 @@ void frmCreaCatalogo::buildLayout()
     picture->setGeometry(32, 28, 128, 128);
 
     auto *heading = new QLabel(QStringLiteral("Creazione di un nuovo archivio di banconote"), p);
-    heading->setFont(ShellLook::font(QStringLiteral("Arial"), 18, true));
+    heading->setFont(ShellLook::font(QStringLiteral("Arial"), 17, true));
     heading->setStyleSheet(QStringLiteral("color: #1f3b57;"));
-    heading->setGeometry(180, 40, 500, 36);
+    heading->setGeometry(180, 40, 520, 36);
     auto *banner = new QLabel(QStringLiteral("Digita il nome completo del nuovo archivio, ad esempio il paese o il "
                                              "periodo storico delle banconote, poi premi \"Applica e chiudi\"."),
                               p);

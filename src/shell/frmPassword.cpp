@@ -57,15 +57,16 @@ void frmPassword::buildLayout()
 
     auto *btnCambiaPassword = ShellLook::button(QStringLiteral("btnCambiaPassword"), QStringLiteral("Cambia password"),
                                                 QStringLiteral(":/icons/key.svg"), this);
-    btnCambiaPassword->setGeometry(20, 208, 190, 40);
+    btnCambiaPassword->setFont(ShellLook::font(QStringLiteral("Verdana"), 10, true));
+    btnCambiaPassword->setGeometry(20, 208, 206, 40);
 
     cmdOK = ShellLook::button(QStringLiteral("cmdOK"), QStringLiteral("OK"), QStringLiteral(":/icons/ok.svg"), this);
-    cmdOK->setGeometry(258, 208, 100, 40);
+    cmdOK->setGeometry(262, 208, 100, 40);
     cmdOK->setEnabled(false);
 
     auto *cmdEsci = ShellLook::button(QStringLiteral("cmdEsci"), QStringLiteral("Esci"),
                                       QStringLiteral(":/icons/exit.svg"), this);
-    cmdEsci->setGeometry(368, 208, 112, 40);
+    cmdEsci->setGeometry(372, 208, 108, 40);
 
     connect(txtPassword, &QLineEdit::textChanged, this, &frmPassword::txtPasswordChange);
     connect(txtPassword, &QLineEdit::returnPressed, this, &frmPassword::txtPasswordEnter);

@@ -1,0 +1,84 @@
+// Renders the login window and the launcher to PNG files for the documentation.
+// Usage: nmt_shell_screenshots <output folder> [--all]   (run with QT_QPA_PLATFORM=offscreen)
+// With --all the shell's other windows are rendered too, for a look at them.
+
+#include "AppContext.h"
+#include "HelpTopics.h"
+#include "frmApriCatalogo.h"
+#include "frmAvvio.h"
+#include "frmCambiaPassword.h"
+#include "frmCreaCatalogo.h"
+#include "frmGuida.h"
+#include "frmInfo.h"
+#include "frmPassword.h"
+#include "frmSplash.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+bool render(QWidget &window, const QDir &out, const QString &name, const QSize &size = {})
+{
+    if (size.isValid()) {
+        window.setWindowState(Qt::WindowNoState);
+        window.resize(size);
+    }
+    window.show();
+    QApplication::processEvents();
+    const bool saved = window.grab().save(out.filePath(name));
+    window.hide();
+    return saved;
+}
+
+bool renderOthers(const AppContext &context, const QDir &out)
+{
+    QFile(context.path(QStringLiteral("Banconote del Regno d'Italia.nmt"))).open(QIODevice::WriteOnly);
+    QFile(context.path(QStringLiteral("Euro.nmt"))).open(QIODevice::WriteOnly);
+    frmCambiaPassword change(context);
+    frmCreaCatalogo create(context);
+    frmApriCatalogo open(context);
+    frmGuida help(context, nullptr);
+    help.setTopic(HelpTopics::archives());
+    frmInfo about(context, nullptr);
+    frmSplash credits(context, nullptr);
+    const QSize screen(1280, 800);
+    return render(change, out, QStringLiteral("change-password.png")) && render(create, out, QStringLiteral("create.png"), screen)
+           && render(open, out, QStringLiteral("open.png"), screen) && render(help, out, QStringLiteral("help.png"))
+           && render(about, out, QStringLiteral("about.png")) && render(credits, out, QStringLiteral("credits.png"));
+}
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: nmt_shell_screenshots <output folder> [--all]\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QTemporaryDir folder;
+    const AppContext context{folder.path() + QLatin1Char('/'), nullptr, nullptr};
+
+    frmPassword login(context);
+    login.show();
+    login.activateWindow();
+    login.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(QStringLiteral("nummoteca"));
+    QApplication::processEvents();
+    const bool loginSaved = login.grab().save(out.filePath(QStringLiteral("login.png")));
+    login.hide();
+
+    frmAvvio launcher(context);
+    launcher.setWindowState(Qt::WindowNoState);
+    launcher.resize(1280, 800);
+    launcher.show();
+    QApplication::processEvents();
+    const bool launcherSaved = launcher.grab().save(out.filePath(QStringLiteral("launcher.png")));
+    const bool othersSaved = argc < 3 || renderOthers(context, out);
+    return loginSaved && launcherSaved && othersSaved ? 0 : 1;
+}
