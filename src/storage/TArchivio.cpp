@@ -80,6 +80,20 @@ private:
     bool m_locked = false;
 };
 
+// Writes the record after the last whole card under the append lock; gives the new
+// card's number, or 0 when any step failed.
+qint64 appendLocked(QFile &file, const QByteArray &record)
+{
+    AppendLock lock(file);
+    if (!lock.locked())
+        return 0;
+    // Measured under the lock: a partial record left by a crash is overwritten.
+    const qint64 count = file.size() / RecordSize;
+    if (!file.seek(count * RecordSize) || file.write(record) != RecordSize || !syncToDisk(file))
+        return 0;
+    return count + 1;
+}
+
 }  // namespace
 
 ArchiveAccessError::ArchiveAccessError()
@@ -196,17 +210,10 @@ qint64 TArchivio::AppendCard(const QByteArray &record)
     if (!m_file || record.size() != RecordSize)
         fail();
     m_ahead.clear();
-    qint64 number = 0;
-    {
-        AppendLock lock(*m_file);
-        if (!lock.locked())
-            fail();
-        // Measured under the lock: a partial record left by a crash is overwritten.
-        const qint64 count = m_file->size() / RecordSize;
-        if (!m_file->seek(count * RecordSize) || m_file->write(record) != RecordSize || !syncToDisk(*m_file))
-            fail();
-        number = count + 1;
-    }
+    // The lock is let go before a failure closes the file, never after.
+    const qint64 number = appendLocked(*m_file, record);
+    if (number == 0)
+        fail();
     m_position = number;
     return number;
 }

@@ -9,6 +9,11 @@
 
 #include <functional>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 constexpr qint64 RecordBytes = 3555;
@@ -95,6 +100,7 @@ private slots:
     void unusablePaths();
     void longestPathIsAccepted();
     void readOnlyFile();
+    void failedWriteIsReported();
     void closedAfterClose();
 
 private:
@@ -385,6 +391,44 @@ void TestArchivio::readOnlyFile()
     QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, archive.OpenOrCreate(archivePath()));
     QCOMPARE(openHandlesTo(archivePath()), 0);
     QVERIFY(QFile::remove(archivePath()));
+}
+
+void TestArchivio::failedWriteIsReported()
+{
+#ifdef Q_OS_UNIX
+    // A file size limit just past two cards stands in for a full disk: the append
+    // writes part of its record and then fails.
+    writeFile(archivePath(), cards(1, 2));
+    rlimit previous{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit limited = previous;
+    limited.rlim_cur = 2 * RecordBytes + 100;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    bool refused = false;
+    try {
+        TArchivio archive;
+        archive.OpenOrCreate(archivePath());
+        archive.AppendCard(cardBytes(3));
+    } catch (const ArchiveAccessError &) {
+        refused = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(refused);
+    QCOMPARE(openHandlesTo(archivePath()), 0);
+    QCOMPARE(QFileInfo(archivePath()).size(), 2 * RecordBytes + 100);
+    // With room again, the next append writes over the part the failed one left.
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    QCOMPARE(archive.Count(), 2);
+    QCOMPARE(archive.AppendCard(cardBytes(3)), 3);
+    archive.Close();
+    QCOMPARE(readFile(archivePath()), cards(1, 3));
+#else
+    QSKIP("file size limits are a POSIX facility");
+#endif
 }
 
 void TestArchivio::closedAfterClose()
