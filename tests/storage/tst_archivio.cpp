@@ -58,7 +58,9 @@ QByteArray readFile(const QString &path)
 // How many of this process's descriptors refer to the file.
 int openHandlesTo(const QString &path)
 {
-    const QString target = QFileInfo(path).absoluteFilePath();
+    // The descriptors name the file by its canonical path (no symbolic links on the way).
+    const QFileInfo file(path);
+    const QString target = file.exists() ? file.canonicalFilePath() : file.absoluteFilePath();
     int handles = 0;
     const QDir fds(QStringLiteral("/proc/self/fd"));
     for (const QString &fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
