@@ -7,6 +7,7 @@
 #include "frmPassword.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +42,7 @@ private slots:
 
     void storedForm();
     void storeFailsOnUnwritableFile();
+    void readAfreshOnEveryCheck();
     void login_data();
     void login();
     void okEnabling_data();
@@ -132,6 +134,24 @@ void tst_Password::storeFailsOnUnwritableFile()
     blocker.close();
     const PasswordFile file(blocker.fileName() + QStringLiteral("/unins000.dll"));
     QVERIFY_THROWS_EXCEPTION(PasswordFile::Failure, file.store(QStringLiteral("abc")));
+}
+
+void tst_Password::readAfreshOnEveryCheck()
+{
+    // Another copy of the program changes the file between two checks.
+    const PasswordFile file(passwordPath());
+    file.store(QStringLiteral("PRIMA"));
+    QVERIFY(file.accepts(QStringLiteral("prima")));
+    const QString other = m_dir->filePath(QStringLiteral("altra.dll"));
+    PasswordFile(other).store(QStringLiteral("DOPO"));
+    QVERIFY(QFile::remove(passwordPath()));
+    QVERIFY(QFile::copy(other, passwordPath()));
+    QFile copied(passwordPath());
+    QVERIFY(copied.open(QIODevice::ReadWrite));
+    QVERIFY(copied.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    copied.close();
+    QVERIFY(!file.accepts(QStringLiteral("prima")));
+    QVERIFY(file.accepts(QStringLiteral("dopo")));
 }
 
 void tst_Password::login_data()
