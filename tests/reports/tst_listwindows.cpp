@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -113,6 +114,7 @@ private slots:
     void criteriaEnterRingAndHighlight();
     void waitLabelShownWhenCercaIsPressed();
     void closingEmptiesTheList();
+    void printWithoutPrinterShowsTheFailure();
 
 private:
     void writeCards(const QList<TScheda> &cards) { QVERIFY(writeArchive(m_archive, cards)); }
@@ -557,6 +559,19 @@ void TestListWindows::closingEmptiesTheList()
     QVERIFY(!w->isVisible());
     QCOMPARE(listOf(*w)->model()->rowCount(), 0);
     QVERIFY(!w->findChild<QLabel *>(QStringLiteral("lblAttendere"))->isVisible());
+}
+
+void TestListWindows::printWithoutPrinterShowsTheFailure()
+{
+    // Never print on a real printer from a test.
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("a default printer is installed");
+    writeCards({named("10 Lire", true)});
+    auto w = openForSale();
+    m_dialogs.expectPlain(QStringLiteral("Nessuna stampante predefinita disponibile."));
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnStampa")), Qt::LeftButton);
+    QVERIFY(w->isVisible());
+    QCOMPARE(listOf(*w)->model()->rowCount(), 1);
 }
 
 QTEST_MAIN(TestListWindows)
