@@ -25,8 +25,8 @@ QString guideHtml()
     QString html = QStringLiteral(
         "<html><head><style>"
         "h1 { color: #4682b4; font-size: 26pt; margin-bottom: 0; }"
-        "h2 { color: #dc143c; font-size: 16pt; margin-top: 18pt; }"
-        "p { color: #1f3b57; font-size: 11pt; line-height: 140%; margin-bottom: 8pt; }"
+        "h2 { color: #dc143c; font-size: 16pt; margin-top: 28px; margin-bottom: 10px; }"
+        "p { color: #1f3b57; font-size: 11pt; line-height: 140%; margin-bottom: 10px; }"
         ".subtitle { color: #4682b4; font-size: 13pt; }"
         "</style></head><body>"
         "<table width='100%'><tr><td width='110'><img src=':/pictures/app-icon.png' width='96' height='96'></td>"
