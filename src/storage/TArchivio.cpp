@@ -181,6 +181,8 @@ bool TArchivio::AtEnd()
 
 QByteArray TArchivio::ReadBlock(qint64 maxCards)
 {
+    if (!m_file)
+        fail();
     const qint64 cards = std::min(maxCards, Count() - m_position);
     if (cards <= 0)
         return {};
