@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins
-  libqt6svg6 libqt6multimediawidgets6 qt6-image-formats-plugins
+  libqt6svg6 libqt6multimediawidgets6 qt6-translations-l10n
   libsodium-dev
   fonts-liberation2 fonts-dejavu-core
 )

@@ -5,6 +5,9 @@
 #include "WindowFlow.h"
 
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -13,6 +16,11 @@ int main(int argc, char *argv[])
     NummotecaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nummoteca"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/app-icon.png")));
+    // Qt's own texts (message box buttons, file dialogs, edit menus) in Italian too.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     // Windows are only hidden during the run; the flow alone decides when it ends.
     QApplication::setQuitOnLastWindowClosed(false);
 
