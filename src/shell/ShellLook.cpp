@@ -1,6 +1,10 @@
 #include "ShellLook.h"
 
+#include "LinkLabel.h"
+#include "PictureButton.h"
+
 #include <QEvent>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +12,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+
+namespace {
+const QString kAppIcon = QStringLiteral(":/pictures/app-icon.png");
+const QString kHeadingColour = QStringLiteral("color: #1f3b57;");
+}  // namespace
 
 namespace ShellLook {
 
@@ -23,6 +32,18 @@ void makeFixedDialog(QWidget *window, const QSize &size)
 {
     window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window->setFixedSize(size);
+}
+
+void makePasswordWindow(QWidget *window, const QString &caption, const QSize &size)
+{
+    window->setWindowTitle(caption);
+    window->setWindowIcon(QIcon(kAppIcon));
+    makeFixedDialog(window, size);
+    window->setAutoFillBackground(true);
+    // A type selector, so the gradient stays off the window's children.
+    window->setStyleSheet(QString::fromLatin1(window->metaObject()->className()) +
+                          QStringLiteral(" { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                         "stop:0 #dbe8f4, stop:1 #ffffff); }"));
 }
 
 void centre(QWidget *window, const QWidget *owner)
@@ -67,6 +88,15 @@ QPushButton *button(const QString &name, const QString &text, const QString &ico
         "QPushButton:pressed { background: #b0d4f1; }"
         "QPushButton:disabled { color: #8a9aa9; background: #eef2f5; border-color: #c9d6e0; }"));
     return b;
+}
+
+QFrame *separator(const QRect &geometry, QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: #b8cde0;"));
+    line->setGeometry(geometry);
+    return line;
 }
 
 QLineEdit *passwordField(const QString &name, QWidget *parent)
@@ -122,11 +152,46 @@ PanelWindow::PanelWindow(const QString &caption, const QSize &panelSize, QWidget
     : QWidget(parent), m_panel(new QWidget(this))
 {
     setWindowTitle(caption);
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/app-icon.png")));
+    setWindowIcon(QIcon(kAppIcon));
     m_panel->setObjectName(QStringLiteral("panContainer"));
     m_panel->setFixedSize(panelSize);
     setMinimumSize(panelSize);
     setWindowState(Qt::WindowMaximized);
+}
+
+void PanelWindow::frameAsCard()
+{
+    m_panel->setAttribute(Qt::WA_StyledBackground);
+    m_panel->setStyleSheet(QStringLiteral("#panContainer { background: rgba(255, 255, 255, 215); border: 1px solid "
+                                          "#87ceeb; border-radius: 14px; }"));
+}
+
+void PanelWindow::addHeading(const PanelHeading &heading)
+{
+    auto *picture = new QLabel(m_panel);
+    picture->setPixmap(QPixmap(heading.picture)
+                           .scaled(heading.pictureGeometry.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    picture->setGeometry(heading.pictureGeometry);
+
+    auto *title = new QLabel(heading.title, m_panel);
+    title->setFont(ShellLook::font(QStringLiteral("Arial"), heading.titlePointSize, true));
+    title->setStyleSheet(kHeadingColour);
+    title->setGeometry(heading.titleGeometry);
+
+    auto *directions = new QLabel(heading.directions, m_panel);
+    directions->setWordWrap(true);
+    directions->setFont(ShellLook::font(QStringLiteral("Verdana"), 11));
+    directions->setStyleSheet(kHeadingColour);
+    directions->setGeometry(heading.directionsGeometry);
+}
+
+QAbstractButton *PanelWindow::addHelpButton()
+{
+    auto *imgGuida = new PictureButton(QStringLiteral(":/icons/help.svg"), QSize(40, 40), m_panel);
+    imgGuida->setObjectName(QStringLiteral("imgGuida"));
+    imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgGuida->move(m_panel->width() - 56, 16);
+    return imgGuida;
 }
 
 void PanelWindow::paintEvent(QPaintEvent *)
@@ -167,4 +232,16 @@ QPushButton *FixedDialog::addCloseButton(const QRect &geometry)
     b->setGeometry(geometry);
     connect(b, &QPushButton::clicked, this, &QDialog::accept);
     return b;
+}
+
+LinkLabel *FixedDialog::addLink(const QString &iconName, const QString &icon, const QString &text, int top, int width)
+{
+    auto *iconButton = new PictureButton(icon, QSize(32, 32), this);
+    iconButton->setObjectName(iconName);
+    iconButton->move(20, top);
+    auto *link = new LinkLabel(text, this);
+    link->setObjectName(QStringLiteral("lnkWeb"));
+    link->setGeometry(58, top, width, 32);
+    link->pairWith(iconButton);
+    return link;
 }

@@ -3,9 +3,13 @@
 #include <QColor>
 #include <QDialog>
 #include <QFont>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
+class LinkLabel;
+class QAbstractButton;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,6 +24,9 @@ QFont font(const QString &family, int pointSize, bool bold = false);
 
 // A fixed-size dialog with a title but no title-bar buttons.
 void makeFixedDialog(QWidget *window, const QSize &size);
+// A fixed-size dialog with the program's icon on the pale gradient of the
+// password windows; call it from the window's own constructor.
+void makePasswordWindow(QWidget *window, const QString &caption, const QSize &size);
 // Centres a top-level window on its screen, or on `owner` when given.
 void centre(QWidget *window, const QWidget *owner = nullptr);
 
@@ -29,12 +36,25 @@ QLabel *picture(const QString &resource, QWidget *parent);
 QLabel *iconPicture(const QString &resource, int size, QWidget *parent);
 // A push button with an icon from the resources.
 QPushButton *button(const QString &name, const QString &text, const QString &icon, QWidget *parent);
+// The thin line between a window's fields and its buttons.
+QFrame *separator(const QRect &geometry, QWidget *parent);
 
 // A masked password field in "Verdana" 14 bold.
 QLineEdit *passwordField(const QString &name, QWidget *parent);
 // The yellow rectangle behind a field, shown while the field has the focus.
 QWidget *addFocusRectangle(QLineEdit *field, const QString &name);
 }  // namespace ShellLook
+
+// The top of a panel: a picture beside a title and a line of directions.
+struct PanelHeading {
+    QString picture;
+    QRect pictureGeometry;
+    QString title;
+    int titlePointSize;
+    QRect titleGeometry;
+    QString directions;
+    QRect directionsGeometry;
+};
 
 // A maximised window whose content is a fixed-size panel centred on a
 // vertical steel-blue-to-white gradient.
@@ -46,6 +66,12 @@ public:
     QWidget *panel() const { return m_panel; }
 
 protected:
+    // Turns the panel into a translucent white card with a rounded border.
+    void frameAsCard();
+    void addHeading(const PanelHeading &heading);
+    // The "Guida" button in the panel's top-right corner; the caller picks the topic.
+    QAbstractButton *addHelpButton();
+
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -68,4 +94,7 @@ protected:
     virtual const QWidget *centreOwner() const { return nullptr; }
     // The "Chiudi" button every such window has.
     QPushButton *addCloseButton(const QRect &geometry);
+    // A line at `top` of a 32-pixel icon button and, beside it, the link text
+    // "lnkWeb" that also answers clicks on the icon; the caller connects clicked().
+    LinkLabel *addLink(const QString &iconName, const QString &icon, const QString &text, int top, int width);
 };

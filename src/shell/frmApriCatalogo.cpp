@@ -41,32 +41,13 @@ frmApriCatalogo::frmApriCatalogo(const AppContext &context, QWidget *parent)
 void frmApriCatalogo::buildLayout()
 {
     QWidget *p = panel();
-    p->setAttribute(Qt::WA_StyledBackground);
-    p->setStyleSheet(QStringLiteral("#panContainer { background: rgba(255, 255, 255, 215); border: 1px solid "
-                                    "#87ceeb; border-radius: 14px; }"));
-
-    auto *picture = new QLabel(p);
-    picture->setPixmap(QPixmap(QStringLiteral(":/pictures/open-archive.png"))
-                           .scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    picture->setGeometry(32, 24, 96, 96);
-
-    auto *heading = new QLabel(QStringLiteral("Apertura di un archivio di banconote"), p);
-    heading->setFont(ShellLook::font(QStringLiteral("Arial"), 18, true));
-    heading->setStyleSheet(QStringLiteral("color: #1f3b57;"));
-    heading->setGeometry(148, 30, 520, 36);
-    auto *banner = new QLabel(
-        QStringLiteral("Seleziona un archivio dall'elenco e premi \"Apri archivio\", oppure il cestino per eliminarlo."),
-        p);
-    banner->setWordWrap(true);
-    banner->setFont(ShellLook::font(QStringLiteral("Verdana"), 11));
-    banner->setStyleSheet(QStringLiteral("color: #1f3b57;"));
-    banner->setGeometry(148, 70, 560, 48);
-
-    auto *imgGuida = new PictureButton(QStringLiteral(":/icons/help.svg"), QSize(40, 40), p);
-    imgGuida->setObjectName(QStringLiteral("imgGuida"));
-    imgGuida->setToolTip(QStringLiteral("Guida"));
-    imgGuida->move(p->width() - 56, 16);
-    connect(imgGuida, &QAbstractButton::clicked, this,
+    frameAsCard();
+    addHeading({QStringLiteral(":/pictures/open-archive.png"), QRect(32, 24, 96, 96),
+                QStringLiteral("Apertura di un archivio di banconote"), 18, QRect(148, 30, 520, 36),
+                QStringLiteral("Seleziona un archivio dall'elenco e premi \"Apri archivio\", oppure il cestino per "
+                               "eliminarlo."),
+                QRect(148, 70, 560, 48)});
+    connect(addHelpButton(), &QAbstractButton::clicked, this,
             [this] { frmGuida::showTopic(m_context, this, HelpTopics::archives()); });
 
     lstFiles = new QListWidget(p);

@@ -30,9 +30,7 @@ frmCambiaPassword::frmCambiaPassword(const AppContext &context, QWidget *parent)
     : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmCambiaPassword"));
-    setWindowTitle(QStringLiteral(" Cambia password"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/app-icon.png")));
-    ShellLook::makeFixedDialog(this, QSize(440, 380));
+    ShellLook::makePasswordWindow(this, QStringLiteral(" Cambia password"), QSize(440, 380));
     buildLayout();
 }
 
@@ -51,10 +49,6 @@ QLineEdit *frmCambiaPassword::addField(const QString &name, const QString &capti
 
 void frmCambiaPassword::buildLayout()
 {
-    setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("frmCambiaPassword { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                                 "stop:0 #dbe8f4, stop:1 #ffffff); }"));
-
     txtPasswordOld = addField(QStringLiteral("txtPasswordOld"), QStringLiteral("Vecchia password:"), 24);
     txtPasswordNew = addField(QStringLiteral("txtPasswordNew"), QStringLiteral("Nuova password:"), 106);
     txtConferma = addField(QStringLiteral("txtConferma"), QStringLiteral("Conferma nuova password:"), 188);
@@ -64,10 +58,7 @@ void frmCambiaPassword::buildLayout()
     connect(txtPasswordNew, &QLineEdit::returnPressed, txtConferma, qOverload<>(&QWidget::setFocus));
     connect(txtConferma, &QLineEdit::returnPressed, txtPasswordOld, qOverload<>(&QWidget::setFocus));
 
-    auto *rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("color: #b8cde0;"));
-    rule->setGeometry(20, 296, 400, 2);
+    ShellLook::separator(QRect(20, 296, 400, 2), this);
 
     cmdOK = ShellLook::button(QStringLiteral("cmdOK"), QStringLiteral("OK"), QStringLiteral(":/icons/ok.svg"), this);
     cmdOK->setGeometry(188, 316, 110, 40);

@@ -5,7 +5,6 @@
 #include "FailureBox.h"
 #include "FieldHighlight.h"
 #include "HelpTopics.h"
-#include "PictureButton.h"
 #include "ProcessFormats.h"
 #include "TextRules.h"
 #include "frmGuida.h"
@@ -44,32 +43,13 @@ frmCreaCatalogo::frmCreaCatalogo(const AppContext &context, QWidget *parent)
 void frmCreaCatalogo::buildLayout()
 {
     QWidget *p = panel();
-    p->setAttribute(Qt::WA_StyledBackground);
-    p->setStyleSheet(QStringLiteral("#panContainer { background: rgba(255, 255, 255, 215); border: 1px solid "
-                                    "#87ceeb; border-radius: 14px; }"));
-
-    auto *picture = new QLabel(p);
-    picture->setPixmap(QPixmap(QStringLiteral(":/pictures/create-archive.png"))
-                           .scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    picture->setGeometry(32, 28, 128, 128);
-
-    auto *heading = new QLabel(QStringLiteral("Creazione di un nuovo archivio di banconote"), p);
-    heading->setFont(ShellLook::font(QStringLiteral("Arial"), 17, true));
-    heading->setStyleSheet(QStringLiteral("color: #1f3b57;"));
-    heading->setGeometry(180, 40, 520, 36);
-    auto *banner = new QLabel(QStringLiteral("Digita il nome completo del nuovo archivio, ad esempio il paese o il "
-                                             "periodo storico delle banconote, poi premi \"Applica e chiudi\"."),
-                              p);
-    banner->setWordWrap(true);
-    banner->setFont(ShellLook::font(QStringLiteral("Verdana"), 11));
-    banner->setStyleSheet(QStringLiteral("color: #1f3b57;"));
-    banner->setGeometry(180, 84, 540, 60);
-
-    auto *imgGuida = new PictureButton(QStringLiteral(":/icons/help.svg"), QSize(40, 40), p);
-    imgGuida->setObjectName(QStringLiteral("imgGuida"));
-    imgGuida->setToolTip(QStringLiteral("Guida"));
-    imgGuida->move(p->width() - 56, 16);
-    connect(imgGuida, &QAbstractButton::clicked, this,
+    frameAsCard();
+    addHeading({QStringLiteral(":/pictures/create-archive.png"), QRect(32, 28, 128, 128),
+                QStringLiteral("Creazione di un nuovo archivio di banconote"), 17, QRect(180, 40, 520, 36),
+                QStringLiteral("Digita il nome completo del nuovo archivio, ad esempio il paese o il periodo storico "
+                               "delle banconote, poi premi \"Applica e chiudi\"."),
+                QRect(180, 84, 540, 60)});
+    connect(addHelpButton(), &QAbstractButton::clicked, this,
             [this] { frmGuida::showTopic(m_context, this, HelpTopics::archives()); });
 
     auto *caption = new QLabel(QStringLiteral("Nome dell'archivio:"), p);

@@ -2,7 +2,6 @@
 
 #include "HelpTopics.h"
 #include "LinkLabel.h"
-#include "PictureButton.h"
 #include "TMisc.h"
 
 #include <QLabel>
@@ -34,13 +33,8 @@ frmGuida::frmGuida(const AppContext &context, QWidget *parent)
         "QPlainTextEdit { background: #ffffff; color: #1f3b57; border: 1px solid #87ceeb; padding: 6px; }"));
     txtGuida->setGeometry(20, 68, 600, 390);
 
-    auto *imgPDF = new PictureButton(QStringLiteral(":/icons/file.svg"), QSize(32, 32), this);
-    imgPDF->setObjectName(QStringLiteral("imgPDF"));
-    imgPDF->move(20, 478);
-    auto *lnkWeb = new LinkLabel(QStringLiteral("Visualizza guida in formato PDF"), this);
-    lnkWeb->setObjectName(QStringLiteral("lnkWeb"));
-    lnkWeb->setGeometry(58, 478, 340, 32);
-    lnkWeb->pairWith(imgPDF);
+    LinkLabel *lnkWeb = addLink(QStringLiteral("imgPDF"), QStringLiteral(":/icons/file.svg"),
+                                QStringLiteral("Visualizza guida in formato PDF"), 478, 340);
     connect(lnkWeb, &LinkLabel::clicked, this, &frmGuida::openGuide);
 
     addCloseButton(QRect(500, 474, 120, 40));

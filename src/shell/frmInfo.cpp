@@ -2,7 +2,6 @@
 
 #include "LinkLabel.h"
 #include "Maker.h"
-#include "PictureButton.h"
 #include "ShellPictures.h"
 #include "TMisc.h"
 
@@ -36,13 +35,8 @@ frmInfo::frmInfo(const AppContext &context, QWidget *parent)
     imgWarning->setPixmap(ShellPictures::warningCard());
     imgWarning->setGeometry(20, 220, 460, 92);
 
-    auto *imgEmail = new PictureButton(QStringLiteral(":/icons/mail.svg"), QSize(32, 32), this);
-    imgEmail->setObjectName(QStringLiteral("imgEmail"));
-    imgEmail->move(20, 330);
-    auto *lnkWeb = new LinkLabel(Maker::email(), this);
-    lnkWeb->setObjectName(QStringLiteral("lnkWeb"));
-    lnkWeb->setGeometry(58, 330, 420, 32);
-    lnkWeb->pairWith(imgEmail);
+    LinkLabel *lnkWeb =
+        addLink(QStringLiteral("imgEmail"), QStringLiteral(":/icons/mail.svg"), Maker::email(), 330, 420);
     connect(lnkWeb, &LinkLabel::clicked, this,
             [this] { TMisc::Open(m_context, QStringLiteral("mailto:") + Maker::email()); });
 

@@ -20,18 +20,12 @@ const QString kReadError = QStringLiteral(
 frmPassword::frmPassword(const AppContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmPassword"));
-    setWindowTitle(QStringLiteral(" Nummoteca - Autenticazione"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/app-icon.png")));
-    ShellLook::makeFixedDialog(this, QSize(500, 270));
+    ShellLook::makePasswordWindow(this, QStringLiteral(" Nummoteca - Autenticazione"), QSize(500, 270));
     buildLayout();
 }
 
 void frmPassword::buildLayout()
 {
-    setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("frmPassword { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                                 "stop:0 #dbe8f4, stop:1 #ffffff); }"));
-
     auto *logo = ShellLook::picture(QStringLiteral(":/pictures/login-logo.png"), this);
     logo->setObjectName(QStringLiteral("imgLogo"));
     logo->move(28, 34);
@@ -50,10 +44,7 @@ void frmPassword::buildLayout()
     txtPassword->setGeometry(150, 98, 318, 38);
     ShellLook::addFocusRectangle(txtPassword, QStringLiteral("effPassword"));
 
-    auto *rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("color: #b8cde0;"));
-    rule->setGeometry(20, 190, 460, 2);
+    ShellLook::separator(QRect(20, 190, 460, 2), this);
 
     auto *btnCambiaPassword = ShellLook::button(QStringLiteral("btnCambiaPassword"), QStringLiteral("Cambia password"),
                                                 QStringLiteral(":/icons/key.svg"), this);

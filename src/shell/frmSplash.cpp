@@ -2,7 +2,6 @@
 
 #include "LinkLabel.h"
 #include "Maker.h"
-#include "PictureButton.h"
 #include "ShellPictures.h"
 #include "TMisc.h"
 
@@ -18,13 +17,8 @@ frmSplash::frmSplash(const AppContext &context, QWidget *parent)
     imgLogo->setPixmap(ShellPictures::creditsCard());
     imgLogo->setGeometry(20, 20, 500, 300);
 
-    auto *imgWeb = new PictureButton(QStringLiteral(":/icons/website.svg"), QSize(32, 32), this);
-    imgWeb->setObjectName(QStringLiteral("imgWeb"));
-    imgWeb->move(20, 368);
-    auto *lnkWeb = new LinkLabel(Maker::website(), this);
-    lnkWeb->setObjectName(QStringLiteral("lnkWeb"));
-    lnkWeb->setGeometry(58, 368, 330, 32);
-    lnkWeb->pairWith(imgWeb);
+    LinkLabel *lnkWeb =
+        addLink(QStringLiteral("imgWeb"), QStringLiteral(":/icons/website.svg"), Maker::website(), 368, 330);
     connect(lnkWeb, &LinkLabel::clicked, this, [this] { TMisc::Open(m_context, Maker::website()); });
 
     addCloseButton(QRect(400, 364, 120, 40));
