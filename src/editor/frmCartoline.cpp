@@ -11,6 +11,7 @@
 #include "TArchivio.h"
 #include "TextRules.h"
 #include "ValueField.h"
+#include "WindowBackground.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -232,14 +233,7 @@ void frmCartoline::Private::build()
 
 void frmCartoline::Private::buildBackground()
 {
-    QLinearGradient gradient(0, 0, 0, 1);
-    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-    gradient.setColorAt(0, QColor(0x46, 0x82, 0xB4));  // steel blue
-    gradient.setColorAt(1, Qt::white);
-    QPalette palette = q->palette();
-    palette.setBrush(QPalette::Window, gradient);
-    q->setPalette(palette);
-    q->setAutoFillBackground(true);
+    WindowBackground::apply(q);
 
     panContainer = new QWidget(q);
     panContainer->setObjectName(QStringLiteral("panContainer"));

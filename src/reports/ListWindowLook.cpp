@@ -1,22 +1,8 @@
 #include "ListWindowLook.h"
 
 #include <QIcon>
-#include <QLinearGradient>
-#include <QPalette>
 #include <QPushButton>
 #include <QWidget>
-
-void ListWindowLook::applyBackground(QWidget *window)
-{
-    QLinearGradient gradient(0, 0, 0, 1);
-    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-    gradient.setColorAt(0, QColor(0x46, 0x82, 0xB4));  // steel blue
-    gradient.setColorAt(1, Qt::white);
-    QPalette palette = window->palette();
-    palette.setBrush(QPalette::Window, gradient);
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
-}
 
 void ListWindowLook::applyPanel(QWidget *panel)
 {

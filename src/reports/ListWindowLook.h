@@ -5,10 +5,9 @@
 class QPushButton;
 class QWidget;
 
-// The look the search and for-sale windows share with the editor: the steel
-// blue to white background, white panels, buttons with the design's icons.
+// The look the search and for-sale windows share: white panels and buttons
+// with the design's icons.
 namespace ListWindowLook {
-void applyBackground(QWidget *window);
 // A white rounded panel for the window's controls.
 void applyPanel(QWidget *panel);
 QPushButton *button(const char *objectName, const QString &text, const char *icon, QWidget *parent);

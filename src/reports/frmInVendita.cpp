@@ -2,6 +2,7 @@
 
 #include "CardMatcher.h"
 #include "ListWindowLook.h"
+#include "WindowBackground.h"
 #include "SummaryListPanel.h"
 #include "SummaryScan.h"
 #include "TArchivio.h"
@@ -18,7 +19,7 @@ frmInVendita::frmInVendita(const AppContext &context, frmCartoline &editor, QWid
     setObjectName(QStringLiteral("frmInVendita"));
     setWindowTitle(QStringLiteral(" Riepilogo banconote in vendita"));
     resize(1000, 600);
-    ListWindowLook::applyBackground(this);
+    WindowBackground::apply(this);
     m_list = new SummaryListPanel(*m_context.dialogs, this);
     m_list->setReportTitle(QStringLiteral("Riepilogo banconote in vendita"));
     auto *layout = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 #include "EnterKey.h"
 #include "FocusFrame.h"
 #include "ListWindowLook.h"
+#include "WindowBackground.h"
 #include "SummaryListPanel.h"
 #include "SummaryScan.h"
 #include "TArchivio.h"
@@ -55,7 +56,7 @@ frmTrovaCartoline::frmTrovaCartoline(const AppContext &context, frmCartoline &ed
     setObjectName(QStringLiteral("frmTrovaCartoline"));
     setWindowTitle(QStringLiteral(" Trova banconote in archivio"));
     resize(1000, 600);
-    ListWindowLook::applyBackground(this);
+    WindowBackground::apply(this);
 
     m_lblMemory = new QLabel(QStringLiteral("lblMemory"), this);
     m_lblMemory->setObjectName(QStringLiteral("lblMemory"));

@@ -2,6 +2,7 @@
 
 #include "LinkLabel.h"
 #include "PictureButton.h"
+#include "WindowBackground.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -152,6 +153,7 @@ PanelWindow::PanelWindow(const QString &caption, const QSize &panelSize, QWidget
     : QWidget(parent), m_panel(new QWidget(this))
 {
     setWindowTitle(caption);
+    WindowBackground::apply(this);
     setWindowIcon(QIcon(kAppIcon));
     m_panel->setObjectName(QStringLiteral("panContainer"));
     m_panel->setFixedSize(panelSize);
@@ -192,15 +194,6 @@ QAbstractButton *PanelWindow::addHelpButton()
     imgGuida->setToolTip(QStringLiteral("Guida"));
     imgGuida->move(m_panel->width() - 56, 16);
     return imgGuida;
-}
-
-void PanelWindow::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, ShellLook::SteelBlue);
-    g.setColorAt(1, Qt::white);
-    p.fillRect(rect(), g);
 }
 
 void PanelWindow::resizeEvent(QResizeEvent *event)

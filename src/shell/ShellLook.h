@@ -17,7 +17,6 @@ class QPushButton;
 // The look shared by the shell's windows.
 namespace ShellLook {
 inline const QColor Crimson{0xDC, 0x14, 0x3C};
-inline const QColor SteelBlue{0x46, 0x82, 0xB4};
 inline const QColor DarkSlate{0x1F, 0x3B, 0x57};
 
 QFont font(const QString &family, int pointSize, bool bold = false);
@@ -72,7 +71,6 @@ protected:
     // The "Guida" button in the panel's top-right corner; the caller picks the topic.
     QAbstractButton *addHelpButton();
 
-    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

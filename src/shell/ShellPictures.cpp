@@ -2,6 +2,7 @@
 
 #include "Maker.h"
 #include "ShellLook.h"
+#include "WindowBackground.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -80,7 +81,7 @@ QPixmap creditsCard()
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawPixmap(QRect(24, 24, 110, 110), QPixmap(QStringLiteral(":/pictures/app-icon.png")));
-    drawText(p, QRect(150, 30, 330, 44), ShellLook::font(QStringLiteral("Arial"), 24, true), ShellLook::SteelBlue,
+    drawText(p, QRect(150, 30, 330, 44), ShellLook::font(QStringLiteral("Arial"), 24, true), WindowBackground::SteelBlue,
              QStringLiteral("Nummoteca"));
     drawText(p, QRect(150, 74, 330, 56), ShellLook::font(QStringLiteral("Verdana"), 10), ShellLook::DarkSlate,
              QStringLiteral("Archivio della tua collezione di banconote"));
