@@ -1,12 +1,5 @@
 # search_bench: the search, for-sale list and recall on 100,000 cards, timed
 # against SQLite doing the same work in the same run.
-if(NOT TARGET archive_generator)
-  add_library(archive_generator STATIC ${CMAKE_CURRENT_LIST_DIR}/ArchiveGenerator.cpp
-                                       ${CMAKE_CURRENT_LIST_DIR}/ArchiveGenerator.h)
-  target_include_directories(archive_generator PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(archive_generator PUBLIC storage)
-endif()
-
 pkg_check_modules(SQLITE3 IMPORTED_TARGET sqlite3)
 if(SQLITE3_FOUND)
   add_executable(search_bench ${CMAKE_CURRENT_LIST_DIR}/search_bench.cpp)

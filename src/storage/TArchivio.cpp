@@ -21,10 +21,40 @@ constexpr qint64 ReadAheadCards = 64;
 // another reader opens and closes (closing a handle must not drop it).
 constexpr qint64 AppendLockOffset = qint64(1) << 40;
 
+#ifdef Q_OS_WIN
+HANDLE osHandle(int handle)
+{
+    return reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+}
+
+OVERLAPPED appendLockRange()
+{
+    OVERLAPPED where{};
+    where.Offset = DWORD(AppendLockOffset & 0xFFFFFFFF);
+    where.OffsetHigh = DWORD(AppendLockOffset >> 32);
+    return where;
+}
+#else
+// Sets or clears the append lock's byte (an OFD lock, tied to this handle only).
+bool setAppendLock(int handle, short type, int command)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = AppendLockOffset;
+    lock.l_len = 1;
+    int rc;
+    do {
+        rc = ::fcntl(handle, command, &lock);
+    } while (rc == -1 && errno == EINTR);
+    return rc == 0;
+}
+#endif
+
 bool syncToDisk(QFile &file)
 {
 #ifdef Q_OS_WIN
-    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
+    return FlushFileBuffers(osHandle(file.handle()));
 #else
     return ::fdatasync(file.handle()) == 0;
 #endif
@@ -37,22 +67,10 @@ public:
         : m_handle(file.handle())
     {
 #ifdef Q_OS_WIN
-        OVERLAPPED where{};
-        where.Offset = DWORD(AppendLockOffset & 0xFFFFFFFF);
-        where.OffsetHigh = DWORD(AppendLockOffset >> 32);
-        m_locked = LockFileEx(reinterpret_cast<HANDLE>(_get_osfhandle(m_handle)), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0,
-                              &where);
+        OVERLAPPED where = appendLockRange();
+        m_locked = LockFileEx(osHandle(m_handle), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &where);
 #else
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = AppendLockOffset;
-        lock.l_len = 1;
-        int rc;
-        do {
-            rc = ::fcntl(m_handle, F_OFD_SETLKW, &lock);
-        } while (rc == -1 && errno == EINTR);
-        m_locked = rc == 0;
+        m_locked = setAppendLock(m_handle, F_WRLCK, F_OFD_SETLKW);
 #endif
     }
     ~AppendLock()
@@ -60,17 +78,10 @@ public:
         if (!m_locked)
             return;
 #ifdef Q_OS_WIN
-        OVERLAPPED where{};
-        where.Offset = DWORD(AppendLockOffset & 0xFFFFFFFF);
-        where.OffsetHigh = DWORD(AppendLockOffset >> 32);
-        UnlockFileEx(reinterpret_cast<HANDLE>(_get_osfhandle(m_handle)), 0, 1, 0, &where);
+        OVERLAPPED where = appendLockRange();
+        UnlockFileEx(osHandle(m_handle), 0, 1, 0, &where);
 #else
-        struct flock lock {};
-        lock.l_type = F_UNLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = AppendLockOffset;
-        lock.l_len = 1;
-        ::fcntl(m_handle, F_OFD_SETLK, &lock);
+        setAppendLock(m_handle, F_UNLCK, F_OFD_SETLK);
 #endif
     }
     bool locked() const { return m_locked; }
