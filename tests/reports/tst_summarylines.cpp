@@ -230,6 +230,7 @@ void TestSummaryLines::order()
     SummaryLines lines = linesOf(input);
     lines.sort();
     QStringList got = textsOf(lines);
+    QCOMPARE(got.size(), sorted.size());
     // Lines equal but for the case of a-z may stand either way round.
     for (int i = 0; i < got.size(); ++i) {
         if (got[i] != sorted[i])
