@@ -136,8 +136,13 @@ void tst_Catalogue::create()
     QFETCH(int, icon);
     QFETCH(QString, text);
     QFETCH(QString, created);
-    for (const QString &file : existing)
-        touch(file);
+    // Existing archives hold cards: a refused name must leave them as they are.
+    const QByteArray cards(3555, 'c');
+    for (const QString &file : existing) {
+        QFile archive(folder() + file);
+        QVERIFY(archive.open(QIODevice::WriteOnly));
+        QCOMPARE(archive.write(cards), cards.size());
+    }
     const QStringList before = QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     frmCreaCatalogo window(m_context);
@@ -149,6 +154,11 @@ void tst_Catalogue::create()
     QTest::mouseClick(child<QPushButton>(&window, "btnApplica"), Qt::LeftButton);
     VERIFY_DIALOGS(m_dialogs);
 
+    for (const QString &file : existing) {
+        QFile archive(folder() + file);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QCOMPARE(archive.readAll(), cards);
+    }
     if (created.isEmpty()) {
         QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QCOMPARE(closed.count(), 0);
