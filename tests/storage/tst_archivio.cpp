@@ -139,6 +139,8 @@ private slots:
     void readOnlyFile();
     void failedWriteIsReported();
     void closedAfterClose();
+    void closedArchiveRefusesAccess_data();
+    void closedArchiveRefusesAccess();
 
 private:
     QString archivePath() const { return m_dir->filePath(QStringLiteral("Europa.nmt")); }
@@ -496,6 +498,34 @@ void TestArchivio::closedAfterClose()
         TArchivio dropped;
         dropped.OpenOrCreate(archivePath());
     }
+    QCOMPARE(openHandlesTo(archivePath()), 0);
+}
+
+void TestArchivio::closedArchiveRefusesAccess_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("count") << Operation([](TArchivio &a) { a.Count(); });
+    QTest::newRow("at end") << Operation([](TArchivio &a) { a.AtEnd(); });
+    QTest::newRow("read card") << Operation([](TArchivio &a) { a.ReadCard(1); });
+    QTest::newRow("read next") << Operation([](TArchivio &a) { a.ReadNext(); });
+    QTest::newRow("read block") << Operation([](TArchivio &a) { a.ReadBlock(10); });
+    QTest::newRow("write card") << Operation([](TArchivio &a) { a.WriteCard(1, cardBytes(9)); });
+    QTest::newRow("append card") << Operation([](TArchivio &a) { a.AppendCard(cardBytes(9)); });
+}
+
+void TestArchivio::closedArchiveRefusesAccess()
+{
+    QFETCH(Operation, operation);
+    const QByteArray content = cards(1, 2);
+    writeFile(archivePath(), content);
+
+    TArchivio never;
+    QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, operation(never));
+    TArchivio closed;
+    closed.OpenOrCreate(archivePath());
+    closed.Close();
+    QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, operation(closed));
+    QCOMPARE(readFile(archivePath()), content);
     QCOMPARE(openHandlesTo(archivePath()), 0);
 }
 
