@@ -322,6 +322,9 @@ void tst_Password::change()
         QCOMPARE(PasswordFile(passwordPath()).rawValue(), valueBefore);
     if (!nowAccepted.isEmpty())
         QVERIFY(PasswordFile(passwordPath()).accepts(nowAccepted));
+    // A real change retires the old password.
+    if (box == kChanged && oldTyped.trimmed().compare(newTyped.trimmed(), Qt::CaseInsensitive) != 0)
+        QVERIFY(!PasswordFile(passwordPath()).accepts(oldTyped));
 }
 
 void tst_Password::changeReadBackByFreshLogin()
