@@ -1,6 +1,5 @@
 #include "CardMatcher.h"
 
-#include "CardSummary.h"
 #include "Cp1252.h"
 #include "TextRules.h"
 
@@ -52,11 +51,11 @@ CardMatcher CardMatcher::forSale()
 bool CardMatcher::matches(const char *record) const
 {
     if (m_kind == Kind::ForSale)
-        return CardSummary::fieldBytes(record, TScheda::InVendita) != QByteArrayView("No");
+        return TScheda::fieldBytes(record, TScheda::InVendita) != QByteArrayView("No");
     if (m_unmatchable)
         return false;
     for (const Folded &c : m_criteria) {
-        if (!containsFolded(CardSummary::fieldBytes(record, c.field), c.text))
+        if (!containsFolded(TScheda::fieldBytes(record, c.field), c.text))
             return false;
     }
     return true;

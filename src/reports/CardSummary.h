@@ -16,11 +16,4 @@ namespace CardSummary {
 void appendLine(const char *record, QByteArray &out);
 QByteArray lineBytes(const TScheda &card);
 QString line(const TScheda &card);
-
-// A field's text bytes as unpacking sees them: length clamped to the
-// capacity, bytes of code 32 or below stripped at both ends.
-QByteArrayView fieldBytes(const char *record, TScheda::Field field);
-// Strips bytes of code 32 or below at both ends (the trimming rule on
-// Windows-1252 bytes, whose codes up to 32 are the same characters).
-QByteArrayView trimmed(QByteArrayView bytes);
 }  // namespace CardSummary

@@ -22,26 +22,6 @@ constexpr int rowCapacity()
     return bytes;
 }
 
-bool isBlank(char byte)
-{
-    return static_cast<unsigned char>(byte) <= 32;
-}
-
-// The field's text bytes: the length clamped to the capacity, then trimmed.
-// Windows-1252 maps the bytes 0..32 to the characters 0..32 and no others,
-// so trimming the bytes trims the decoded text.
-QByteArrayView fieldBytes(const char *record, const FieldDef &def)
-{
-    const int length = std::min<int>(static_cast<unsigned char>(record[def.offset]), def.capacity);
-    const char *begin = record + def.offset + 1;
-    const char *end = begin + length;
-    while (begin < end && isBlank(*begin))
-        ++begin;
-    while (end > begin && isBlank(end[-1]))
-        --end;
-    return QByteArrayView(begin, end - begin);
-}
-
 }  // namespace
 
 const std::array<ExportColumn, ExportModel::ColumnCount> ExportModel::Columns{{
@@ -116,7 +96,7 @@ void ExportModel::appendRecord(const char *record)
     QByteArray &chunk = m_chunks.back();
     Row row{quint32(m_chunks.size() - 1), quint32(chunk.size()), {}};
     for (int f = 0; f < FieldColumns; ++f) {
-        const QByteArrayView text = fieldBytes(record, TScheda::Fields[f]);
+        const QByteArrayView text = TScheda::fieldBytes(record, TScheda::Field(f));
         row.lengths[f] = quint8(text.size());
         chunk.append(text);
     }

@@ -3,6 +3,7 @@
 #include "CardMatcher.h"
 #include "CardSummary.h"
 #include "SummaryLines.h"
+#include "TextRules.h"
 #include "TArchivio.h"
 
 namespace {
@@ -47,12 +48,12 @@ void SummaryScan::recall(const QString &archivePath, const std::optional<QByteAr
         archive.Close();
         return;
     }
-    const QByteArrayView wanted = CardSummary::trimmed(*line);
+    const QByteArrayView wanted = TextRules::trimmed(*line);
     QByteArray built;
     forEachCard(archive, [&](const char *record, qint64 number) {
         built.clear();
         CardSummary::appendLine(record, built);
-        if (CardSummary::trimmed(built) == wanted)
+        if (TextRules::trimmed(QByteArrayView(built)) == wanted)
             deliver(TScheda(QByteArray(record, TScheda::RecordSize)), number);
     });
     archive.Close();

@@ -42,13 +42,18 @@ void TScheda::setForSale(bool forSale)
     field[2] = forSale ? char(0xEC) : 'o';
 }
 
-QString TScheda::text(Field f) const
+QByteArrayView TScheda::fieldBytes(const char *record, Field f)
 {
     const FieldDef &def = Fields[f];
-    const char *field = m_bytes.constData() + def.offset;
+    const char *field = record + def.offset;
     // The system never writes a length above the capacity; a damaged file may.
     const int length = std::min<int>(static_cast<unsigned char>(field[0]), def.capacity);
-    return TextRules::trimmed(Cp1252::decode(QByteArrayView(field + 1, length)));
+    return TextRules::trimmed(QByteArrayView(field + 1, length));
+}
+
+QString TScheda::text(Field f) const
+{
+    return Cp1252::decode(fieldBytes(m_bytes.constData(), f));
 }
 
 TScheda::Flag TScheda::forSale() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <array>
@@ -79,6 +80,9 @@ public:
 
     // Unpack: the first L bytes (L clamped to the capacity), decoded and trimmed.
     QString text(Field f) const;
+    // The same text as Windows-1252 bytes, straight from a 3555-byte record,
+    // for the scans that match and list cards without unpacking them.
+    static QByteArrayView fieldBytes(const char *record, Field f);
     Flag forSale() const;
 
 private:

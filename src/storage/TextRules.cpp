@@ -13,6 +13,17 @@ QString trimmed(QStringView text)
     return text.mid(begin, end - begin).toString();
 }
 
+QByteArrayView trimmed(QByteArrayView bytes)
+{
+    qsizetype begin = 0;
+    qsizetype end = bytes.size();
+    while (begin < end && static_cast<unsigned char>(bytes[begin]) <= 32)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(bytes[end - 1]) <= 32)
+        --end;
+    return bytes.sliced(begin, end - begin);
+}
+
 QString foldAZ(QStringView text)
 {
     QString folded = text.toString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -7,6 +8,9 @@
 namespace TextRules {
 // Removes the characters of code 32 or below at both ends.
 QString trimmed(QStringView text);
+// The same on Windows-1252 bytes, whose codes 0 to 32 are the same characters
+// and the only ones: trimming the bytes trims the decoded text.
+QByteArrayView trimmed(QByteArrayView bytes);
 // Folds only the letters a-z to A-Z; accented letters stay as they are.
 QString foldAZ(QStringView text);
 // The same fold on one Windows-1252 byte.
