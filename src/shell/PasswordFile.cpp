@@ -5,20 +5,16 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 namespace {
 const QString kSection = QStringLiteral("Accesso");
 const QString kKey = QStringLiteral("Valore");
 
-int hexDigit(QChar c)
+bool isHexDigit(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f');
 }
 
 QString settingsKey()
@@ -61,24 +57,14 @@ void PasswordFile::store(const QString &typed) const
 
 QString PasswordFile::toHex(const QString &text)
 {
-    QString digits;
-    digits.reserve(text.size() * 2);
-    for (QChar c : text)
-        digits += QStringLiteral("%1").arg(c.unicode() & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-    return digits;
+    return QString::fromLatin1(text.toLatin1().toHex().toUpper());
 }
 
 QString PasswordFile::fromHex(const QString &digits)
 {
-    QString text;
-    const qsizetype pairs = digits.size() / 2;
-    text.reserve(pairs);
-    for (qsizetype i = 0; i < pairs; ++i) {
-        const int high = hexDigit(digits[2 * i]);
-        const int low = hexDigit(digits[2 * i + 1]);
-        if (high < 0 || low < 0)
-            throw Failure("the stored password is not hexadecimal");
-        text += QChar(char16_t(high * 16 + low));
-    }
-    return text;
+    const QString pairs = digits.left(digits.size() - digits.size() % 2);
+    // QByteArray::fromHex skips what is not a digit; a stored value must not.
+    if (!std::all_of(pairs.begin(), pairs.end(), isHexDigit))
+        throw Failure("the stored password is not hexadecimal");
+    return QString::fromLatin1(QByteArray::fromHex(pairs.toLatin1()));
 }
