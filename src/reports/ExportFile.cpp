@@ -1,9 +1,8 @@
 #include "ExportFile.h"
 
+#include "CheckedFile.h"
 #include "Cp1252.h"
 #include "ExportModel.h"
-
-#include <QSaveFile>
 
 namespace {
 
@@ -99,9 +98,9 @@ void appendDataRow(QByteArray &out, const ExportModel &grid, int row)
     out.append("</tr>");
 }
 
-bool flush(QSaveFile &file, QByteArray &buffer)
+bool flush(CheckedFile &file, QByteArray &buffer)
 {
-    const bool ok = file.write(buffer) == buffer.size();
+    const bool ok = file.write(buffer);
     buffer.resize(0);
     return ok;
 }
@@ -112,8 +111,8 @@ namespace ExportFile {
 
 bool write(const QString &path, const ExportModel &grid)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    CheckedFile file(path);
+    if (!file.open())
         return false;
     QByteArray buffer;
     buffer.reserve(FlushSize + 64 * 1024);

@@ -1,11 +1,12 @@
 #include "CardPhotos.h"
 
+#include "CheckedFile.h"
 #include "TextRules.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
+#include <QBuffer>
 
 namespace {
 
@@ -56,14 +57,10 @@ bool savePicture(const QImage &picture, const QString &path)
 {
     if (picture.isNull())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!picture.save(&file, formatFor(path).constData())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    return picture.save(&buffer, formatFor(path).constData()) && CheckedFile::replace(path, encoded);
 }
 
 void WriteCardPhotos(const QString &programFolder, const QString &archiveName, const QString &cardNumber,
