@@ -38,7 +38,10 @@ frmWebCam::frmWebCam(const AppContext &context, std::unique_ptr<Camera> camera, 
     setWindowTitle(QStringLiteral(" Cattura foto con webcam"));
     setFixedSize(ClientSize);
     WindowBackground::apply(this);
+    // Found among the window's controls like any other; m_camera still deletes it,
+    // and a deleted child leaves its parent's list.
     m_camera->setObjectName(QStringLiteral("camCamera"));
+    m_camera->setParent(this);
 
     const QImage webcam = designPicture(":/pictures/webcam-placeholder.png");
     imgCamera = addPicturePanel("panCamera", "imgCamera", 24, webcam);
