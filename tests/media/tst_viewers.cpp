@@ -112,6 +112,7 @@ private slots:
     void slideshowStepsThroughCards();
     void missingOrBrokenFrontPhoto();
     void emptyArchive();
+    void archiveDeletedWhileShowing();
     void archiveLostWhileShowing();
 };
 
@@ -254,6 +255,24 @@ void tst_Viewers::emptyArchive()
     QVERIFY(!f.window->isVisible());
     QCOMPARE(f.position(), QString());
     QVERIFY(QFileInfo(f.archivePath()).isFile());
+    QCOMPARE(QFileInfo(f.archivePath()).size(), 0);
+}
+
+void tst_Viewers::archiveDeletedWhileShowing()
+{
+    SlideshowFixture f;
+    f.writeArchive(2);
+    f.writePhotos({1, 2}, 2);
+    f.open();
+    f.step();
+    QVERIFY(QFile::remove(f.archivePath()));
+
+    // The next step creates the archive anew, empty: the show ends with the message.
+    f.dialogs.expectNotice(Dialogs::Icon::Information, EmptyArchiveNotice);
+    f.step();
+    VERIFY_DIALOGS(f.dialogs);
+    QVERIFY(!f.window->isVisible());
+    QVERIFY(!f.timer()->isActive());
     QCOMPARE(QFileInfo(f.archivePath()).size(), 0);
 }
 

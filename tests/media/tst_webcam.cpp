@@ -4,11 +4,14 @@
 #include "RecordingShellOpener.h"
 #include "ScriptedDialogs.h"
 #include "frmCartoline.h"
+#include "QtCamera.h"
 #include "frmWebCam.h"
 
 #include <QAbstractButton>
 #include <QImageReader>
 #include <QLabel>
+#include <QCameraDevice>
+#include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +82,7 @@ private slots:
     void writeStill();
     void failedWriteLeavesPlaceholder();
     void noCamera();
+    void systemCameraWithoutDevice();
 };
 
 void tst_Webcam::designState()
@@ -245,6 +249,17 @@ void tst_Webcam::noCamera()
     QTest::qWait(50);
     QCOMPARE(f.picture("imgCamera")->picture(), f.picture("imgBianco")->picture());
     VERIFY_DIALOGS(f.dialogs);
+}
+
+void tst_Webcam::systemCameraWithoutDevice()
+{
+    if (!QMediaDevices::videoInputs().isEmpty())
+        QSKIP("a video input is attached to this machine");
+    QtCamera camera;
+    camera.switchOn();
+    QVERIFY(!camera.isOn());
+    camera.switchOff();
+    QVERIFY(camera.takeFrame().isNull());
 }
 
 QTEST_MAIN(tst_Webcam)
