@@ -2,7 +2,6 @@
 
 #include "Dialogs.h"
 #include "FieldHighlight.h"
-#include "PictureButton.h"
 #include "ShellOpener.h"
 #include "TScheda.h"
 #include "TextRules.h"
@@ -17,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QToolButton>
 
 #include <memory>
 
@@ -51,6 +51,9 @@ QPushButton { color: #1f3b57; border: 1px solid #87ceeb; border-radius: 6px; pad
 QPushButton:hover { background: #e3f0fb; }
 QPushButton:pressed { background: #b0d4f1; }
 QPushButton:disabled { color: #8a9aa9; background: #eef2f5; border-color: #c9d6e0; }
+QToolButton { border: none; background: transparent; }
+QToolButton:hover { background: #e3f0fb; border-radius: 4px; }
+QToolButton:pressed { background: #b0d4f1; border-radius: 4px; }
 )";
 
 // "1°", "2°", "3°": the slot's number as the captions write it.
@@ -134,9 +137,14 @@ QFrame *frmAllegaCartella::buildSlot(int n)
     slot.txtFile = edit(numbered("txtFile", n), QRect(14, 26, 318, 28), box);
     slot.txtFile->setReadOnly(true);
 
-    auto *eraser = new PictureButton(QStringLiteral(":/icons/eraser.svg"), QSize(22, 22), box);
+    auto *eraser = new QToolButton(box);
     eraser->setObjectName(numbered("imgCancella", n));
-    eraser->move(338, 29);
+    eraser->setIcon(QIcon(QStringLiteral(":/icons/eraser.svg")));
+    eraser->setIconSize(QSize(18, 18));
+    eraser->setAutoRaise(true);
+    eraser->setCursor(Qt::PointingHandCursor);
+    eraser->setFocusPolicy(Qt::NoFocus);
+    eraser->setGeometry(338, 29, 22, 22);
 
     QPushButton *sfoglia = button(numbered("btnSfoglia", n), QStringLiteral("Sfoglia..."), "folder",
                                   QRect(368, 25, 118, 30), box);
