@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "TestFiles.h"
 #include "frmAllegaCartella.h"
 
 #include <QApplication>
@@ -13,19 +14,6 @@ const QString Overwrite = QString::fromUtf8(
     "Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.\r\n\r\n"
     "Si vuole sovrascrivere il file esistente?");
 const QString Browse = QStringLiteral("Selezionare il file da allegare:");
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(data), data.size());
-}
 
 template <typename T = QWidget>
 T *control(QWidget *window, const QString &name)
@@ -201,11 +189,11 @@ void tst_Attachments::browse()
     const QString copy = folder(f) + QStringLiteral("certificato.pdf");
     if (!copyBefore.isNull()) {
         QVERIFY(QDir().mkpath(folder(f)));
-        writeFile(copy, copyBefore);
+        TestFiles::write(copy, copyBefore);
     }
     QTemporaryDir elsewhere;
     const QString outside = elsewhere.filePath(QStringLiteral("certificato.pdf"));
-    writeFile(outside, "scelto");
+    TestFiles::write(outside, "scelto");
 
     f.dialogs.expectOpenFile(chosen.isEmpty() ? QString() : chosen == u"copy"_qs ? copy : outside);
     if (answer >= 0)
@@ -221,8 +209,8 @@ void tst_Attachments::browse()
     VERIFY_DIALOGS(f.dialogs);
     QCOMPARE(f.dialogs.shown().first().text, Browse);
     QCOMPARE(QFileInfo::exists(folder(f)), !chosen.isEmpty() || !copyBefore.isNull());
-    QCOMPARE(readAll(copy), copyAfter);
-    QCOMPARE(readAll(outside), QByteArray("scelto"));
+    QCOMPARE(TestFiles::read(copy), copyAfter);
+    QCOMPARE(TestFiles::read(outside), QByteArray("scelto"));
     QCOMPARE(editorSlots(f), (QStringList{QString(), QString(), slotName, QStringLiteral("Scansione"), QString(), QString()}));
 }
 
@@ -233,7 +221,7 @@ void tst_Attachments::cancelAfterBrowseKeepsCopyNotCard()
     setSlots(f, stored);
     QTemporaryDir elsewhere;
     const QString chosen = elsewhere.filePath(QStringLiteral("perizia.jpg"));
-    writeFile(chosen, "perizia");
+    TestFiles::write(chosen, "perizia");
     f.dialogs.expectOpenFile(chosen);
 
     whileOpen(f, [](frmAllegaCartella *w) {
@@ -242,7 +230,7 @@ void tst_Attachments::cancelAfterBrowseKeepsCopyNotCard()
         button(w, "btnAnnulla")->click();
     });
     VERIFY_DIALOGS(f.dialogs);
-    QCOMPARE(readAll(folder(f) + QStringLiteral("perizia.jpg")), QByteArray("perizia"));
+    QCOMPARE(TestFiles::read(folder(f) + QStringLiteral("perizia.jpg")), QByteArray("perizia"));
     QCOMPARE(editorSlots(f), stored);
 }
 
@@ -252,7 +240,7 @@ void tst_Attachments::eraserThenApply()
     setSlots(f, {QStringLiteral("a.pdf"), QStringLiteral("Primo"), QStringLiteral("b.pdf"), QStringLiteral("Secondo"),
                  QStringLiteral("c.pdf"), QString()});
     QVERIFY(QDir().mkpath(folder(f)));
-    writeFile(folder(f) + QStringLiteral("b.pdf"), "secondo");
+    TestFiles::write(folder(f) + QStringLiteral("b.pdf"), "secondo");
 
     whileOpen(f, [](frmAllegaCartella *w) {
         button(w, "imgCancella02")->click();
@@ -267,7 +255,7 @@ void tst_Attachments::eraserThenApply()
                                           QStringLiteral("Secondo"), QStringLiteral("c.pdf"),
                                           QStringLiteral("Terzo, con spazi")}));
     // The eraser forgets the name, never the copy.
-    QCOMPARE(readAll(folder(f) + QStringLiteral("b.pdf")), QByteArray("secondo"));
+    QCOMPARE(TestFiles::read(folder(f) + QStringLiteral("b.pdf")), QByteArray("secondo"));
     VERIFY_DIALOGS(f.dialogs);
 }
 
@@ -301,7 +289,7 @@ void tst_Attachments::hostileStoredNames()
 
     EditorFixture f;
     QVERIFY(QDir().mkpath(folder(f) + QStringLiteral("a")));
-    writeFile(folder(f) + QStringLiteral("a/b"), "nascosto");
+    TestFiles::write(folder(f) + QStringLiteral("a/b"), "nascosto");
     QVERIFY(QFile::link(f.archivePath(), folder(f) + QStringLiteral("fuga.pdf")));
     setSlots(f, {stored, QStringLiteral("Ostile"), QString(), QString(), QString(), QString()});
     whileOpen(f, [](frmAllegaCartella *w) {
@@ -324,7 +312,7 @@ void tst_Attachments::browsedNameLinkedOutCopiesNothing()
     QVERIFY(QFile::link(f.archivePath(), folder(f) + QStringLiteral("fuga.pdf")));
     QTemporaryDir elsewhere;
     const QString chosen = elsewhere.filePath(QStringLiteral("fuga.pdf"));
-    writeFile(chosen, "sovrascritto");
+    TestFiles::write(chosen, "sovrascritto");
     f.dialogs.expectOpenFile(chosen);
 
     whileOpen(f, [](frmAllegaCartella *w) { button(w, "btnSfoglia01")->click(); });

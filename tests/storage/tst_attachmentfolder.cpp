@@ -1,4 +1,5 @@
 #include "AttachmentFolder.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,19 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(data), data.size());
-}
 
 // Bytes that differ from block to block, so a misplaced block shows.
 QByteArray pattern(qint64 size)
@@ -108,8 +96,8 @@ void TestAttachmentFolder::plainNames()
 
 void TestAttachmentFolder::linksInsideOnly()
 {
-    writeFile(inFolder(u"vero.pdf"_qs), "inside");
-    writeFile(outside(u"segreto.txt"_qs), "outside");
+    TestFiles::write(inFolder(u"vero.pdf"_qs), "inside");
+    TestFiles::write(outside(u"segreto.txt"_qs), "outside");
     QVERIFY(QFile::link(inFolder(u"vero.pdf"_qs), inFolder(u"alias.pdf"_qs)));
     QVERIFY(QFile::link(outside(u"segreto.txt"_qs), inFolder(u"fuga.pdf"_qs)));
     QVERIFY(QFile::link(QStringLiteral("/etc/passwd"), inFolder(u"passwd"_qs)));
@@ -135,28 +123,28 @@ void TestAttachmentFolder::folderMovedBehindALink()
     QVERIFY(QFile::link(moved, program() + QStringLiteral("Documenti_Allegati")));
     QVERIFY(m_folder->create());
 
-    writeFile(outside(u"origine.pdf"_qs), "scansione");
+    TestFiles::write(outside(u"origine.pdf"_qs), "scansione");
     QVERIFY(m_folder->copyIn(outside(u"origine.pdf"_qs), u"copia.pdf"_qs));
-    QCOMPARE(readAll(moved + u"/copia.pdf"_qs), QByteArray("scansione"));
+    QCOMPARE(TestFiles::read(moved + u"/copia.pdf"_qs), QByteArray("scansione"));
 
     QVERIFY(QFile::link(moved + u"/copia.pdf"_qs, moved + u"/alias.pdf"_qs));
     QCOMPARE(m_folder->fileFor(u"alias.pdf"_qs), inFolder(u"alias.pdf"_qs));
     QVERIFY(QFile::link(otherDisk.filePath(u"altro.txt"_qs), moved + u"/fuori.pdf"_qs));
-    writeFile(otherDisk.filePath(u"altro.txt"_qs), "fuori");
+    TestFiles::write(otherDisk.filePath(u"altro.txt"_qs), "fuori");
     QCOMPARE(m_folder->fileFor(u"fuori.pdf"_qs), QString());
 }
 
 void TestAttachmentFolder::copyNewAndReplace()
 {
-    writeFile(outside(u"a.pdf"_qs), "prima versione");
+    TestFiles::write(outside(u"a.pdf"_qs), "prima versione");
     QVERIFY(m_folder->copyIn(outside(u"a.pdf"_qs), u"certificato.pdf"_qs));
-    QCOMPARE(readAll(inFolder(u"certificato.pdf"_qs)), QByteArray("prima versione"));
+    QCOMPARE(TestFiles::read(inFolder(u"certificato.pdf"_qs)), QByteArray("prima versione"));
 
-    writeFile(outside(u"b.pdf"_qs), "seconda");
+    TestFiles::write(outside(u"b.pdf"_qs), "seconda");
     QVERIFY(m_folder->copyIn(outside(u"b.pdf"_qs), u"certificato.pdf"_qs));
-    QCOMPARE(readAll(inFolder(u"certificato.pdf"_qs)), QByteArray("seconda"));
+    QCOMPARE(TestFiles::read(inFolder(u"certificato.pdf"_qs)), QByteArray("seconda"));
 
-    writeFile(outside(u"vuoto.txt"_qs), "");
+    TestFiles::write(outside(u"vuoto.txt"_qs), "");
     QVERIFY(m_folder->copyIn(outside(u"vuoto.txt"_qs), u"certificato.pdf"_qs));
     QCOMPARE(QFileInfo(inFolder(u"certificato.pdf"_qs)).size(), 0);
     QCOMPARE(QDir(inFolder(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{u"certificato.pdf"_qs});
@@ -164,38 +152,38 @@ void TestAttachmentFolder::copyNewAndReplace()
 
 void TestAttachmentFolder::copyOfTheCopyItself()
 {
-    writeFile(inFolder(u"c.pdf"_qs), "la copia");
+    TestFiles::write(inFolder(u"c.pdf"_qs), "la copia");
     QVERIFY(m_folder->copyIn(inFolder(u"c.pdf"_qs), u"c.pdf"_qs));
-    QCOMPARE(readAll(inFolder(u"c.pdf"_qs)), QByteArray("la copia"));
+    QCOMPARE(TestFiles::read(inFolder(u"c.pdf"_qs)), QByteArray("la copia"));
 }
 
 void TestAttachmentFolder::copyLargerThanABlock()
 {
     const QByteArray data = pattern(3 * (1 << 20) + 12345);
-    writeFile(outside(u"grande.tif"_qs), data);
+    TestFiles::write(outside(u"grande.tif"_qs), data);
     QVERIFY(m_folder->copyIn(outside(u"grande.tif"_qs), u"grande.tif"_qs));
-    QVERIFY(readAll(inFolder(u"grande.tif"_qs)) == data);
+    QVERIFY(TestFiles::read(inFolder(u"grande.tif"_qs)) == data);
 }
 
 void TestAttachmentFolder::failedCopyKeepsOldCopy()
 {
-    writeFile(inFolder(u"d.pdf"_qs), "vecchia copia");
+    TestFiles::write(inFolder(u"d.pdf"_qs), "vecchia copia");
     QVERIFY(!m_folder->copyIn(outside(u"non-esiste.pdf"_qs), u"d.pdf"_qs));
     QVERIFY(!m_folder->copyIn(m_dir->path(), u"d.pdf"_qs));  // a folder is no file to copy
-    QCOMPARE(readAll(inFolder(u"d.pdf"_qs)), QByteArray("vecchia copia"));
+    QCOMPARE(TestFiles::read(inFolder(u"d.pdf"_qs)), QByteArray("vecchia copia"));
 
     // A link in the folder, even one that stays inside, is never written through.
-    writeFile(outside(u"nuovo.pdf"_qs), "nuovo");
+    TestFiles::write(outside(u"nuovo.pdf"_qs), "nuovo");
     QVERIFY(QFile::link(inFolder(u"d.pdf"_qs), inFolder(u"alias.pdf"_qs)));
     QVERIFY(!m_folder->copyIn(outside(u"nuovo.pdf"_qs), u"alias.pdf"_qs));
-    QCOMPARE(readAll(inFolder(u"d.pdf"_qs)), QByteArray("vecchia copia"));
+    QCOMPARE(TestFiles::read(inFolder(u"d.pdf"_qs)), QByteArray("vecchia copia"));
     QVERIFY(QFileInfo(inFolder(u"alias.pdf"_qs)).isSymLink());
 }
 
 void TestAttachmentFolder::fullDiskKeepsOldCopy()
 {
-    writeFile(inFolder(u"e.tif"_qs), "vecchia copia");
-    writeFile(outside(u"e.tif"_qs), pattern(3 * (1 << 20)));
+    TestFiles::write(inFolder(u"e.tif"_qs), "vecchia copia");
+    TestFiles::write(outside(u"e.tif"_qs), pattern(3 * (1 << 20)));
     const pid_t child = fork();
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
@@ -207,7 +195,7 @@ void TestAttachmentFolder::fullDiskKeepsOldCopy()
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 1);
-    QCOMPARE(readAll(inFolder(u"e.tif"_qs)), QByteArray("vecchia copia"));
+    QCOMPARE(TestFiles::read(inFolder(u"e.tif"_qs)), QByteArray("vecchia copia"));
     QCOMPARE(QDir(inFolder(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{u"e.tif"_qs});
 }
 
@@ -228,17 +216,17 @@ void TestAttachmentFolder::hostileNameCopiesNothing()
     QFETCH(QString, name);
     QFETCH(QString, endangered);
 
-    writeFile(program() + u"Europa.nmt"_qs, "archivio");
+    TestFiles::write(program() + u"Europa.nmt"_qs, "archivio");
     QVERIFY(QFile::link(program() + u"Europa.nmt"_qs, inFolder(u"fuga.nmt"_qs)));
     QVERIFY(QDir().mkpath(inFolder(u"a"_qs)));
-    writeFile(outside(u"ostile.bin"_qs), "ostile");
+    TestFiles::write(outside(u"ostile.bin"_qs), "ostile");
     const QString target = QDir::cleanPath(program() + endangered);
     const bool existed = QFileInfo::exists(target);
-    const QByteArray before = readAll(target);
+    const QByteArray before = TestFiles::read(target);
 
     QVERIFY(!m_folder->copyIn(outside(u"ostile.bin"_qs), name));
     QCOMPARE(QFileInfo::exists(target), existed);
-    QCOMPARE(readAll(target), before);
+    QCOMPARE(TestFiles::read(target), before);
 }
 
 QTEST_GUILESS_MAIN(TestAttachmentFolder)
