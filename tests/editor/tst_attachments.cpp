@@ -43,6 +43,7 @@ private slots:
     void browsedNameLinkedOutCopiesNothing();
     void applyOnlyForTheEditorsTag_data();
     void applyOnlyForTheEditorsTag();
+    void attachThreeOpenThemRemoveOne();
 
 private:
     // Opens the window as the editor's cmdFile does and runs `use` on it while
@@ -347,6 +348,55 @@ void tst_Attachments::applyOnlyForTheEditorsTag()
     button(&window, "btnApplica")->click();
     QCOMPARE(window.isVisible(), !applied);
     QCOMPARE(f.editor->fieldText(TScheda::Desc01), applied ? QStringLiteral("Cambiata") : QStringLiteral("Primo"));
+}
+
+void tst_Attachments::attachThreeOpenThemRemoveOne()
+{
+    EditorFixture f;
+    QTemporaryDir scans;
+    const QStringList files{QStringLiteral("certificato.pdf"), QStringLiteral("fronte.jpg"), QStringLiteral("retro.jpg")};
+    for (const QString &file : files) {
+        TestFiles::write(scans.filePath(file), file.toUtf8());
+        f.dialogs.expectOpenFile(scans.filePath(file));
+    }
+    whileOpen(f, [](frmAllegaCartella *w) {
+        for (const char *n : {"01", "02", "03"}) {
+            button(w, (QByteArray("btnSfoglia") + n).constData())->click();
+            edit(w, (QByteArray("txtDesc") + n).constData())->setText(QStringLiteral("Documento ") + QLatin1String(n));
+        }
+        button(w, "btnApplica")->click();
+    });
+    f.fillRequired();
+    f.dialogs.expectNotice(Dialogs::Icon::Information, InsertedNotice);
+    f.click("cmdSalva");
+    VERIFY_DIALOGS(f.dialogs);
+    QCOMPARE(f.storedCard(1).text(TScheda::File03), QStringLiteral("retro.jpg"));
+
+    // Another day: the card is shown again, its documents opened, one removed.
+    f.editor->ClearEditor();
+    f.dialogs.reset();
+    f.click("cmdPrimo");
+    whileOpen(f, [](frmAllegaCartella *w) {
+        for (const char *n : {"01", "02", "03"})
+            button(w, (QByteArray("btnApri") + n).constData())->click();
+        button(w, "imgCancella02")->click();
+        button(w, "btnApplica")->click();
+    });
+    QStringList opened;
+    for (const QString &file : files) {
+        opened << folder(f) + file;
+        QCOMPARE(TestFiles::read(folder(f) + file), file.toUtf8());
+    }
+    QCOMPARE(f.shell.targets, opened);
+    f.dialogs.expectNotice(Dialogs::Icon::Information, SavedNotice);
+    f.click("cmdSalva");
+    VERIFY_DIALOGS(f.dialogs);
+    const TScheda stored = f.storedCard(1);
+    QCOMPARE(stored.text(TScheda::File01), QStringLiteral("certificato.pdf"));
+    QCOMPARE(stored.text(TScheda::File02), QString());
+    QCOMPARE(stored.text(TScheda::Desc02), QStringLiteral("Documento 02"));
+    QCOMPARE(stored.text(TScheda::File03), QStringLiteral("retro.jpg"));
+    QCOMPARE(stored.text(TScheda::Desc03), QStringLiteral("Documento 03"));
 }
 
 QTEST_MAIN(tst_Attachments)
