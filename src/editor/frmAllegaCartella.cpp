@@ -173,7 +173,7 @@ void frmAllegaCartella::buildButtons()
     connect(btnAnnulla, &QAbstractButton::clicked, this, &QDialog::reject);
 }
 
-void frmAllegaCartella::open(const AppContext &context, frmCartoline &editor)
+void frmAllegaCartella::showFor(const AppContext &context, frmCartoline &editor)
 {
     const auto window = std::make_unique<frmAllegaCartella>(context, editor, &editor);
     window->setCallerTag(QString::fromLatin1(EditorTag));

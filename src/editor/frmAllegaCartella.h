@@ -25,7 +25,7 @@ public:
 
     // Opens a new window owned by the editor, filled with the card's slots,
     // and waits until it closes.
-    static void open(const AppContext &context, frmCartoline &editor);
+    static void showFor(const AppContext &context, frmCartoline &editor);
 
     // The caller tag (hidden lblMemory); only "cartoline" lets the values reach the editor.
     void setCallerTag(const QString &tag);

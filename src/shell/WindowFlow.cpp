@@ -121,7 +121,7 @@ void WindowFlow::openExport()
 
 void WindowFlow::openAttachments()
 {
-    frmAllegaCartella::open(m_context, *m_editor);
+    frmAllegaCartella::showFor(m_context, *m_editor);
 }
 
 void WindowFlow::openEditorHelp()

@@ -66,7 +66,7 @@ void tst_Attachments::whileOpen(EditorFixture &f, const std::function<void(frmAl
         if (window->isVisible())
             window->done(QDialog::Rejected);
     });
-    frmAllegaCartella::open(f.context, *f.editor);
+    frmAllegaCartella::showFor(f.context, *f.editor);
     QVERIFY(seen);
     // Closing destroys it.
     QCOMPARE(f.editor->findChildren<frmAllegaCartella *>().size(), 0);
