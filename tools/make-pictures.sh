@@ -332,6 +332,24 @@ capture_placeholders() {
   capture_placeholder "$(icon_mvg photo-webcam 123 56 5 "$slate")" 'Nessuna foto catturata' photo-camera-placeholder.png
 }
 
+# ---- Attachments window ----
+
+# The banner of the attachments window: a paper clip beside three lines of directions.
+attach_banner() {
+  local regular
+  regular=$(fc-match -f '%{file}' 'Liberation Sans')
+  convert -size 610x78 xc:none \
+    -fill white -stroke '#9fc3e3' -strokewidth 1 -draw 'roundrectangle 0.5,0.5 609.5,77.5 8,8' \
+    -fill "$sky_low" -stroke none -draw 'roundrectangle 8,8 62,69 6,6' \
+    -draw "$(icon_mvg attach 11 15 2.0 "$steel")" \
+    -stroke none -fill "$slate" -font "$regular" -pointsize 13 \
+    -annotate +76+23 'Scegliere i file da allegare alla scheda con il pulsante Sfoglia...' \
+    -annotate +76+44 'Poi fare clic su Applica e chiudi e, nella scheda, su Salva per conservare le modifiche.' \
+    -annotate +76+65 'Premere Apri per aprire il file allegato con il programma associato.' \
+    "$work/banner.png"
+  save_png "$work/banner.png" "$out/attach-banner.png"
+}
+
 front
 back
 wide_button attach 'Allega file' attach-wide.png
@@ -344,3 +362,4 @@ website_strip
 app_icon
 slideshow_wait
 capture_placeholders
+attach_banner

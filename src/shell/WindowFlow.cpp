@@ -3,6 +3,7 @@
 #include "Camera.h"
 #include "HelpTopics.h"
 #include "QtCamera.h"
+#include "frmAllegaCartella.h"
 #include "frmApriCatalogo.h"
 #include "frmAvvio.h"
 #include "frmCambiaPassword.h"
@@ -68,7 +69,8 @@ void WindowFlow::wireEditor()
     connect(m_editor.get(), &frmCartoline::slideshowRequested, this, &WindowFlow::openSlideshow);
     connect(m_editor.get(), &frmCartoline::zoomRequested, this, &WindowFlow::openZoom);
     connect(m_editor.get(), &frmCartoline::webcamRequested, this, &WindowFlow::openWebcam);
-    // Attachments, print and preview have no window yet; their signals stay
+    connect(m_editor.get(), &frmCartoline::attachmentsRequested, this, &WindowFlow::openAttachments);
+    // Print and preview have no window yet; their signals stay
     // unconnected until those windows exist.
 }
 
@@ -124,6 +126,11 @@ void WindowFlow::openExport()
     connect(&window, &frmExpCartoline::helpRequested, &window,
             [this, &window] { frmGuida::showTopic(m_context, &window, HelpTopics::exportWindow()); });
     window.exec();
+}
+
+void WindowFlow::openAttachments()
+{
+    frmAllegaCartella::showFor(m_context, *m_editor);
 }
 
 void WindowFlow::openEditorHelp()

@@ -53,6 +53,7 @@ private:
     void openSearch();
     void openForSale();
     void openExport();
+    void openAttachments();
     void openEditorHelp();
     void openSlideshow();
     void openZoom(frmCartoline::PhotoSide side);
