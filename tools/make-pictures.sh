@@ -296,6 +296,42 @@ website_strip() {
   save_png "$work/strip.png" "$out/website-strip.png"
 }
 
+# ---- Photo capture and viewing: the slideshow's waiting picture, the webcam window's placeholders ----
+
+# The slideshow's first picture: large words on white, 677 x 184.
+slideshow_wait() {
+  convert -size 677x184 xc:white \
+    -font "$sans_bold" -fill "$steel" -pointsize 50 -gravity north -annotate +0+28 'Slide show in avvio' \
+    -font "$(fc-match -f '%{file}' 'Liberation Sans:italic')" -fill "$slate" -pointsize 30 -gravity north \
+    -annotate +0+112 'Attendere prego...' \
+    "$work/slideshow.png"
+  save_png "$work/slideshow.png" "$out/slideshow-wait.png"
+}
+
+# A placeholder of the webcam window, 366 x 274: a pale panel, a drawn object and a caption.
+capture_placeholder() { # mvg caption file
+  convert -size 366x274 gradient:"$sky_low-#d3e6f5" \
+    -draw "$1" \
+    -stroke none -fill "$slate" -font "$sans_bold" -pointsize 18 -gravity south -annotate +0+22 "$2" \
+    "$work/capture.png"
+  save_png "$work/capture.png" "$out/$3"
+}
+
+# A webcam on its stand: round body, lens, foot.
+webcam_mvg() {
+  printf 'stroke %s\nstroke-width 4\nfill #f4f8fc\n' "$slate"
+  printf 'circle 183,105 183,43\n'
+  printf 'fill %s\ncircle 183,105 183,80\nfill #6fa8d8\ncircle 183,105 183,92\n' "$steel"
+  printf 'fill white\nstroke none\ncircle 176,98 176,93\n'
+  printf 'stroke %s\nstroke-width 4\nfill none\nline 183,167 183,190\n' "$slate"
+  printf 'fill #f4f8fc\nroundrectangle 138,190 228,204 6,6\n'
+}
+
+capture_placeholders() {
+  capture_placeholder "$(webcam_mvg)" 'Webcam spenta' webcam-placeholder.png
+  capture_placeholder "$(icon_mvg photo-webcam 123 56 5 "$slate")" 'Nessuna foto catturata' photo-camera-placeholder.png
+}
+
 # ---- Attachments window ----
 
 # The banner of the attachments window: a paper clip beside three lines of directions.
@@ -324,4 +360,6 @@ folder_emblem open open-archive.png
 login_logo
 website_strip
 app_icon
+slideshow_wait
+capture_placeholders
 attach_banner

@@ -6,6 +6,7 @@
 #include "FieldHighlight.h"
 #include "PictureBox.h"
 #include "PictureButton.h"
+#include "PhotoSlot.h"
 #include "ProcessFormats.h"
 #include "StatusHints.h"
 #include "TArchivio.h"
@@ -182,6 +183,8 @@ struct frmCartoline::Private {
     PictureBox *imgFoto02 = nullptr;
     PictureBox *imgBianco = nullptr;
     PictureBox *imgBianco02 = nullptr;
+    PhotoSlot *frontSlot = nullptr;
+    PhotoSlot *backSlot = nullptr;
     QPushButton *btnFocus = nullptr;
     StatusHints *hints = nullptr;
 
@@ -192,6 +195,8 @@ struct frmCartoline::Private {
     PictureButton *buildCommand(QWidget *parent, const Command &command, QSize size);
     void buildWorkArea();
     void buildPhotoSlot(QWidget *area, int top, bool back);
+    void buildPlaceholders();
+    void connectSlotCommands(PhotoSide side, QWidget *area);
     void buildFields(QWidget *area);
     void placeNoteRow(QWidget *sfondo, QLineEdit *note);
     void buildStatusLine();
@@ -200,7 +205,7 @@ struct frmCartoline::Private {
 
     QLineEdit *edit(TScheda::Field f) const { return fields[f]; }
     QLabel *attachment(TScheda::Field f) const { return attachments[f - TScheda::File01]; }
-    PictureBox *slot(PhotoSide side) const { return side == PhotoSide::Front ? imgFoto : imgFoto02; }
+    PhotoSlot *slot(PhotoSide side) const { return side == PhotoSide::Front ? frontSlot : backSlot; }
 
     void navigate(Move move);
     qint64 currentNumber() const;
@@ -210,7 +215,7 @@ struct frmCartoline::Private {
     void pack();
     void writePhotos();
     void loadPhotos();
-    PhotoPair shownPhotos() const { return {imgFoto->picture(), imgFoto02->picture()}; }
+    PhotoPair shownPhotos() const { return {frontSlot->photo(), backSlot->photo()}; }
     PhotoPair placeholders() const { return {imgBianco->picture(), imgBianco02->picture()}; }
     void setSlots(const PhotoPair &pair);
     void reportArchiveFailure();
@@ -223,6 +228,7 @@ void frmCartoline::Private::build()
     q->setObjectName(QStringLiteral("frmCartoline"));
     q->setWindowTitle(QStringLiteral(" Nummoteca - Archivio Banconote"));
     buildBackground();
+    buildPlaceholders();
     buildToolbar();
     buildWorkArea();
     buildStatusLine();
@@ -383,6 +389,7 @@ void frmCartoline::Private::buildPhotoSlot(QWidget *area, int top, bool back)
     picture->setGeometry(16, top + 4, SlotSize.width(), SlotSize.height());
     hints->addBackground(picture);
     (back ? imgFoto02 : imgFoto) = picture;
+    (back ? backSlot : frontSlot) = new PhotoSlot(q->m_context, picture, back ? imgBianco02 : imgBianco, q);
 
     auto *badge = new QLabel(back ? QStringLiteral("2") : QStringLiteral("1"), area);
     badge->setObjectName(back ? QStringLiteral("ico02") : QStringLiteral("ico01"));
@@ -405,6 +412,7 @@ void frmCartoline::Private::buildPhotoSlot(QWidget *area, int top, bool back)
         button->move(394, y);
         y += IconSize.height() + 8;
     }
+    connectSlotCommands(back ? PhotoSide::Back : PhotoSide::Front, area);
 }
 
 void frmCartoline::Private::buildFields(QWidget *area)
@@ -500,6 +508,17 @@ void frmCartoline::Private::buildHiddenControls()
         attachments[i] = hiddenLabel(QStringLiteral("lbl") + name, name);
     }
 
+    // Saving takes the focus here, so the field being edited is left first.
+    // A hidden widget cannot take the focus: this one is shown at no size
+    // instead, and Tab never reaches it.
+    btnFocus = new QPushButton(panContainer);
+    btnFocus->setObjectName(QStringLiteral("btnFocus"));
+    btnFocus->setFocusPolicy(Qt::NoFocus);
+    btnFocus->setGeometry(0, 0, 0, 0);
+}
+
+void frmCartoline::Private::buildPlaceholders()
+{
     imgBianco = new PictureBox(panContainer);
     imgBianco->setObjectName(QStringLiteral("imgBianco"));
     imgBianco->setPicture(placeholder(":/pictures/placeholder-front.png", QColor(0x87, 0xCE, 0xEB)));
@@ -508,14 +527,23 @@ void frmCartoline::Private::buildHiddenControls()
     imgBianco02->setObjectName(QStringLiteral("imgBianco02"));
     imgBianco02->setPicture(placeholder(":/pictures/placeholder-back.png", QColor(0xB0, 0xE0, 0xE6)));
     imgBianco02->hide();
+}
 
-    // Saving takes the focus here, so the field being edited is left first.
-    // A hidden widget cannot take the focus: this one is shown at no size
-    // instead, and Tab never reaches it.
-    btnFocus = new QPushButton(panContainer);
-    btnFocus->setObjectName(QStringLiteral("btnFocus"));
-    btnFocus->setFocusPolicy(Qt::NoFocus);
-    btnFocus->setGeometry(0, 0, 0, 0);
+void frmCartoline::Private::connectSlotCommands(PhotoSide side, QWidget *area)
+{
+    const QString twin = side == PhotoSide::Back ? QStringLiteral("02") : QString();
+    auto button = [area, &twin](const char *name) {
+        return area->findChild<QAbstractButton *>(QString::fromLatin1(name) + twin, Qt::FindDirectChildrenOnly);
+    };
+    PhotoSlot *photoSlot = slot(side);
+    frmCartoline *editor = q;
+    QObject::connect(button("btnCaricaFoto"), &QAbstractButton::clicked, photoSlot, &PhotoSlot::load);
+    QObject::connect(button("btnSalvaFoto"), &QAbstractButton::clicked, photoSlot, &PhotoSlot::writeToFile);
+    QObject::connect(button("btnCancFoto"), &QAbstractButton::clicked, photoSlot, &PhotoSlot::showPlaceholder);
+    QObject::connect(button("btnAcquisisciFoto"), &QAbstractButton::clicked, editor,
+                     [editor, side] { emit editor->webcamRequested(side); });
+    QObject::connect(button("btnZoomFoto"), &QAbstractButton::clicked, editor,
+                     [editor, side] { emit editor->zoomRequested(side); });
 }
 
 // ---- showing cards ----
@@ -579,8 +607,8 @@ void frmCartoline::Private::showCard(const TScheda &shown, qint64 number)
 
 void frmCartoline::Private::setSlots(const PhotoPair &pair)
 {
-    imgFoto->setPicture(pair.front);
-    imgFoto02->setPicture(pair.back);
+    frontSlot->setPhoto(pair.front);
+    backSlot->setPhoto(pair.back);
 }
 
 void frmCartoline::Private::loadPhotos()
@@ -730,12 +758,12 @@ void frmCartoline::setAttachmentText(TScheda::Field field, const QString &text)
 
 QImage frmCartoline::photo(PhotoSide side) const
 {
-    return d->slot(side)->picture();
+    return d->slot(side)->photo().picture();
 }
 
 void frmCartoline::setPhoto(PhotoSide side, const QImage &picture)
 {
-    d->slot(side)->setPicture(picture);
+    d->slot(side)->setPhoto(picture);
 }
 
 void frmCartoline::closeEvent(QCloseEvent *event)

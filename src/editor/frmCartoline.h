@@ -38,6 +38,7 @@ public:
     void setAttachmentText(TScheda::Field field, const QString &text);
 
     // The pictures of the two photo slots; the webcam import writes one.
+    // A picture set here has no file behind it: saving encodes it once.
     QImage photo(PhotoSide side) const;
     void setPhoto(PhotoSide side, const QImage &picture);
 
@@ -55,6 +56,9 @@ signals:
     void printRequested();         // cmdStampa
     void exportRequested();        // cmdEsporta
     void slideshowRequested();     // cmdSlideShow
+    // Photo slot commands whose windows live in the media layer.
+    void zoomRequested(frmCartoline::PhotoSide side);     // btnZoomFoto, btnZoomFoto02
+    void webcamRequested(frmCartoline::PhotoSide side);   // btnAcquisisciFoto, btnAcquisisciFoto02
     void helpRequested();          // cmdGuida
 
 protected:

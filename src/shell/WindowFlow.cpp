@@ -1,6 +1,8 @@
 #include "WindowFlow.h"
 
+#include "Camera.h"
 #include "HelpTopics.h"
+#include "QtCamera.h"
 #include "frmAllegaCartella.h"
 #include "frmApriCatalogo.h"
 #include "frmAvvio.h"
@@ -11,11 +13,15 @@
 #include "frmGuida.h"
 #include "frmInVendita.h"
 #include "frmPassword.h"
+#include "frmSlideshow_Euro_01.h"
 #include "frmTrovaCartoline.h"
+#include "frmWebCam.h"
+#include "frmZoom.h"
 
 WindowFlow::WindowFlow(const AppContext &context, QObject *parent)
     : QObject(parent),
       m_context(context),
+      m_cameraFactory([] { return std::make_unique<QtCamera>(); }),
       m_login(std::make_unique<frmPassword>(context)),
       m_launcher(std::make_unique<frmAvvio>(context)),
       m_change(std::make_unique<frmCambiaPassword>(context)),
@@ -60,8 +66,11 @@ void WindowFlow::wireEditor()
     connect(m_editor.get(), &frmCartoline::forSaleRequested, this, &WindowFlow::openForSale);
     connect(m_editor.get(), &frmCartoline::exportRequested, this, &WindowFlow::openExport);
     connect(m_editor.get(), &frmCartoline::helpRequested, this, &WindowFlow::openEditorHelp);
+    connect(m_editor.get(), &frmCartoline::slideshowRequested, this, &WindowFlow::openSlideshow);
+    connect(m_editor.get(), &frmCartoline::zoomRequested, this, &WindowFlow::openZoom);
+    connect(m_editor.get(), &frmCartoline::webcamRequested, this, &WindowFlow::openWebcam);
     connect(m_editor.get(), &frmCartoline::attachmentsRequested, this, &WindowFlow::openAttachments);
-    // Print, preview and slideshow have no window yet; their signals stay
+    // Print and preview have no window yet; their signals stay
     // unconnected until those windows exist.
 }
 
@@ -127,4 +136,24 @@ void WindowFlow::openAttachments()
 void WindowFlow::openEditorHelp()
 {
     frmGuida::showTopic(m_context, m_editor.get(), HelpTopics::archiveWindow());
+}
+
+void WindowFlow::openSlideshow()
+{
+    frmSlideshow_Euro_01 window(m_context, m_editor->archivePath(), m_editor->archiveName(), m_editor.get());
+    window.exec();
+}
+
+void WindowFlow::openZoom(frmCartoline::PhotoSide side)
+{
+    frmZoom window(m_editor.get());
+    window.setPicture(m_editor->photo(side));
+    window.exec();
+}
+
+void WindowFlow::openWebcam(frmCartoline::PhotoSide side)
+{
+    frmWebCam window(m_context, m_cameraFactory(), *m_editor, m_editor.get());
+    window.setCallerTag(side == frmCartoline::PhotoSide::Front ? QStringLiteral("foto01") : QStringLiteral("foto02"));
+    window.exec();
 }

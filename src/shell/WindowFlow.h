@@ -1,16 +1,18 @@
 #pragma once
 
 #include "AppContext.h"
+#include "frmCartoline.h"
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
+class Camera;
 class QWidget;
 class frmApriCatalogo;
 class frmAvvio;
 class frmCambiaPassword;
-class frmCartoline;
 class frmCreaCatalogo;
 class frmPassword;
 
@@ -32,6 +34,10 @@ public:
     frmCartoline *editor() const { return m_editor.get(); }
     frmCreaCatalogo *createArchive() const { return m_create.get(); }
 
+    // Makes the camera of each webcam window; the system's default camera unless replaced.
+    using CameraFactory = std::function<std::unique_ptr<Camera>()>;
+    void setCameraFactory(CameraFactory factory) { m_cameraFactory = std::move(factory); }
+
 signals:
     // The user ended the application; every window is hidden.
     void finished();
@@ -49,9 +55,13 @@ private:
     void openExport();
     void openAttachments();
     void openEditorHelp();
+    void openSlideshow();
+    void openZoom(frmCartoline::PhotoSide side);
+    void openWebcam(frmCartoline::PhotoSide side);
 
     AppContext m_context;
     bool m_ending = false;
+    CameraFactory m_cameraFactory;
     // Created in this order at start-up, the main window first.
     std::unique_ptr<frmPassword> m_login;
     std::unique_ptr<frmAvvio> m_launcher;

@@ -1,12 +1,9 @@
 #include "CardPhotos.h"
 
-#include "CheckedFile.h"
+#include "PictureFile.h"
 #include "TextRules.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QImageReader>
-#include <QBuffer>
 
 namespace {
 
@@ -17,21 +14,21 @@ QString photoPath(const QString &programFolder, const QString &archiveName, cons
            + QLatin1String(side) + TextRules::trimmed(cardNumber) + QStringLiteral(".jpg");
 }
 
-QByteArray formatFor(const QString &path)
+// Writes one photo; on success it keeps the bytes of its file, so the next
+// save of the same picture writes them again unchanged.
+bool writePhoto(Photo &photo, const QString &path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
-        return "JPEG";
-    if (suffix == QLatin1String("bmp"))
-        return "BMP";
-    return suffix.toLatin1();
+    QByteArray written;
+    if (!PictureFile::write(photo, path, &written))
+        return false;
+    photo = Photo::fromJpeg(photo.picture(), written);
+    return true;
 }
 
-QImage loadPicture(const QString &path)
+Photo loadPhoto(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
+    const PictureFile::ReadResult result = PictureFile::read(path);
+    return result.status == PictureFile::ReadStatus::Read ? result.photo : Photo();
 }
 
 }  // namespace
@@ -53,22 +50,12 @@ QString backPath(const QString &programFolder, const QString &archiveName, const
     return photoPath(programFolder, archiveName, "_Foto_B_", cardNumber);
 }
 
-bool savePicture(const QImage &picture, const QString &path)
-{
-    if (picture.isNull())
-        return false;
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    return picture.save(&buffer, formatFor(path).constData()) && CheckedFile::replace(path, encoded);
-}
-
 void WriteCardPhotos(const QString &programFolder, const QString &archiveName, const QString &cardNumber,
                      PhotoPair &shown, const PhotoPair &placeholders)
 {
     const bool written = QDir().mkpath(folder(programFolder))
-                         && savePicture(shown.front, frontPath(programFolder, archiveName, cardNumber))
-                         && savePicture(shown.back, backPath(programFolder, archiveName, cardNumber));
+                         && writePhoto(shown.front, frontPath(programFolder, archiveName, cardNumber))
+                         && writePhoto(shown.back, backPath(programFolder, archiveName, cardNumber));
     if (!written)
         shown = placeholders;
 }
@@ -80,8 +67,8 @@ void LoadCardPhotos(const QString &programFolder, const QString &archiveName, co
         shown = placeholders;
         return;
     }
-    const QImage front = loadPicture(frontPath(programFolder, archiveName, cardNumber));
-    const QImage back = front.isNull() ? QImage() : loadPicture(backPath(programFolder, archiveName, cardNumber));
+    const Photo front = loadPhoto(frontPath(programFolder, archiveName, cardNumber));
+    const Photo back = front.isNull() ? Photo() : loadPhoto(backPath(programFolder, archiveName, cardNumber));
     if (front.isNull() || back.isNull()) {
         shown = placeholders;
         return;

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QImage>
+#include "Photo.h"
+
 #include <QString>
 
 // The two pictures of a card: front and back.
 struct PhotoPair {
-    QImage front;
-    QImage back;
+    Photo front;
+    Photo back;
 };
 
 // Photo files of a card: "<program folder>Foto_Banconote/<archive>_Foto_A_<n>.jpg" (front)
@@ -16,7 +17,9 @@ QString folder(const QString &programFolder);
 QString frontPath(const QString &programFolder, const QString &archiveName, const QString &cardNumber);
 QString backPath(const QString &programFolder, const QString &archiveName, const QString &cardNumber);
 
-// Writes the two pictures the photo slots show, each at its own size.
+// Writes the two pictures the photo slots show, each at its own size; a photo
+// still holding the JPEG bytes it was loaded from is written with those bytes.
+// Afterwards each written photo holds the bytes now in its file.
 // On any failure both slots get the placeholders; a front already written stays.
 void WriteCardPhotos(const QString &programFolder, const QString &archiveName, const QString &cardNumber,
                      PhotoPair &shown, const PhotoPair &placeholders);
@@ -24,7 +27,4 @@ void WriteCardPhotos(const QString &programFolder, const QString &archiveName, c
 // both slots get the placeholders.
 void LoadCardPhotos(const QString &programFolder, const QString &archiveName, const QString &cardNumber,
                     PhotoPair &shown, const PhotoPair &placeholders);
-
-// Saves one picture through a temporary file, the format chosen by the extension.
-bool savePicture(const QImage &picture, const QString &path);
 }  // namespace CardPhotos

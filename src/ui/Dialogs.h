@@ -22,4 +22,12 @@ public:
                                  const QString &filter) = 0;
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &path,
                                  const QString &filter) = 0;
+    // A save dialog that leaves an existing file's replace question to the
+    // caller, who asks it through question(). Dialogs that never ask about an
+    // existing file themselves (as scripted ones) need not override it.
+    virtual QString saveFileNameNoOverwriteCheck(QWidget *parent, const QString &caption, const QString &path,
+                                                 const QString &filter)
+    {
+        return saveFileName(parent, caption, path, filter);
+    }
 };

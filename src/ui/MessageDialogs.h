@@ -12,4 +12,6 @@ public:
                          const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &path,
                          const QString &filter) override;
+    QString saveFileNameNoOverwriteCheck(QWidget *parent, const QString &caption, const QString &path,
+                                         const QString &filter) override;
 };

@@ -25,13 +25,19 @@ QRect PictureBox::pictureRect() const
 
 void PictureBox::paintEvent(QPaintEvent *)
 {
+    QPainter painter(this);
     const QRect target = pictureRect();
-    if (target.isEmpty())
-        return;
-    if (m_scaled.size() != target.size())
-        m_scaled = QPixmap::fromImage(
-            m_picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    QPainter(this).drawPixmap(target.topLeft(), m_scaled);
+    if (!target.isEmpty()) {
+        if (m_scaled.size() != target.size())
+            m_scaled = QPixmap::fromImage(
+                m_picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        painter.drawPixmap(target.topLeft(), m_scaled);
+    }
+    // A picture that takes keys (a photo slot pastes) shows when it has them.
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DashLine));
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
 }
 
 void PictureBox::resizeEvent(QResizeEvent *event)

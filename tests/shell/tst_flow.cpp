@@ -1,4 +1,5 @@
 #include "AppContext.h"
+#include "FakeCamera.h"
 #include "HelpTopics.h"
 #include "NummotecaApplication.h"
 #include "PasswordFile.h"
@@ -14,8 +15,11 @@
 #include "frmExpCartoline.h"
 #include "frmGuida.h"
 #include "frmInVendita.h"
+#include "PictureBox.h"
 #include "frmPassword.h"
 #include "frmTrovaCartoline.h"
+#include "frmWebCam.h"
+#include "frmZoom.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -86,6 +90,7 @@ private slots:
     void exportHelpReturnsToExport();
     void searchIsToldItsCaller();
     void forSaleOpensAndGoes();
+    void photoWindowsOpenAndGo();
     void attachmentsAreToldTheirCallerAndTheCard();
     void toolbarCommandsOpenTheirWindows_data();
     void toolbarCommandsOpenTheirWindows();
@@ -385,6 +390,47 @@ void tst_Flow::forSaleOpensAndGoes()
     QCOMPARE(m_flow->editor()->findChildren<QDialog *>().size(), 0);
 }
 
+void tst_Flow::photoWindowsOpenAndGo()
+{
+    touch(QStringLiteral("Lire.nmt"));
+    m_flow->setCameraFactory([] { return std::make_unique<FakeCamera>(); });
+    toLauncher();
+    openArchive(QStringLiteral("Lire.nmt"));
+    frmCartoline *editor = m_flow->editor();
+    const QImage front = editor->photo(frmCartoline::PhotoSide::Front);
+    const QImage back = editor->photo(frmCartoline::PhotoSide::Back);
+
+    QString tag;
+    bool fakeCamera = false;
+    whileModal(
+        [&](QWidget *modal) {
+            if (!qobject_cast<frmWebCam *>(modal))
+                return;
+            tag = modal->findChild<QLabel *>(QStringLiteral("lblMemory"))->text();
+            fakeCamera = dynamic_cast<FakeCamera *>(modal->findChild<Camera *>(QStringLiteral("camCamera")));
+            click(modal, "btnClose");
+        },
+        [editor] { click(editor, "btnAcquisisciFoto02"); });
+    QCOMPARE(tag, QStringLiteral("foto02"));
+    QVERIFY(fakeCamera);
+
+    QImage zoomed;
+    whileModal(
+        [&zoomed](QWidget *modal) {
+            if (!qobject_cast<frmZoom *>(modal))
+                return;
+            auto *picture = modal->findChild<PictureBox *>(QStringLiteral("imgFoto"));
+            zoomed = picture->picture();
+            QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+        },
+        [editor] { click(editor, "btnZoomFoto02"); });
+    QCOMPARE(zoomed, back);
+
+    QCOMPARE(editor->photo(frmCartoline::PhotoSide::Front), front);
+    QCOMPARE(editor->photo(frmCartoline::PhotoSide::Back), back);
+    QCOMPARE(editor->findChildren<QDialog *>().size(), 0);
+}
+
 void tst_Flow::attachmentsAreToldTheirCallerAndTheCard()
 {
     touch(QStringLiteral("Lire.nmt"));
@@ -418,6 +464,7 @@ void tst_Flow::toolbarCommandsOpenTheirWindows_data()
     QTest::newRow("for sale") << "cmdCercaDisponibili" << "frmInVendita";
     QTest::newRow("attachments") << "cmdFile" << "frmAllegaCartella";
     QTest::newRow("export") << "cmdEsporta" << "frmExpCartoline";
+    QTest::newRow("slideshow") << "cmdSlideShow" << "frmSlideshow_Euro_01";
     QTest::newRow("help") << "cmdGuida" << "frmGuida";
 }
 

@@ -20,6 +20,12 @@ QImage filled(int width, int height, QColor colour)
 const PhotoPair Placeholders{filled(366, 260, Qt::cyan), filled(366, 260, Qt::darkCyan)};
 const PhotoPair Previous{filled(10, 10, Qt::black), filled(12, 12, Qt::black)};
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool sameColour(QRgb a, QRgb b)
 {
     // JPEG is lossy: a flat colour comes back close, not exact.
@@ -51,6 +57,7 @@ private slots:
     void load_data();
     void load();
     void loadCreatesMissingFolder();
+    void loadedPhotosWrittenBackUnchanged();
 
 private:
     QString programFolder() const { return m_dir->path() + QStringLiteral("/Nummoteca/"); }
@@ -100,11 +107,15 @@ void TestCardPhotos::writeCreatesFolderAndBothFiles()
     const PhotoPair written = shown;
     CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, shown, Placeholders);
 
-    QCOMPARE(shown.front, written.front);
-    QCOMPARE(shown.back, written.back);
+    QCOMPARE(shown.front.picture(), written.front.picture());
+    QCOMPARE(shown.back.picture(), written.back.picture());
+    // Each photo now holds the bytes of its file, ready for the next save.
+    QCOMPARE(shown.front.jpegBytes(), fileBytes(front()));
+    QCOMPARE(shown.back.jpegBytes(), fileBytes(back()));
     QCOMPARE(QDir(photoFolder()).entryList(QDir::Files),
              QStringList({u"Europa_Foto_A_12.jpg"_qs, u"Europa_Foto_B_12.jpg"_qs}));
-    for (const auto &[path, picture] : {std::pair{front(), written.front}, std::pair{back(), written.back}}) {
+    for (const auto &[path, picture] :
+         {std::pair{front(), written.front.picture()}, std::pair{back(), written.back.picture()}}) {
         QImageReader reader(path);
         QCOMPARE(reader.format(), QByteArray("jpeg"));
         QVERIFY(looksLike(reader.read(), picture));
@@ -118,8 +129,8 @@ void TestCardPhotos::writeReplacesFiles()
     PhotoPair second{filled(300, 200, Qt::green), filled(100, 50, Qt::blue)};
     CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, second, Placeholders);
 
-    QVERIFY(looksLike(QImage(front()), second.front));
-    QVERIFY(looksLike(QImage(back()), second.back));
+    QVERIFY(looksLike(QImage(front()), second.front.picture()));
+    QVERIFY(looksLike(QImage(back()), second.back.picture()));
     // Nothing is left of the temporary files the pictures went through.
     QCOMPARE(QDir(photoFolder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
@@ -143,7 +154,7 @@ void TestCardPhotos::backCannotBeWritten()
     // A folder in the place of the back file makes its write fail after the front was written.
     QVERIFY(QDir().mkpath(back()));
     PhotoPair shown{filled(100, 50, Qt::red), filled(100, 50, Qt::blue)};
-    const QImage frontPicture = shown.front;
+    const QImage frontPicture = shown.front.picture();
     CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, shown, Placeholders);
 
     QCOMPARE(shown.front, Placeholders.front);
@@ -185,15 +196,18 @@ void TestCardPhotos::load()
                && file.write(kind == u"garbage"_qs ? QByteArray("\xFF\xD8\xFF not a picture") : QByteArray()) >= 0;
     };
     if (!frontFile.isEmpty())
-        QVERIFY(put(frontFile, front(), onDisk.front));
+        QVERIFY(put(frontFile, front(), onDisk.front.picture()));
     if (!backFile.isEmpty())
-        QVERIFY(put(backFile, back(), onDisk.back));
+        QVERIFY(put(backFile, back(), onDisk.back.picture()));
 
     PhotoPair shown = Previous;
     CardPhotos::LoadCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, shown, Placeholders);
     if (loaded) {
-        QVERIFY(looksLike(shown.front, onDisk.front));
-        QVERIFY(looksLike(shown.back, onDisk.back));
+        QVERIFY(looksLike(shown.front.picture(), onDisk.front.picture()));
+        QVERIFY(looksLike(shown.back.picture(), onDisk.back.picture()));
+        // A JPEG file's own bytes stay with its picture; a bitmap has none to keep.
+        QCOMPARE(shown.front.jpegBytes(), frontFile == u"jpeg"_qs ? fileBytes(front()) : QByteArray());
+        QCOMPARE(shown.back.jpegBytes(), fileBytes(back()));
     } else {
         QCOMPARE(shown.front, Placeholders.front);
         QCOMPARE(shown.back, Placeholders.back);
@@ -208,6 +222,31 @@ void TestCardPhotos::loadCreatesMissingFolder()
     QVERIFY(QDir(photoFolder()).isEmpty());
     QCOMPARE(shown.front, Placeholders.front);
     QCOMPARE(shown.back, Placeholders.back);
+}
+
+void TestCardPhotos::loadedPhotosWrittenBackUnchanged()
+{
+    // Low-quality JPEGs: writing them encoded anew would change their bytes.
+    QVERIFY(QDir().mkpath(photoFolder()));
+    QImage detail(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < detail.height(); ++y)
+        for (int x = 0; x < detail.width(); ++x)
+            detail.setPixel(x, y, qRgb(x % 256, (x * y) % 256, (y * 3) % 256));
+    QVERIFY(detail.save(front(), "JPEG", 30));
+    QVERIFY(detail.mirrored().save(back(), "JPEG", 30));
+    const QByteArray frontBytes = fileBytes(front());
+    const QByteArray backBytes = fileBytes(back());
+
+    PhotoPair shown = Previous;
+    CardPhotos::LoadCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, shown, Placeholders);
+    for (int save = 0; save < 2; ++save) {
+        CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, shown, Placeholders);
+        QCOMPARE(fileBytes(front()), frontBytes);
+        QCOMPARE(fileBytes(back()), backBytes);
+    }
+    CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"13"_qs, shown, Placeholders);
+    QCOMPARE(fileBytes(CardPhotos::frontPath(programFolder(), u"Europa"_qs, u"13"_qs)), frontBytes);
+    QCOMPARE(fileBytes(CardPhotos::backPath(programFolder(), u"Europa"_qs, u"13"_qs)), backBytes);
 }
 
 QTEST_GUILESS_MAIN(TestCardPhotos)

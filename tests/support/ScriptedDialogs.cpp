@@ -58,6 +58,7 @@ void ScriptedDialogs::reset()
 {
     m_expected.clear();
     m_shown.clear();
+    m_fileDialogs.clear();
     m_errors.clear();
 }
 
@@ -95,12 +96,15 @@ void ScriptedDialogs::plain(QWidget *, const QString &text)
     take({Kind::Plain, Icon::Information, text, {}});
 }
 
-QString ScriptedDialogs::openFileName(QWidget *, const QString &caption, const QString &, const QString &)
+QString ScriptedDialogs::openFileName(QWidget *, const QString &caption, const QString &folder,
+                                      const QString &filter)
 {
+    m_fileDialogs.append({caption, folder, filter});
     return take({Kind::OpenFile, Icon::Information, caption, {}});
 }
 
-QString ScriptedDialogs::saveFileName(QWidget *, const QString &caption, const QString &, const QString &)
+QString ScriptedDialogs::saveFileName(QWidget *, const QString &caption, const QString &path, const QString &filter)
 {
+    m_fileDialogs.append({caption, path, filter});
     return take({Kind::SaveFile, Icon::Information, caption, {}});
 }

@@ -29,6 +29,13 @@ public:
 
     // Every box shown so far.
     const QList<Box> &shown() const { return m_shown; }
+    // How each file dialog was opened, in order.
+    struct FileDialog {
+        QString caption;
+        QString offered;  // the folder or file name offered
+        QString filter;
+    };
+    const QList<FileDialog> &fileDialogs() const { return m_fileDialogs; }
     // True when every expected box appeared and nothing else did; the failure text otherwise.
     bool done(QString *why = nullptr) const;
     void reset();
@@ -46,6 +53,7 @@ private:
 
     QList<Box> m_expected;
     QList<Box> m_shown;
+    QList<FileDialog> m_fileDialogs;
     QStringList m_errors;
 };
 

@@ -1,0 +1,14 @@
+#include "frmZoom.h"
+
+#include "PictureBox.h"
+
+frmZoom::frmZoom(QWidget *parent) : FullScreenWindow(parent)
+{
+    setObjectName(QStringLiteral("frmZoom"));
+    setWindowTitle(QStringLiteral(" Fai clic sulla foto per chiudere questa finestra"));
+}
+
+void frmZoom::setPicture(const QImage &picture)
+{
+    this->picture()->setPicture(picture);
+}

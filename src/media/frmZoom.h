@@ -1,0 +1,15 @@
+#pragma once
+
+#include "FullScreenWindow.h"
+
+class QImage;
+
+// The full-screen viewer of one photo slot's picture; a click closes it.
+class frmZoom : public FullScreenWindow {
+    Q_OBJECT
+public:
+    explicit frmZoom(QWidget *parent = nullptr);
+
+    // The window keeps its own copy.
+    void setPicture(const QImage &picture);
+};
