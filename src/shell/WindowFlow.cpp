@@ -1,6 +1,7 @@
 #include "WindowFlow.h"
 
 #include "HelpTopics.h"
+#include "frmAnteprimaCartolina.h"
 #include "frmApriCatalogo.h"
 #include "frmAvvio.h"
 #include "frmCambiaPassword.h"
@@ -10,6 +11,7 @@
 #include "frmGuida.h"
 #include "frmInVendita.h"
 #include "frmPassword.h"
+#include "frmStampaCartolina.h"
 #include "frmTrovaCartoline.h"
 
 WindowFlow::WindowFlow(const AppContext &context, QObject *parent)
@@ -59,8 +61,10 @@ void WindowFlow::wireEditor()
     connect(m_editor.get(), &frmCartoline::forSaleRequested, this, &WindowFlow::openForSale);
     connect(m_editor.get(), &frmCartoline::exportRequested, this, &WindowFlow::openExport);
     connect(m_editor.get(), &frmCartoline::helpRequested, this, &WindowFlow::openEditorHelp);
-    // Attachments, print, preview and slideshow have no window yet; their
-    // signals stay unconnected until those windows exist.
+    connect(m_editor.get(), &frmCartoline::printRequested, this, &WindowFlow::openCardPrint);
+    connect(m_editor.get(), &frmCartoline::previewRequested, this, &WindowFlow::openCardPreview);
+    // Attachments and slideshow have no window yet; their signals stay
+    // unconnected until those windows exist.
 }
 
 void WindowFlow::handOver(QWidget *from, QWidget *to)
@@ -120,4 +124,16 @@ void WindowFlow::openExport()
 void WindowFlow::openEditorHelp()
 {
     frmGuida::showTopic(m_context, m_editor.get(), HelpTopics::archiveWindow());
+}
+
+void WindowFlow::openCardPrint()
+{
+    frmStampaCartolina window(m_context, *m_editor, m_editor.get());
+    window.exec();
+}
+
+void WindowFlow::openCardPreview()
+{
+    frmAnteprimaCartolina window(m_context, *m_editor, m_editor.get());
+    window.exec();
 }

@@ -48,6 +48,8 @@ private:
     void openForSale();
     void openExport();
     void openEditorHelp();
+    void openCardPrint();
+    void openCardPreview();
 
     AppContext m_context;
     bool m_ending = false;

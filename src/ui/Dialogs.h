@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QPrinter;
 class QWidget;
 
 // The message boxes and file dialogs every window uses; tests replace it with
@@ -22,4 +23,6 @@ public:
                                  const QString &filter) = 0;
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &path,
                                  const QString &filter) = 0;
+    // Print dialog: the user picks the printer (or a PDF file) for `printer`; false when cancelled.
+    virtual bool choosePrinter(QWidget *parent, QPrinter &printer) = 0;
 };

@@ -12,4 +12,5 @@ public:
                          const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &path,
                          const QString &filter) override;
+    bool choosePrinter(QWidget *parent, QPrinter &printer) override;
 };

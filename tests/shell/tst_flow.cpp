@@ -85,6 +85,8 @@ private slots:
     void exportHelpReturnsToExport();
     void searchIsToldItsCaller();
     void forSaleOpensAndGoes();
+    void cardPrintAndPreviewOpenCentredAndGo_data();
+    void cardPrintAndPreviewOpenCentredAndGo();
     void uncaughtFailureShownAndRunGoesOn();
 
 private:
@@ -379,6 +381,38 @@ void tst_Flow::forSaleOpensAndGoes()
         [this] { emit m_flow->editor()->forSaleRequested(); });
     QVERIFY(opened);
     QCOMPARE(m_flow->editor()->findChildren<QDialog *>().size(), 0);
+}
+
+void tst_Flow::cardPrintAndPreviewOpenCentredAndGo_data()
+{
+    QTest::addColumn<bool>("print");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("cmdStampa") << true << QStringLiteral(" Stampa documento");
+    QTest::newRow("cmdAnteprima") << false << QStringLiteral(" Anteprima di stampa");
+}
+
+void tst_Flow::cardPrintAndPreviewOpenCentredAndGo()
+{
+    QFETCH(bool, print);
+    QFETCH(QString, caption);
+    touch(QStringLiteral("Lire.nmt"));
+    toLauncher();
+    openArchive(QStringLiteral("Lire.nmt"));
+    frmCartoline *editor = m_flow->editor();
+    QString shownCaption;
+    QPoint offCentre(-1, -1);
+    whileModal(
+        [&](QWidget *modal) {
+            shownCaption = modal->windowTitle();
+            if (modal->parentWidget() == editor)
+                offCentre = modal->frameGeometry().center() - editor->frameGeometry().center();
+            static_cast<QDialog *>(modal)->done(QDialog::Rejected);
+        },
+        [&] { emit(print ? editor->printRequested() : editor->previewRequested()); });
+    QCOMPARE(shownCaption, caption);
+    QVERIFY2(qAbs(offCentre.x()) <= 2 && qAbs(offCentre.y()) <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    QCOMPARE(editor->findChildren<QDialog *>().size(), 0);
 }
 
 void tst_Flow::uncaughtFailureShownAndRunGoesOn()
