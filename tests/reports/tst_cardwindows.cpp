@@ -174,7 +174,7 @@ void TestCardWindows::printGoesThroughThePrintDialog()
     QVERIFY(doc.ok);
     QCOMPARE(doc.pages, 1);
     QCOMPARE(doc.textIn(QRectF(2, 6.2, 186, 6)), QStringLiteral("500 Lire Aquila"));
-    QCOMPARE(PdfText::info(pdf, QStringLiteral("Page size")).left(3), QStringLiteral("595"));  // A4 portrait
+    QVERIFY(PdfText::info(pdf, QStringLiteral("Page size")).startsWith(QLatin1String("595 x 842 pts (A4)")));
 }
 
 void TestCardWindows::cancelledPrintDialogPrintsNothing()

@@ -31,6 +31,8 @@ PdfText::Document printed(const SummaryLines &lines, const QString &path)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Portrait);
     if (!ReportPrinting::printOn(report, printer).isEmpty())
         return {};
     return PdfText::read(path);
@@ -193,6 +195,8 @@ void TestSummaryReport::authorNamesTheMaker()
     QVERIFY(printed(numbered(1), path).ok);
     QCOMPARE(PdfText::info(path, QStringLiteral("Creator")), QStringLiteral("Nummoteca"));
     QCOMPARE(PdfText::info(path, QStringLiteral("Title")), QStringLiteral("Riepilogo dati"));
+    // A4 landscape, whatever paper the printer offered.
+    QVERIFY(PdfText::info(path, QStringLiteral("Page size")).startsWith(QLatin1String("842 x 595 pts (A4)")));
 }
 
 QTEST_MAIN(TestSummaryReport)
