@@ -336,11 +336,11 @@ sheet_mini() { # w h file
 # A window banner: sky, the tilted sheet and a large icon beside it.
 report_banner() { # icon file
   sky 400 150 "$work/banner-sky.png"
-  sheet_mini 96 136 "$work/sheet-mini.png"
+  sheet_mini 86 120 "$work/sheet-mini.png"
   with_shadow "$work/sheet-mini.png" "$work/sheet-s.png"
   convert "$work/sheet-s.png" -background none -rotate -6 "$work/sheet-r.png"
   convert -size 120x120 xc:none -draw "$(icon_mvg "$1" 0 0 5 "$slate")" "$work/banner-icon.png"
-  convert "$work/banner-sky.png" "$work/sheet-r.png" -geometry +92+2 -compose Over -composite \
+  convert "$work/banner-sky.png" "$work/sheet-r.png" -geometry +96+6 -compose Over -composite \
     "$work/banner-icon.png" -geometry +212+16 -compose Over -composite "$work/banner.png"
   round_corners "$work/banner.png" "$work/banner-r.png" 12 0
   save_png "$work/banner-r.png" "$out/$2"

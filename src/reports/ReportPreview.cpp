@@ -47,8 +47,8 @@ ReportPreview::ReportPreview(const Report &report, Dialogs &dialogs, QWidget *pa
     bar->addWidget(m_zoom);
     addCommand(bar, "actIngrandisci", QStringLiteral("Ingrandisci"), "zoom-in", &ReportPreview::zoomIn);
     bar->addSeparator();
-    addCommand(bar, "actSchermoIntero", QStringLiteral("Schermo intero"), "full-screen", &ReportPreview::toggleFullScreen);
-    findChild<QAction *>(QStringLiteral("actSchermoIntero"))->setCheckable(true);
+    addCommand(bar, "actSchermoIntero", QStringLiteral("Schermo intero"), "full-screen", &ReportPreview::toggleFullScreen)
+        ->setCheckable(true);
     addCommand(bar, "actChiudi", QStringLiteral("Chiudi"), "close", &ReportPreview::accept);
 
     auto *layout = new QVBoxLayout(this);
@@ -63,12 +63,13 @@ ReportPreview::ReportPreview(const Report &report, Dialogs &dialogs, QWidget *pa
     setWindowState(Qt::WindowMaximized);
 }
 
-void ReportPreview::addCommand(QToolBar *bar, const char *name, const QString &text, const char *icon,
+QAction *ReportPreview::addCommand(QToolBar *bar, const char *name, const QString &text, const char *icon,
                               void (ReportPreview::*slot)())
 {
     QAction *action = bar->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))), text);
     action->setObjectName(QLatin1String(name));
     connect(action, &QAction::triggered, this, slot);
+    return action;
 }
 
 bool ReportPreview::prepare()

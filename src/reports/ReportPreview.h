@@ -6,6 +6,7 @@
 #include <QPrinter>
 
 class Dialogs;
+class QAction;
 class QComboBox;
 class QPrintPreviewWidget;
 class QToolBar;
@@ -24,7 +25,7 @@ public:
     QPrintPreviewWidget *view() const { return m_view; }
 
 private:
-    void addCommand(QToolBar *bar, const char *name, const QString &text, const char *icon,
+    QAction *addCommand(QToolBar *bar, const char *name, const QString &text, const char *icon,
                    void (ReportPreview::*slot)());
     void setZoomPercent(int percent);
     void zoomIn();

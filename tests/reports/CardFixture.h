@@ -29,7 +29,7 @@ struct CardFixture {
     }
     void setField(TScheda::Field f, const QString &text) const { field(f)->setText(text); }
 
-    // Every text field of the card with a text that names it: "Testo di <field>".
+    // Every text field of the card with a text that names it: "Testo <field>".
     void fillEveryField() const
     {
         for (int f = 0; f < TScheda::TextFieldCount; ++f)
