@@ -15,6 +15,7 @@ test_packages=(
   libsqlite3-dev
   libreoffice-calc-nogui
   xvfb xauth openbox imagemagick
+  poppler-utils
 )
 
 wanted=("${packages[@]}")

@@ -363,3 +363,56 @@ app_icon
 slideshow_wait
 capture_placeholders
 attach_banner
+
+# ---------------------------------------------------------------------------
+# Card print and preview windows: their banners and the fallback picture.
+
+# A miniature of the printed card sheet: archive name, blue title bar, photo, field boxes.
+sheet_mini() { # w h file
+  local w=$1 h=$2 royal='#4169e1'
+  local m=$((w/14)) inner=$((w - 2*(w/14)))
+  local photo_h=$((inner*121/188)) y
+  mini_note $((inner*80/100)) $((photo_h*80/100)) "$work/sheet-note.png"
+  {
+    printf 'fill white\nstroke #9fb3c8\nstroke-width 1\nrectangle 0.5,0.5 %d,%d\n' $((w-1)) $((h-1))
+    printf 'stroke none\nfill %s\nrectangle %d,%d %d,%d\n' "$royal" "$m" $((m+4)) $((w-m)) $((m+12))
+    printf 'fill #e9f5fd\nrectangle %d,%d %d,%d\n' "$m" $((m+16)) $((w-m)) $((m+16+photo_h))
+    y=$((m + 22 + photo_h))
+    while [ $((y + 9)) -lt $((h - m)) ]; do
+      printf 'fill %s\nrectangle %d,%d %d,%d\n' "$royal" "$m" "$y" $((m+inner*48/100)) $((y+3))
+      printf 'rectangle %d,%d %d,%d\n' $((m+inner*52/100)) "$y" $((w-m)) $((y+3))
+      printf 'fill none\nstroke #5b6b7a\nstroke-width 0.6\nrectangle %d,%d %d,%d\n' "$m" $((y+4)) $((m+inner*48/100)) $((y+8))
+      printf 'rectangle %d,%d %d,%d\nstroke none\n' $((m+inner*52/100)) $((y+4)) $((w-m)) $((y+8))
+      y=$((y + 12))
+    done
+  } > "$work/sheet.mvg"
+  convert -size "${w}x${h}" xc:none -draw "$(cat "$work/sheet.mvg")" \
+    "$work/sheet-note.png" -geometry +$((m + inner*10/100))+$((m + 16 + photo_h*10/100)) -compose Over -composite "$3"
+}
+
+# A window banner: sky, the tilted sheet and a large icon beside it.
+report_banner() { # icon file
+  sky 400 150 "$work/banner-sky.png"
+  sheet_mini 86 120 "$work/sheet-mini.png"
+  with_shadow "$work/sheet-mini.png" "$work/sheet-s.png"
+  convert "$work/sheet-s.png" -background none -rotate -6 "$work/sheet-r.png"
+  convert -size 120x120 xc:none -draw "$(icon_mvg "$1" 0 0 5 "$slate")" "$work/banner-icon.png"
+  convert "$work/banner-sky.png" "$work/sheet-r.png" -geometry +96+6 -compose Over -composite \
+    "$work/banner-icon.png" -geometry +212+16 -compose Over -composite "$work/banner.png"
+  round_corners "$work/banner.png" "$work/banner-r.png" 12 0
+  save_png "$work/banner-r.png" "$out/$2"
+}
+
+# Printed in the photo box when the editor's photo cannot be copied: 297 x 184.
+print_fallback() {
+  note_body 297 184 0 "$work/fallback-body.png"
+  convert "$work/fallback-body.png" \
+    -draw "$(icon_mvg photo-zoom 124 34 2 "$green_ink")" \
+    -font "$sans_bold" -fill "$slate" -pointsize 17 -gravity center -annotate +0+28 'FOTO NON DISPONIBILE' \
+    "$work/fallback.png"
+  save_png "$work/fallback.png" "$out/print-fallback.png"
+}
+
+report_banner print print-window.png
+report_banner preview preview-window.png
+print_fallback

@@ -4,6 +4,7 @@
 #include "EnterKey.h"
 #include "ListWindowLook.h"
 #include "SummaryListModel.h"
+#include "ReportPrinting.h"
 #include "SummaryReport.h"
 #include "SummaryScan.h"
 #include "TArchivio.h"
@@ -168,7 +169,8 @@ void SummaryListPanel::recallInto(frmCartoline &editor, bool deliver)
 
 void SummaryListPanel::btnStampaClick()
 {
-    const QString failure = SummaryReport::print(m_reportTitle, lines(), QDateTime::currentDateTime());
-    if (!failure.isEmpty())
-        m_dialogs.plain(window(), failure);
+    const Report report = SummaryReport::filled(m_reportTitle, lines(), QDateTime::currentDateTime());
+    const ReportPrinting::Result result = ReportPrinting::print(report, m_dialogs, window());
+    if (result.outcome == ReportPrinting::Outcome::Failed)
+        m_dialogs.plain(window(), result.failure);
 }

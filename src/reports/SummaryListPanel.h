@@ -46,7 +46,8 @@ public:
     // the last such card of the file winning; `deliver` false only scans
     // (a caller that may not hand cards back). Failures end it silently.
     void recallInto(frmCartoline &editor, bool deliver);
-    // Prints the list as it stands ("Stampa"); a failure is shown with its own text.
+    // Prints the list as it stands ("Stampa") after the print dialog; a
+    // failure is shown with its own text.
     void btnStampaClick();
 
 signals:

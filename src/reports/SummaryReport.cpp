@@ -1,74 +1,68 @@
 #include "SummaryReport.h"
 
 #include "ProcessFormats.h"
+#include "ReportLook.h"
 #include "SummaryLines.h"
 
 #include <QLocale>
-#include <QPageLayout>
-#include <QPagedPaintDevice>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
-
-#include <cmath>
 
 namespace {
 
-constexpr double BoxWidth = 273.0;
 const QColor SlateGrey(0x70, 0x80, 0x90);
 
-int linesFitting(double height)
+ReportItem bar(const char *name, const QRectF &box, double points, const char *designText)
 {
-    // A small tolerance, so a line that ends exactly at the page end still fits.
-    return std::max(0, int(std::floor((height + 1e-9) / SummaryReport::LinePitch)));
-}
-
-void drawBox(QPainter &painter, const QRectF &box, const QString &text, const QFont &font)
-{
-    painter.fillRect(box, SlateGrey);
-    painter.setPen(Qt::white);
-    painter.setFont(font);
-    painter.drawText(box, Qt::AlignCenter, text);
-}
-
-QFont verdana(int points)
-{
-    QFont font(QStringLiteral("Verdana"), points, QFont::Bold);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
+    ReportItem item;
+    item.name = QLatin1String(name);
+    item.box = box;
+    item.fontFamily = QStringLiteral("Verdana");
+    item.pointSize = points;
+    item.bold = true;
+    item.colour = Qt::white;
+    item.fill = SlateGrey;
+    item.alignment = Qt::AlignCenter;
+    item.lines = QStringList{QString::fromUtf8(designText)};
+    return item;
 }
 
 }  // namespace
 
-QList<SummaryReport::Page> SummaryReport::layout(int lines)
+Report SummaryReport::layout()
 {
-    QList<Page> pages;
-    Page page;
-    page.title = true;
-    page.bodyTop = TitleBand;
-    int next = 0;
-    for (;;) {
-        const int room = linesFitting(PageHeight - page.bodyTop);
-        page.firstLine = next;
-        page.lineCount = std::min(room, lines - next);
-        next += page.lineCount;
-        if (next == lines) {
-            const double bodyEnd = page.bodyTop + page.lineCount * LinePitch + BodyExtra;
-            if (bodyEnd + FooterBand <= PageHeight + 1e-9) {
-                page.footerTop = bodyEnd;
-                pages.append(page);
-            } else {
-                pages.append(page);
-                Page last;
-                last.firstLine = lines;
-                last.footerTop = 0;
-                pages.append(last);
-            }
-            return pages;
-        }
-        pages.append(page);
-        page = Page();
-    }
+    ReportBand title{ReportBand::Kind::ReportTitle, QStringLiteral("ReportTitle"), 8, false,
+                     {bar("txtTitolo", QRectF(2, 1, 273, 5), 9, "Riepilogo")}};
+
+    ReportItem body;
+    body.name = QStringLiteral("txtRiepilogo");
+    body.box = QRectF(3, 0, 273, 0);
+    body.fontFamily = QStringLiteral("Courier New");
+    body.pointSize = 8;
+    ReportBand master{ReportBand::Kind::MasterData, QStringLiteral("MasterData"), 0, true, {body}};
+
+    ReportBand footer{ReportBand::Kind::MasterFooter, QStringLiteral("Footer"), 8, false,
+                      {bar("txtPagina", QRectF(3, 2, 272, 5), 8, "Stampa eseguita in data [DATE]")}};
+
+    return Report(QStringLiteral("Riepilogo dati"), ReportLook::Author, QPageLayout::Landscape,
+                  {title, master, footer});
+}
+
+void SummaryReport::fill(Report &report, const QString &title, const SummaryLines &lines, const QDateTime &printedAt)
+{
+    report.setText(QStringLiteral("txtTitolo"), title);
+    report.setText(QStringLiteral("txtPagina"), closingLine(printedAt));
+    const QString body = QStringLiteral("txtRiepilogo");
+    report.clearLines(body);
+    for (int i = 0; i < lines.size(); ++i)
+        report.addLine(body, lines.text(i));
+    report.setItemHeight(body, lines.size() * LinePitch);
+    report.setBandHeight(QStringLiteral("MasterData"), lines.size() * LinePitch + BodyExtra);
+}
+
+Report SummaryReport::filled(const QString &title, const SummaryLines &lines, const QDateTime &printedAt)
+{
+    Report report = layout();
+    fill(report, title, lines, printedAt);
+    return report;
 }
 
 QString SummaryReport::closingLine(const QDateTime &printedAt)
@@ -78,55 +72,4 @@ QString SummaryReport::closingLine(const QDateTime &printedAt)
     timeFormat.remove(QLatin1Char('t'));
     return QStringLiteral("Stampa eseguita in data ") + ProcessFormats::shortDate(printedAt.date())
            + QStringLiteral(" alle ore ") + printedAt.time().toString(timeFormat.trimmed());
-}
-
-void SummaryReport::setUpPage(QPagedPaintDevice &device)
-{
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
-                                     QPageLayout::Millimeter));
-}
-
-void SummaryReport::paint(QPainter &painter, QPagedPaintDevice &device, const QString &title,
-                          const SummaryLines &lines, const QDateTime &printedAt)
-{
-    const double dotsPerMm = device.logicalDpiY() / 25.4;
-    const auto box = [dotsPerMm](double left, double top, double width, double height) {
-        return QRectF(left * dotsPerMm, top * dotsPerMm, width * dotsPerMm, height * dotsPerMm);
-    };
-    QFont body(QStringLiteral("Courier New"), 8);
-    body.setStyleHint(QFont::Monospace);
-
-    const QList<Page> pages = layout(lines.size());
-    for (int p = 0; p < pages.size(); ++p) {
-        const Page &page = pages[p];
-        if (p > 0)
-            device.newPage();
-        if (page.title)
-            drawBox(painter, box(2, 1, BoxWidth, 5), title, verdana(9));
-        painter.setPen(Qt::black);
-        painter.setFont(body);
-        for (int i = 0; i < page.lineCount; ++i) {
-            painter.drawText(box(3, page.bodyTop + i * LinePitch, BoxWidth, LinePitch), Qt::AlignLeft | Qt::AlignVCenter,
-                             lines.text(page.firstLine + i));
-        }
-        if (page.footerTop >= 0)
-            drawBox(painter, box(3, page.footerTop + 2, 272, 5), closingLine(printedAt), verdana(8));
-    }
-}
-
-QString SummaryReport::print(const QString &title, const SummaryLines &lines, const QDateTime &printedAt)
-{
-    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    if (printer.isNull())
-        return QStringLiteral("Nessuna stampante predefinita disponibile.");
-    QPrinter device(printer, QPrinter::HighResolution);
-    device.setDocName(QStringLiteral("Riepilogo dati"));
-    setUpPage(device);
-    QPainter painter;
-    if (!painter.begin(&device))
-        return QStringLiteral("Impossibile avviare la stampa su ") + printer.printerName() + QLatin1Char('.');
-    paint(painter, device, title, lines, printedAt);
-    if (!painter.end())
-        return QStringLiteral("La stampa su ") + printer.printerName() + QStringLiteral(" non è riuscita.");
-    return {};
 }

@@ -4,6 +4,7 @@
 #include "HelpTopics.h"
 #include "QtCamera.h"
 #include "frmAllegaCartella.h"
+#include "frmAnteprimaCartolina.h"
 #include "frmApriCatalogo.h"
 #include "frmAvvio.h"
 #include "frmCambiaPassword.h"
@@ -14,6 +15,7 @@
 #include "frmInVendita.h"
 #include "frmPassword.h"
 #include "frmSlideshow_Euro_01.h"
+#include "frmStampaCartolina.h"
 #include "frmTrovaCartoline.h"
 #include "frmWebCam.h"
 #include "frmZoom.h"
@@ -70,8 +72,8 @@ void WindowFlow::wireEditor()
     connect(m_editor.get(), &frmCartoline::zoomRequested, this, &WindowFlow::openZoom);
     connect(m_editor.get(), &frmCartoline::webcamRequested, this, &WindowFlow::openWebcam);
     connect(m_editor.get(), &frmCartoline::attachmentsRequested, this, &WindowFlow::openAttachments);
-    // Print and preview have no window yet; their signals stay
-    // unconnected until those windows exist.
+    connect(m_editor.get(), &frmCartoline::printRequested, this, &WindowFlow::openCardPrint);
+    connect(m_editor.get(), &frmCartoline::previewRequested, this, &WindowFlow::openCardPreview);
 }
 
 void WindowFlow::handOver(QWidget *from, QWidget *to)
@@ -155,5 +157,17 @@ void WindowFlow::openWebcam(frmCartoline::PhotoSide side)
 {
     frmWebCam window(m_context, m_cameraFactory(), *m_editor, m_editor.get());
     window.setCallerTag(side == frmCartoline::PhotoSide::Front ? QStringLiteral("foto01") : QStringLiteral("foto02"));
+    window.exec();
+}
+
+void WindowFlow::openCardPrint()
+{
+    frmStampaCartolina window(m_context, *m_editor, m_editor.get());
+    window.exec();
+}
+
+void WindowFlow::openCardPreview()
+{
+    frmAnteprimaCartolina window(m_context, *m_editor, m_editor.get());
     window.exec();
 }

@@ -58,6 +58,8 @@ private:
     void openSlideshow();
     void openZoom(frmCartoline::PhotoSide side);
     void openWebcam(frmCartoline::PhotoSide side);
+    void openCardPrint();
+    void openCardPreview();
 
     AppContext m_context;
     bool m_ending = false;

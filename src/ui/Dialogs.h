@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QPrinter;
 class QWidget;
 
 // The message boxes and file dialogs every window uses; tests replace it with
@@ -30,4 +31,6 @@ public:
     {
         return saveFileName(parent, caption, path, filter);
     }
+    // Print dialog: the user picks the printer (or a PDF file) for `printer`; false when cancelled.
+    virtual bool choosePrinter(QWidget *parent, QPrinter &printer) = 0;
 };

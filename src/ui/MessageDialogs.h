@@ -14,4 +14,5 @@ public:
                          const QString &filter) override;
     QString saveFileNameNoOverwriteCheck(QWidget *parent, const QString &caption, const QString &path,
                                          const QString &filter) override;
+    bool choosePrinter(QWidget *parent, QPrinter &printer) override;
 };

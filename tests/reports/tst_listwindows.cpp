@@ -1,5 +1,6 @@
 #include "CardPhotos.h"
 #include "CardSummary.h"
+#include "PdfText.h"
 #include "Cp1252.h"
 #include "ReportsFixture.h"
 #include "ScriptedDialogs.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -114,7 +114,10 @@ private slots:
     void criteriaEnterRingAndHighlight();
     void waitLabelShownWhenCercaIsPressed();
     void closingEmptiesTheList();
-    void printWithoutPrinterShowsTheFailure();
+    void printGoesThroughThePrintDialog_data();
+    void printGoesThroughThePrintDialog();
+    void cancelledPrintDialogPrintsNothing();
+    void printFailureShowsItsOwnText();
 
 private:
     void writeCards(const QList<TScheda> &cards) { QVERIFY(writeArchive(m_archive, cards)); }
@@ -561,14 +564,62 @@ void TestListWindows::closingEmptiesTheList()
     QVERIFY(!w->findChild<QLabel *>(QStringLiteral("lblAttendere"))->isVisible());
 }
 
-void TestListWindows::printWithoutPrinterShowsTheFailure()
+void TestListWindows::printGoesThroughThePrintDialog_data()
 {
-    // Never print on a real printer from a test.
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        QSKIP("a default printer is installed");
+    QTest::addColumn<bool>("search");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("search window") << true << QStringLiteral("Riepilogo banconote in archivio");
+    QTest::newRow("for-sale window") << false << QStringLiteral("Riepilogo banconote in vendita");
+}
+
+void TestListWindows::printGoesThroughThePrintDialog()
+{
+    QFETCH(bool, search);
+    QFETCH(QString, title);
+    writeCards({named("Zloty", true), named("Dracma", true), named("Lira", true)});
+    std::unique_ptr<QDialog> w;
+    if (search) {
+        auto s = openSearch();
+        runSearch(*s, {{"txtPaese", QStringLiteral("italia")}});
+        w = std::move(s);
+    } else {
+        w = openForSale();
+    }
+    const QString pdf = m_context.path(QStringLiteral("riepilogo.pdf"));
+    m_dialogs.expectPrintDialog(pdf);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnStampa")), Qt::LeftButton);
+    QVERIFY(w->isVisible());
+    const PdfText::Document doc = PdfText::read(pdf);
+    QVERIFY(doc.ok);
+    QCOMPARE(doc.pages, 1);
+    QCOMPARE(doc.textIn(QRectF(2, 1, 273, 5)), title);
+    // The list's own order, line under line.
+    const QStringList lines = listedLines(*w);
+    QCOMPARE(lines.size(), 3);
+    for (int i = 0; i < lines.size(); ++i)
+        QCOMPARE(doc.textIn(QRectF(3, 8 + i * 3.39, 273, 3.39)), lines[i].simplified());
+    QVERIFY(doc.textIn(QRectF(3, 8 + 3 * 3.39 + 2.65 + 2, 272, 5)).startsWith(QLatin1String("Stampa eseguita in data ")));
+}
+
+void TestListWindows::cancelledPrintDialogPrintsNothing()
+{
     writeCards({named("10 Lire", true)});
     auto w = openForSale();
-    m_dialogs.expectPlain(QStringLiteral("Nessuna stampante predefinita disponibile."));
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
+    m_dialogs.expectPrintDialog(QString());
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnStampa")), Qt::LeftButton);
+    QVERIFY(w->isVisible());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
+    QCOMPARE(m_dialogs.shown().size(), 1);
+}
+
+void TestListWindows::printFailureShowsItsOwnText()
+{
+    writeCards({named("10 Lire", true)});
+    auto w = openForSale();
+    const QString pdf = m_context.path(QStringLiteral("cartella-assente/riepilogo.pdf"));
+    m_dialogs.expectPrintDialog(pdf).expectPlain(
+        QStringLiteral("Impossibile scrivere il file PDF \"%1\".").arg(QDir::toNativeSeparators(pdf)));
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnStampa")), Qt::LeftButton);
     QVERIFY(w->isVisible());
     QCOMPARE(listOf(*w)->model()->rowCount(), 1);

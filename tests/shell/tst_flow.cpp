@@ -94,6 +94,8 @@ private slots:
     void attachmentsAreToldTheirCallerAndTheCard();
     void toolbarCommandsOpenTheirWindows_data();
     void toolbarCommandsOpenTheirWindows();
+    void cardPrintAndPreviewOpenCentredAndGo_data();
+    void cardPrintAndPreviewOpenCentredAndGo();
     void uncaughtFailureShownAndRunGoesOn();
 
 private:
@@ -463,6 +465,8 @@ void tst_Flow::toolbarCommandsOpenTheirWindows_data()
     QTest::newRow("search") << "cmdTrova" << "frmTrovaCartoline";
     QTest::newRow("for sale") << "cmdCercaDisponibili" << "frmInVendita";
     QTest::newRow("attachments") << "cmdFile" << "frmAllegaCartella";
+    QTest::newRow("preview") << "cmdAnteprima" << "frmAnteprimaCartolina";
+    QTest::newRow("print") << "cmdStampa" << "frmStampaCartolina";
     QTest::newRow("export") << "cmdEsporta" << "frmExpCartoline";
     QTest::newRow("slideshow") << "cmdSlideShow" << "frmSlideshow_Euro_01";
     QTest::newRow("help") << "cmdGuida" << "frmGuida";
@@ -492,6 +496,38 @@ void tst_Flow::toolbarCommandsOpenTheirWindows()
     QCOMPARE(editor->findChildren<QDialog *>().size(), 0);
     QCOMPARE(visible(), QStringLiteral("frmCartoline"));
     QCOMPARE(editor->fieldText(TScheda::Denominazione), QStringLiteral("500 Lire"));
+}
+
+void tst_Flow::cardPrintAndPreviewOpenCentredAndGo_data()
+{
+    QTest::addColumn<bool>("print");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("cmdStampa") << true << QStringLiteral(" Stampa documento");
+    QTest::newRow("cmdAnteprima") << false << QStringLiteral(" Anteprima di stampa");
+}
+
+void tst_Flow::cardPrintAndPreviewOpenCentredAndGo()
+{
+    QFETCH(bool, print);
+    QFETCH(QString, caption);
+    touch(QStringLiteral("Lire.nmt"));
+    toLauncher();
+    openArchive(QStringLiteral("Lire.nmt"));
+    frmCartoline *editor = m_flow->editor();
+    QString shownCaption;
+    QPoint offCentre(-1, -1);
+    whileModal(
+        [&](QWidget *modal) {
+            shownCaption = modal->windowTitle();
+            if (modal->parentWidget() == editor)
+                offCentre = modal->frameGeometry().center() - editor->frameGeometry().center();
+            static_cast<QDialog *>(modal)->done(QDialog::Rejected);
+        },
+        [&] { emit(print ? editor->printRequested() : editor->previewRequested()); });
+    QCOMPARE(shownCaption, caption);
+    QVERIFY2(qAbs(offCentre.x()) <= 2 && qAbs(offCentre.y()) <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    QCOMPARE(editor->findChildren<QDialog *>().size(), 0);
 }
 
 void tst_Flow::uncaughtFailureShownAndRunGoesOn()

@@ -1,11 +1,12 @@
 #include "ScriptedDialogs.h"
 
+#include <QPrinter>
 #include <QTest>
 
 namespace {
 QString describe(const ScriptedDialogs::Box &b)
 {
-    static const char *kinds[] = {"notice", "question", "plain", "open file", "save file"};
+    static const char *kinds[] = {"notice", "question", "plain", "open file", "save file", "print dialog"};
     static const char *icons[] = {"warning", "information", "error"};
     QString s = QString::fromLatin1(kinds[int(b.kind)]);
     if (b.kind == ScriptedDialogs::Kind::Notice)
@@ -44,6 +45,12 @@ ScriptedDialogs &ScriptedDialogs::expectSaveFile(const QString &path)
     return *this;
 }
 
+ScriptedDialogs &ScriptedDialogs::expectPrintDialog(const QString &pdfPath)
+{
+    m_expected.append({Kind::Print, Icon::Information, {}, pdfPath});
+    return *this;
+}
+
 bool ScriptedDialogs::done(QString *why) const
 {
     QStringList problems = m_errors;
@@ -65,7 +72,7 @@ void ScriptedDialogs::reset()
 QString ScriptedDialogs::take(const Box &box)
 {
     m_shown.append(box);
-    const bool fileDialog = box.kind == Kind::OpenFile || box.kind == Kind::SaveFile;
+    const bool fileDialog = box.kind == Kind::OpenFile || box.kind == Kind::SaveFile || box.kind == Kind::Print;
     if (m_expected.isEmpty()) {
         m_errors << QStringLiteral("unexpected ") + describe(box);
         QTest::qFail(qPrintable(m_errors.last()), __FILE__, __LINE__);
@@ -107,4 +114,14 @@ QString ScriptedDialogs::saveFileName(QWidget *, const QString &caption, const Q
 {
     m_fileDialogs.append({caption, path, filter});
     return take({Kind::SaveFile, Icon::Information, caption, {}});
+}
+
+bool ScriptedDialogs::choosePrinter(QWidget *, QPrinter &printer)
+{
+    const QString path = take({Kind::Print, Icon::Information, {}, {}});
+    if (path.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return true;
 }

@@ -11,7 +11,7 @@
 // (checked by verifyDone(), and reported at once through QTest::qFail).
 class ScriptedDialogs final : public Dialogs {
 public:
-    enum class Kind { Notice, Question, Plain, OpenFile, SaveFile };
+    enum class Kind { Notice, Question, Plain, OpenFile, SaveFile, Print };
 
     struct Box {
         Kind kind;
@@ -26,6 +26,8 @@ public:
     ScriptedDialogs &expectPlain(const QString &text);
     ScriptedDialogs &expectOpenFile(const QString &path);   // empty path: cancelled
     ScriptedDialogs &expectSaveFile(const QString &path);
+    // The print dialog, answered with PDF output to `pdfPath`; an empty path cancels it.
+    ScriptedDialogs &expectPrintDialog(const QString &pdfPath);
 
     // Every box shown so far.
     const QList<Box> &shown() const { return m_shown; }
@@ -47,6 +49,7 @@ public:
                          const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &path,
                          const QString &filter) override;
+    bool choosePrinter(QWidget *parent, QPrinter &printer) override;
 
 private:
     QString take(const Box &box);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "CardReportWindow.h"
+
+// Shows the card on screen in the editor in the print preview.
+class frmAnteprimaCartolina : public CardReportWindow {
+    Q_OBJECT
+public:
+    frmAnteprimaCartolina(const AppContext &context, const frmCartoline &editor, QWidget *parent = nullptr);
+
+protected:
+    Run runReport(const Report &report) override;
+};
