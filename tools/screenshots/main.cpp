@@ -93,8 +93,9 @@ bool renderEditor(const AppContext &context, const QDir &out)
     editor.activateWindow();
     editor.showRecord(card, 7);
     editor.findChild<QWidget *>(QStringLiteral("txtPaese"))->setFocus();
-    editor.findChild<QLabel *>(QStringLiteral("panInfo"))->setText(QStringLiteral("Salva la scheda in archivio."));
     QApplication::processEvents();
+    // The hint the mouse over the save command would show.
+    editor.findChild<QLabel *>(QStringLiteral("panInfo"))->setText(QStringLiteral("Salva la scheda in archivio."));
     return editor.grab().save(out.filePath(QStringLiteral("editor.png")));
 }
 }  // namespace
