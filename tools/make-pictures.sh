@@ -296,6 +296,24 @@ website_strip() {
   save_png "$work/strip.png" "$out/website-strip.png"
 }
 
+# ---- Attachments window ----
+
+# The banner of the attachments window: a paper clip beside three lines of directions.
+attach_banner() {
+  local regular
+  regular=$(fc-match -f '%{file}' 'Liberation Sans')
+  convert -size 610x78 xc:none \
+    -fill white -stroke '#9fc3e3' -strokewidth 1 -draw 'roundrectangle 0.5,0.5 609.5,77.5 8,8' \
+    -fill "$sky_low" -stroke none -draw 'roundrectangle 8,8 62,69 6,6' \
+    -draw "$(icon_mvg attach 11 15 2.0 "$steel")" \
+    -stroke none -fill "$slate" -font "$regular" -pointsize 13 \
+    -annotate +76+23 'Scegliere i file da allegare alla scheda con il pulsante Sfoglia...' \
+    -annotate +76+44 'Poi fare clic su Applica e chiudi e, nella scheda, su Salva per conservare le modifiche.' \
+    -annotate +76+65 'Premere Apri per aprire il file allegato con il programma associato.' \
+    "$work/banner.png"
+  save_png "$work/banner.png" "$out/attach-banner.png"
+}
+
 front
 back
 wide_button attach 'Allega file' attach-wide.png
@@ -306,3 +324,4 @@ folder_emblem open open-archive.png
 login_logo
 website_strip
 app_icon
+attach_banner

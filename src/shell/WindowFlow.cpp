@@ -1,6 +1,7 @@
 #include "WindowFlow.h"
 
 #include "HelpTopics.h"
+#include "frmAllegaCartella.h"
 #include "frmApriCatalogo.h"
 #include "frmAvvio.h"
 #include "frmCambiaPassword.h"
@@ -59,8 +60,9 @@ void WindowFlow::wireEditor()
     connect(m_editor.get(), &frmCartoline::forSaleRequested, this, &WindowFlow::openForSale);
     connect(m_editor.get(), &frmCartoline::exportRequested, this, &WindowFlow::openExport);
     connect(m_editor.get(), &frmCartoline::helpRequested, this, &WindowFlow::openEditorHelp);
-    // Attachments, print, preview and slideshow have no window yet; their
-    // signals stay unconnected until those windows exist.
+    connect(m_editor.get(), &frmCartoline::attachmentsRequested, this, &WindowFlow::openAttachments);
+    // Print, preview and slideshow have no window yet; their signals stay
+    // unconnected until those windows exist.
 }
 
 void WindowFlow::handOver(QWidget *from, QWidget *to)
@@ -115,6 +117,11 @@ void WindowFlow::openExport()
     connect(&window, &frmExpCartoline::helpRequested, &window,
             [this, &window] { frmGuida::showTopic(m_context, &window, HelpTopics::exportWindow()); });
     window.exec();
+}
+
+void WindowFlow::openAttachments()
+{
+    frmAllegaCartella::showFor(m_context, *m_editor);
 }
 
 void WindowFlow::openEditorHelp()

@@ -47,6 +47,7 @@ private:
     void openSearch();
     void openForSale();
     void openExport();
+    void openAttachments();
     void openEditorHelp();
 
     AppContext m_context;

@@ -23,12 +23,16 @@ private slots:
     void valueNormalisedPastCapacityDoesNotGrow();
     void maximumLengthsFollowTheRecord();
     void highlightFollowsTheFocus();
+    void highlightOnEveryField();
     void windowAsCreated();
     void typicalTextsFit_data();
     void typicalTextsFit();
     void longArchiveNameShowsItsBeginning();
     void hints_data();
     void hints();
+    void hintTable_data();
+    void hintTable();
+    void initialTextStaysUntilAHintOrBackground();
 };
 
 void tst_EditorEntry::enterRingVisitsEveryFieldInReadingOrder()
@@ -240,6 +244,40 @@ void tst_EditorEntry::highlightFollowsTheFocus()
     QCOMPARE(fillOf(second), FieldHighlight::FocusFill);
 }
 
+// The fill at the field's four inner corners, clear of its text; 0 when they differ.
+static QRgb cornersOf(QLineEdit *field)
+{
+    const QImage image = field->grab().toImage();
+    const int right = field->width() - 2;
+    const int bottom = field->height() - 2;
+    const QRgb fill = image.pixel(1, 1) | 0xFF000000;
+    for (const QPoint p : {QPoint(right, 1), QPoint(1, bottom), QPoint(right, bottom)})
+        if ((image.pixel(p) | 0xFF000000) != fill)
+            return 0;
+    return fill;
+}
+
+static QRgb borderOf(QLineEdit *field)
+{
+    return field->grab().toImage().pixel(0, field->height() / 2) | 0xFF000000;
+}
+
+void tst_EditorEntry::highlightOnEveryField()
+{
+    EditorFixture f;
+    f.editor->findChild<QWidget *>(QStringLiteral("btnFocus"))->setFocus();
+    for (int i = 0; i < TScheda::TextFieldCount; ++i) {
+        QLineEdit *field = f.field(TScheda::Field(i));
+        QCOMPARE(cornersOf(field), FieldHighlight::Fill);
+        QCOMPARE(borderOf(field), FieldHighlight::Border);
+        field->setFocus();
+        QCOMPARE(cornersOf(field), FieldHighlight::FocusFill);
+        QCOMPARE(borderOf(field), FieldHighlight::Border);
+    }
+    f.field(TScheda::Denominazione)->setFocus();
+    QCOMPARE(cornersOf(f.field(TScheda::Note)), FieldHighlight::Fill);
+}
+
 void tst_EditorEntry::windowAsCreated()
 {
     ScriptedDialogs dialogs;
@@ -342,6 +380,96 @@ void tst_EditorEntry::hints()
         QTest::mouseMove(w, QPoint(2, 2));
     }
     QCOMPARE(f.child<QLabel>(QStringLiteral("panInfo"))->text(), shown);
+}
+
+namespace {
+enum class Effect { Shows, Empties, Keeps };
+const QString SaveHint = QStringLiteral("Salva la scheda in archivio.");
+}  // namespace
+Q_DECLARE_METATYPE(Effect)
+
+void tst_EditorEntry::hintTable_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<Effect>("effect");
+    QTest::addColumn<QString>("hint");
+
+    const struct {
+        const char *control;
+        const char *hint;
+    } hinted[] = {
+        {"cmdNuovo", "Prepara la schermata per l'inserimento di una nuova scheda."},
+        {"cmdSalva", "Salva la scheda in archivio."},
+        {"cmdTrova", "Trova schede in archivio."},
+        {"cmdCercaDisponibili", "Visualizza il riepilogo delle banconote in vendita."},
+        {"cmdFile", "Allega file alla scheda corrente."},
+        {"cmdAnteprima", "Visualizza l'anteprima di stampa della scheda corrente."},
+        {"cmdStampa", "Stampa la scheda corrente."},
+        {"cmdPrimo", "Visualizza la prima scheda in archivio."},
+        {"cmdIndietro", "Visualizza la scheda precedente in archivio."},
+        {"cmdAvanti", "Visualizza la scheda successiva in archivio."},
+        {"cmdUltimo", "Visualizza l'ultima scheda in archivio."},
+        {"cmdEsporta", "Esporta l'archivio in un file di Excel."},
+        {"cmdSlideShow", "Esegui lo slide show delle banconote in archivio."},
+        {"cmdGuida", "Visualizza la pagina della guida sensibile al contesto."},
+        {"cmdEsci", "Esci da questa schermata."},
+        {"btnCaricaFoto", "Carica una foto esistente."},
+        {"btnCaricaFoto02", "Carica una foto esistente."},
+        {"btnAcquisisciFoto", "Acquisisci la foto da WebCam."},
+        {"btnAcquisisciFoto02", "Acquisisci la foto da WebCam."},
+        {"btnSalvaFoto", "Salva la foto su disco."},
+        {"btnSalvaFoto02", "Salva la foto su disco."},
+        {"btnCancFoto", "Cancella la foto."},
+        {"btnCancFoto02", "Cancella la foto."},
+        {"btnZoomFoto", "Visualizza la foto nelle sue dimensioni reali."},
+        {"btnZoomFoto02", "Visualizza la foto nelle sue dimensioni reali."},
+        {"chkInVendita", "Spunta questa casella per annotare che la banconota è in vendita."},
+    };
+    for (const auto &row : hinted)
+        QTest::newRow(row.control) << QString::fromLatin1(row.control) << Effect::Shows << QString::fromUtf8(row.hint);
+
+    for (const char *background :
+         {"frmCartoline", "panContainer", "shpContainer", "shpPulsanti01", "shpPulsanti02", "shpPulsanti03",
+          "shpPulsanti04", "shpPulsanti05", "shpPulsanti06", "shpSezione01", "shpInfo", "shpSfondo", "imgFoto",
+          "imgFoto02", "lblNome"})
+        QTest::newRow(background) << QString::fromLatin1(background) << Effect::Empties << QString();
+
+    QStringList neutral{u"lblPosizione"_qs, u"icoInVendita"_qs, u"shpFoto"_qs, u"shpFoto02"_qs};
+    for (int i = 0; i < TScheda::TextFieldCount; ++i)
+        neutral << QString::fromLatin1(TScheda::Fields[i].control);
+    for (const QString &control : neutral)
+        QTest::newRow(qPrintable(control)) << control << Effect::Keeps << SaveHint;
+}
+
+void tst_EditorEntry::hintTable()
+{
+    QFETCH(QString, control);
+    QFETCH(Effect, effect);
+    QFETCH(QString, hint);
+
+    EditorFixture f;
+    QLabel *panInfo = f.child<QLabel>(QStringLiteral("panInfo"));
+    // Start from an empty line for a hint, from a known hint otherwise.
+    QTest::mouseMove(f.child<QWidget>(effect == Effect::Shows ? u"shpInfo"_qs : u"cmdSalva"_qs), QPoint(2, 2));
+    QCOMPARE(panInfo->text(), effect == Effect::Shows ? QString() : SaveHint);
+
+    QWidget *target = control == u"frmCartoline"_qs ? f.editor.get() : f.child<QWidget>(control);
+    // A corner of the control, clear of whatever it holds.
+    QTest::mouseMove(target, QPoint(1, 1));
+    QCOMPARE(panInfo->text(), hint);
+}
+
+void tst_EditorEntry::initialTextStaysUntilAHintOrBackground()
+{
+    EditorFixture f;
+    QLabel *panInfo = f.child<QLabel>(QStringLiteral("panInfo"));
+    const QString initial = QStringLiteral("Pronto per archiviare una nuova scheda...");
+    for (const char *neutral : {"txtDenominazione", "lblPosizione", "txtNote"}) {
+        QTest::mouseMove(f.child<QWidget>(QString::fromLatin1(neutral)), QPoint(2, 2));
+        QCOMPARE(panInfo->text(), initial);
+    }
+    QTest::mouseMove(f.child<QWidget>(QStringLiteral("shpSfondo")), QPoint(2, 2));
+    QCOMPARE(panInfo->text(), QString());
 }
 
 QTEST_MAIN(tst_EditorEntry)

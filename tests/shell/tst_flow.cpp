@@ -5,6 +5,7 @@
 #include "RecordingShellOpener.h"
 #include "ScriptedDialogs.h"
 #include "WindowFlow.h"
+#include "frmAllegaCartella.h"
 #include "frmApriCatalogo.h"
 #include "frmAvvio.h"
 #include "frmCambiaPassword.h"
@@ -89,6 +90,9 @@ private slots:
     void exportHelpReturnsToExport();
     void searchIsToldItsCaller();
     void forSaleOpensAndGoes();
+    void attachmentsAreToldTheirCallerAndTheCard();
+    void toolbarCommandsOpenTheirWindows_data();
+    void toolbarCommandsOpenTheirWindows();
     void uncaughtFailureShownAndRunGoesOn();
 
 private:
@@ -436,6 +440,68 @@ void tst_Flow::forSaleOpensAndGoes()
         [this] { emit m_flow->editor()->forSaleRequested(); });
     QVERIFY(opened);
     QCOMPARE(m_flow->editor()->findChildren<QDialog *>().size(), 0);
+}
+
+void tst_Flow::attachmentsAreToldTheirCallerAndTheCard()
+{
+    touch(QStringLiteral("Lire.nmt"));
+    toLauncher();
+    openArchive(QStringLiteral("Lire.nmt"));
+    m_flow->editor()->setAttachmentText(TScheda::File02, QStringLiteral(" perizia.pdf "));
+    QString tag;
+    QString name;
+    whileModal(
+        [&](QWidget *modal) {
+            auto *window = qobject_cast<frmAllegaCartella *>(modal);
+            if (!window)
+                return;
+            tag = window->callerTag();
+            name = window->findChild<QLineEdit *>(QStringLiteral("txtFile02"))->text();
+            click(window, "btnApplica");
+        },
+        [this] { click(m_flow->editor(), "cmdFile"); });
+    QCOMPARE(tag, QStringLiteral("cartoline"));
+    QCOMPARE(name, QStringLiteral("perizia.pdf"));
+    QCOMPARE(m_flow->editor()->fieldText(TScheda::File02), QStringLiteral("perizia.pdf"));
+    QCOMPARE(m_flow->editor()->findChildren<QDialog *>().size(), 0);
+    QCOMPARE(visible(), QStringLiteral("frmCartoline"));
+}
+
+void tst_Flow::toolbarCommandsOpenTheirWindows_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("search") << "cmdTrova" << "frmTrovaCartoline";
+    QTest::newRow("for sale") << "cmdCercaDisponibili" << "frmInVendita";
+    QTest::newRow("attachments") << "cmdFile" << "frmAllegaCartella";
+    QTest::newRow("export") << "cmdEsporta" << "frmExpCartoline";
+    QTest::newRow("help") << "cmdGuida" << "frmGuida";
+}
+
+void tst_Flow::toolbarCommandsOpenTheirWindows()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, window);
+
+    touch(QStringLiteral("Lire.nmt"));
+    toLauncher();
+    openArchive(QStringLiteral("Lire.nmt"));
+    frmCartoline *editor = m_flow->editor();
+    editor->findChild<QLineEdit *>(QStringLiteral("txtDenominazione"))->setText(QStringLiteral("500 Lire"));
+    QString opened;
+    bool owned = false;
+    whileModal(
+        [&](QWidget *modal) {
+            opened = modal->objectName();
+            owned = modal->parent() == editor;
+            static_cast<QDialog *>(modal)->done(QDialog::Rejected);
+        },
+        [&] { click(editor, command.toLatin1().constData()); });
+    QCOMPARE(opened, window);
+    QVERIFY(owned);
+    QCOMPARE(editor->findChildren<QDialog *>().size(), 0);
+    QCOMPARE(visible(), QStringLiteral("frmCartoline"));
+    QCOMPARE(editor->fieldText(TScheda::Denominazione), QStringLiteral("500 Lire"));
 }
 
 void tst_Flow::uncaughtFailureShownAndRunGoesOn()
