@@ -17,5 +17,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    class LengthLimit;
+    LengthLimit *m_limit;
     static bool typesAllowedCharacter(const QKeyEvent *event);
 };

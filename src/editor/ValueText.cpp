@@ -2,6 +2,8 @@
 
 #include "TextRules.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <limits>
 
@@ -21,6 +23,19 @@ long double powerOfTen(int exponent)
     for (int i = 0; i < exponent; ++i)
         p *= 10;
     return p;
+}
+
+// The fewest digits that give the double back (1e23 is "100000000000000000000000",
+// not the double's exact digits), without trailing zeros.
+QString shortestForm(double value)
+{
+    QString shown = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = shown.indexOf(QLatin1Char('.'));
+    // A cent value whose double needs more than two decimals to come back
+    // (a rare double rounding) is shown with two.
+    if (point >= 0 && shown.size() - point - 1 > 2)
+        shown = QString::number(value, 'f', 2);
+    return shown;
 }
 
 class Reader {
@@ -123,8 +138,12 @@ QString normalised(QStringView text, QChar decimalPoint)
     const double rounded = RoundTo(*value, 2) + 0.0;
     if (!std::isfinite(rounded))
         return zero;
-    QString shown = QString::number(rounded, 'f', 2);
+    QString shown = shortestForm(rounded);
     shown.replace(QLatin1Char('.'), decimalPoint);
+    if (!shown.contains(decimalPoint))
+        shown += decimalPoint + QLatin1String("00");
+    if (shown.size() >= 2 && shown.at(shown.size() - 2) == decimalPoint)
+        shown += QLatin1Char('0');
     return shown;
 }
 }  // namespace ValueText

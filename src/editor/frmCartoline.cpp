@@ -1,7 +1,9 @@
 #include "frmCartoline.h"
 
 #include "CardPhotos.h"
+#include "Cp1252.h"
 #include "Dialogs.h"
+#include "ElidedLabel.h"
 #include "EnterRing.h"
 #include "FieldHighlight.h"
 #include "PictureBox.h"
@@ -25,6 +27,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -65,6 +68,27 @@ constexpr RequiredField RequiredFields[] = {
      "Attenzione: per salvare la scheda è necessario indicare l'anno di emissione della banconota."},
 };
 
+// A field as the user knows it: its caption without the colon.
+QString fieldName(TScheda::Field f)
+{
+    return TScheda::caption(f).section(QLatin1Char(':'), 0, 0);
+}
+
+QString standInQuestion(const QList<TScheda::Field> &fields)
+{
+    QStringList names;
+    for (TScheda::Field f : fields)
+        names << QLatin1Char('"') + fieldName(f) + QLatin1Char('"');
+    const QString last = names.takeLast();
+    const QString listed = names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
+    const QString opening = names.isEmpty()
+        ? utf8("Attenzione: il campo %1 contiene caratteri che l'archivio non può memorizzare.")
+        : utf8("Attenzione: i campi %1 contengono caratteri che l'archivio non può memorizzare.");
+    return opening.arg(listed)
+           + utf8("\r\n\r\nSalvando la scheda questi caratteri saranno sostituiti dalla stessa lettera senza "
+                  "accento o, dove questa manca, da un punto interrogativo.\r\n\r\nSi vuole salvare la scheda?");
+}
+
 // Where each field sits on the white area: rows from the top, left to right
 // within a row, so that the screen reads in record order.
 struct FieldPlace {
@@ -75,7 +99,7 @@ struct FieldPlace {
 };
 constexpr FieldPlace FieldPlaces[FieldCount] = {
     {TScheda::Denominazione, 0, 0, 501},
-    {TScheda::Tipologia, 1, 0, 161},     {TScheda::Paese, 1, 169, 162},      {TScheda::Serie, 1, 339, 162},
+    {TScheda::Tipologia, 1, 0, 181},     {TScheda::Paese, 1, 189, 152},      {TScheda::Serie, 1, 349, 152},
     {TScheda::Fronte, 2, 0, 501},
     {TScheda::Anno, 3, 0, 136},          {TScheda::Valore, 3, 144, 140},     {TScheda::Dimensioni, 3, 292, 209},
     {TScheda::Carta, 4, 0, 330},         {TScheda::Rarita, 4, 338, 163},
@@ -155,7 +179,7 @@ QFrame[role="group"] { background: white; border: 1px solid #9FC3E3; border-radi
 #shpFoto, #shpFoto02 { background: white; border: 1px solid #9FC3E3; border-radius: 3px; }
 #shpInfo { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2F6EA5, stop:1 #1B4A75); border-radius: 6px; }
 #panInfo { color: white; }
-#lblNome { color: #FFFF00; border-radius: 5px;
+#lblNome { color: #FFFF00; border-radius: 5px; padding: 0 8px;
            background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2F6EA5, stop:1 #1B4A75); }
 #lblPosizione { color: #1B4A75; background: #F0F8FF; border: 1px solid #87CEEB; border-radius: 4px; }
 QLabel[role="caption"] { color: #1B4A75; }
@@ -212,6 +236,9 @@ struct frmCartoline::Private {
     void showCard(const TScheda &shown, qint64 number);
     void save();
     bool requiredFieldsFilled();
+    QList<TScheda::Field> fieldsWithStandIns() const;
+    bool standInsAccepted(const QList<TScheda::Field> &fields);
+    void showStandIns(const QList<TScheda::Field> &fields);
     void pack();
     void writePhotos();
     void loadPhotos();
@@ -315,7 +342,7 @@ void frmCartoline::Private::buildToolbar()
     lblPosizione->setObjectName(QStringLiteral("lblPosizione"));
     lblPosizione->setAlignment(Qt::AlignCenter);
     lblPosizione->setFont(QFont(QStringLiteral("Verdana"), 11, QFont::Bold));
-    lblPosizione->setFixedSize(56, 28);
+    lblPosizione->setFixedSize(80, 28);  // room for a six-digit number
 
     const QList<QFrame *> groups = {
         buildGroup("shpPulsanti01", {cmdNuovo, cmdSalva, cmdTrova, cmdCercaDisponibili}),
@@ -365,7 +392,7 @@ void frmCartoline::Private::buildWorkArea()
     buildPhotoSlot(area, 12, false);
     buildPhotoSlot(area, 300, true);
 
-    lblNome = new QLabel(QStringLiteral("NOME ARCHIVIO BANCONOTE"), area);
+    lblNome = new ElidedLabel(QStringLiteral("NOME ARCHIVIO BANCONOTE"), area);
     lblNome->setObjectName(QStringLiteral("lblNome"));
     lblNome->setAlignment(Qt::AlignCenter);
     lblNome->setFont(QFont(QStringLiteral("Verdana"), 11, QFont::Bold));
@@ -639,6 +666,36 @@ bool frmCartoline::Private::requiredFieldsFilled()
     return true;
 }
 
+// The edits whose text the code page cannot hold as it is.
+QList<TScheda::Field> frmCartoline::Private::fieldsWithStandIns() const
+{
+    QList<TScheda::Field> found;
+    for (int f = 0; f < FieldCount; ++f) {
+        const QString text = fields[f]->text();
+        if (Cp1252::storedForm(text) != text)
+            found << TScheda::Field(f);
+    }
+    return found;
+}
+
+// Nothing is lost without a word: the user agrees to the stand-ins first.
+bool frmCartoline::Private::standInsAccepted(const QList<TScheda::Field> &fields)
+{
+    if (fields.isEmpty())
+        return true;
+    if (q->m_context.dialogs->question(q, standInQuestion(fields)))
+        return true;
+    edit(fields.front())->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+// What is on screen is then what the archive holds.
+void frmCartoline::Private::showStandIns(const QList<TScheda::Field> &fields)
+{
+    for (TScheda::Field f : fields)
+        edit(f)->setText(Cp1252::storedForm(edit(f)->text()));
+}
+
 void frmCartoline::Private::pack()
 {
     for (int f = 0; f < FieldCount; ++f)
@@ -661,6 +718,9 @@ void frmCartoline::Private::save()
     btnFocus->setFocus(Qt::OtherFocusReason);
     if (!requiredFieldsFilled())
         return;
+    const QList<TScheda::Field> replaced = fieldsWithStandIns();
+    if (!standInsAccepted(replaced))
+        return;
     try {
         TArchivio archive;
         archive.OpenOrCreate(q->archivePath());
@@ -671,6 +731,7 @@ void frmCartoline::Private::save()
         else
             archive.AppendCard(card.bytes());
         lblPosizione->setText(QString::number(archive.position()));
+        showStandIns(replaced);
         archive.Close();
         writePhotos();
         q->m_context.dialogs->notice(

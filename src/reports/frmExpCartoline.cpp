@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -129,6 +130,16 @@ void frmExpCartoline::showEvent(QShowEvent *event)
         m_filled = true;
         fillGrid();
     }
+}
+
+void frmExpCartoline::keyPressEvent(QKeyEvent *event)
+{
+    // Escape would drop the edited cells without a word; cmdEsci closes the window.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmExpCartoline::fillGrid()

@@ -25,6 +25,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QAbstractButton *addCommand(QHBoxLayout *strip, const char *name, const char *icon);

@@ -1,5 +1,6 @@
 #include "ArchiveCatalogue.h"
 
+#include "SystemError.h"
 #include "TextRules.h"
 
 #include <QDir>
@@ -7,6 +8,12 @@
 
 #include <algorithm>
 #include <stdexcept>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace ArchiveCatalogue {
 
@@ -34,11 +41,22 @@ bool isRefusedKey(QChar c)
 
 void createEmpty(const QString &path)
 {
+    const auto refuse = [&path](const QString &reason) {
+        throw std::runtime_error(QStringLiteral("Attenzione: impossibile creare l'archivio di banconote \"%1\": %2.")
+                                     .arg(QDir::toNativeSeparators(path), reason)
+                                     .toStdString());
+    };
+#ifdef Q_OS_WIN
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw std::runtime_error(QStringLiteral("Impossibile creare il file \"%1\". %2")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString())
-                                     .toStdString());
+        refuse(file.errorString());
+#else
+    // Opened by hand for the system's error code, which is then told in Italian.
+    const int handle = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (handle < 0)
+        refuse(SystemError::reason(errno));
+    ::close(handle);
+#endif
 }
 
 }  // namespace ArchiveCatalogue

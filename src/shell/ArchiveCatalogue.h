@@ -19,6 +19,7 @@ bool isPlainName(const QString &name);
 bool isRefusedKey(QChar c);
 
 // Creates an empty archive file; refuses to replace an existing file. Throws
-// std::runtime_error with the system's reason when the file cannot be made.
+// std::runtime_error with the system's reason, in Italian, when the file
+// cannot be made.
 void createEmpty(const QString &path);
 }  // namespace ArchiveCatalogue

@@ -3,6 +3,7 @@
 #include "LinkLabel.h"
 #include "PictureButton.h"
 #include "WindowBackground.h"
+#include "WindowButtons.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -31,8 +32,7 @@ QFont font(const QString &family, int pointSize, bool bold)
 
 void makeFixedDialog(QWidget *window, const QSize &size)
 {
-    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    window->setFixedSize(size);
+    WindowButtons::fixedWithoutButtons(window, size);
 }
 
 void makePasswordWindow(QWidget *window, const QString &caption, const QSize &size)

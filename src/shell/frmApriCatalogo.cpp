@@ -10,9 +10,11 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 namespace {
 const QString kOpenEmptyList = QStringLiteral("Attenzione: l'elenco non contiene nessun archivio.");
@@ -27,6 +29,20 @@ const QString kDeleteQuestion = QStringLiteral(
 const QString kDeleted = QStringLiteral("L'archivio di banconote è stato eliminato con successo.");
 const QString kNotDeleted =
     QStringLiteral("Attenzione: non è stato possibile eliminare l'archivio di banconote selezionato.");
+// The focus frame only on a selected row: on a row that is merely current it
+// looks like a choice, which Open then refuses.
+class SelectedFocusDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_Selected))
+            option->state &= ~QStyle::State_HasFocus;
+    }
+};
 }  // namespace
 
 frmApriCatalogo::frmApriCatalogo(const AppContext &context, QWidget *parent)
@@ -59,6 +75,7 @@ void frmApriCatalogo::buildLayout()
         "QListWidget::item:selected { background: #4682b4; color: #ffffff; }"));
     lstFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     lstFiles->setUniformItemSizes(true);
+    lstFiles->setItemDelegate(new SelectedFocusDelegate(lstFiles));
     lstFiles->setGeometry(40, 136, 680, 300);
 
     lblCreati = new QLabel(QStringLiteral("Sono stati creati 0 archivi di banconote."), p);
@@ -88,6 +105,8 @@ void frmApriCatalogo::buildLayout()
     connect(btnElimina, &QAbstractButton::clicked, this, &frmApriCatalogo::btnEliminaClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &QWidget::close);
     connect(btnApri, &QPushButton::clicked, this, &frmApriCatalogo::btnApriClick);
+    connect(lstFiles, &QListWidget::itemDoubleClicked, this, &frmApriCatalogo::btnApriClick);
+    lstFiles->installEventFilter(this);
 }
 
 void frmApriCatalogo::showEvent(QShowEvent *event)
@@ -147,6 +166,19 @@ void frmApriCatalogo::btnEliminaClick()
         m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNotDeleted);
     lblFile->clear();
     listArchives();
+}
+
+bool frmApriCatalogo::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter on the list opens the selected entry, as Open does.
+    if (watched == lstFiles && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnApriClick();
+            return true;
+        }
+    }
+    return PanelWindow::eventFilter(watched, event);
 }
 
 void frmApriCatalogo::closeEvent(QCloseEvent *event)

@@ -77,14 +77,19 @@ void frmCambiaPassword::showEvent(QShowEvent *event)
     txtPasswordOld->clear();
     txtPasswordNew->clear();
     txtConferma->clear();
-    ShellLook::centre(this);
+    if (!m_placed) {
+        ShellLook::centre(this);
+        m_placed = true;
+    }
     txtPasswordOld->setFocus();
 }
 
 void frmCambiaPassword::closeEvent(QCloseEvent *event)
 {
-    // Only "Chiudi" or a successful change leave this window.
+    // The window asks for no close button; where a window manager draws one
+    // anyway, it does what "Chiudi" does rather than nothing.
     event->ignore();
+    closeStep();
 }
 
 void frmCambiaPassword::fieldsChange()

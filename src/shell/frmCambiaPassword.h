@@ -34,4 +34,5 @@ private:
     QLineEdit *txtPasswordNew;
     QLineEdit *txtConferma;
     QPushButton *cmdOK;
+    bool m_placed = false;  // centred on its first show only
 };

@@ -6,6 +6,7 @@
 #include "FieldHighlight.h"
 #include "HelpTopics.h"
 #include "ProcessFormats.h"
+#include "TArchivio.h"
 #include "TextRules.h"
 #include "frmGuida.h"
 
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 const QString kNoName =
@@ -26,6 +29,9 @@ const QString kNameUsed = QStringLiteral(
 const QString kNameRefused = QStringLiteral(
     "Attenzione: il nome dell'archivio di banconote indicato non è valido.\r\n\r\n"
     "Il nome non può contenere i caratteri / e \\ e non può essere formato soltanto da un punto o da due punti.");
+const QString kNameTooLong = QStringLiteral(
+    "Attenzione: il nome dell'archivio di banconote indicato è troppo lungo.\r\n\r\n"
+    "In questa cartella di installazione il nome può contenere al massimo %1 caratteri.");
 const QString kCreated = QStringLiteral(
     "Il file relativo al nuovo archivio di banconote è stato creato con successo.\r\n\r\n"
     "E' ora possibile visualizzarlo nell'elenco degli archivi esistenti.");
@@ -78,6 +84,7 @@ void frmCreaCatalogo::buildLayout()
 
     connect(btnAnnulla, &QPushButton::clicked, this, &QWidget::close);
     connect(btnApplica, &QPushButton::clicked, this, &frmCreaCatalogo::btnApplicaClick);
+    connect(txtFile, &QLineEdit::returnPressed, this, &frmCreaCatalogo::btnApplicaClick);
 }
 
 void frmCreaCatalogo::showEvent(QShowEvent *event)
@@ -119,8 +126,16 @@ void frmCreaCatalogo::btnApplicaClick()
         return;
     }
     lblFile->setText(m_context.path(name + ArchiveCatalogue::Extension));
+    // A longer path could be created here but never opened again.
+    if (lblFile->text().size() > TArchivio::MaxPathLength) {
+        const qsizetype room = TArchivio::MaxPathLength - m_context.path(ArchiveCatalogue::Extension).size();
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNameTooLong.arg(std::max<qsizetype>(room, 0)));
+        txtFile->setFocus();
+        return;
+    }
     if (QFileInfo::exists(lblFile->text())) {
         m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNameUsed);
+        txtFile->setFocus();
         return;
     }
     try {

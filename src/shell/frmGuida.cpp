@@ -32,6 +32,8 @@ frmGuida::frmGuida(const AppContext &context, QWidget *parent)
     txtGuida->setStyleSheet(QStringLiteral(
         "QPlainTextEdit { background: #ffffff; color: #1f3b57; border: 1px solid #87ceeb; padding: 6px; }"));
     txtGuida->setGeometry(20, 68, 600, 390);
+    // The text has the focus, so the arrows and Page Up/Down scroll it.
+    txtGuida->setFocus();
 
     LinkLabel *lnkWeb = addLink(QStringLiteral("imgPDF"), QStringLiteral(":/icons/file.svg"),
                                 QStringLiteral("Visualizza guida in formato PDF"), 478, 340);

@@ -75,14 +75,20 @@ void frmPassword::returnFromChange()
 void frmPassword::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    ShellLook::centre(this);
+    // Centred once; afterwards it comes back where it was.
+    if (!m_placed) {
+        ShellLook::centre(this);
+        m_placed = true;
+    }
     txtPassword->setFocus();
 }
 
 void frmPassword::closeEvent(QCloseEvent *event)
 {
-    // Only "Esci" leaves the login window.
+    // The window asks for no close button; where a window manager draws one
+    // anyway, it does what "Esci" does rather than nothing.
     event->ignore();
+    emit exitRequested();
 }
 
 void frmPassword::txtPasswordChange()

@@ -36,4 +36,5 @@ private:
     AppContext m_context;
     QLineEdit *txtPassword;
     QPushButton *cmdOK;
+    bool m_placed = false;  // centred on its first show only
 };

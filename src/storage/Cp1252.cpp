@@ -109,4 +109,9 @@ QString decode(QByteArrayView bytes)
     return text;
 }
 
+QString storedForm(QStringView text)
+{
+    return decode(encode(text));
+}
+
 }  // namespace Cp1252

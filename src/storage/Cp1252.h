@@ -13,5 +13,8 @@ namespace Cp1252 {
 QByteArray encode(QStringView text);
 QString decode(QByteArrayView bytes);
 char encodeChar(char16_t c);
+// The text as an archive gives it back: every character the code page lacks
+// replaced by its stand-in, everything else (blanks included) as it was.
+QString storedForm(QStringView text);
 QChar decodeByte(unsigned char b);
 }  // namespace Cp1252

@@ -16,6 +16,28 @@ QMessageBox::Icon boxIcon(Dialogs::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// A box wraps its text at blanks only: a long path would run off its edge.
+// Zero-width spaces after each separator, and inside any run still too long,
+// let it wrap there without changing what the text shows.
+QString wrappable(const QString &text)
+{
+    constexpr int LongestRun = 40;
+    const QChar breakHere(0x200B);
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    int run = 0;
+    for (QChar c : text) {
+        out += c;
+        if (c.isSpace() || c == breakHere) {
+            run = 0;
+        } else if (c == QLatin1Char('/') || c == QLatin1Char('\\') || ++run >= LongestRun) {
+            out += breakHere;
+            run = 0;
+        }
+    }
+    return out;
+}
+
 QString boxTitle(Dialogs::Icon icon)
 {
     switch (icon) {
@@ -29,13 +51,13 @@ QString boxTitle(Dialogs::Icon icon)
 
 void MessageDialogs::notice(QWidget *parent, Icon icon, const QString &text)
 {
-    QMessageBox box(boxIcon(icon), boxTitle(icon), text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    QMessageBox box(boxIcon(icon), boxTitle(icon), wrappable(text), QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.exec();
 }
 
 bool MessageDialogs::question(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral(" Conferma"), text, QMessageBox::Yes | QMessageBox::No,
+    QMessageBox box(QMessageBox::Question, QStringLiteral(" Conferma"), wrappable(text), QMessageBox::Yes | QMessageBox::No,
                     parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -43,7 +65,7 @@ bool MessageDialogs::question(QWidget *parent, const QString &text)
 
 void MessageDialogs::plain(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral(" Nummoteca"), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral(" Nummoteca"), wrappable(text), QMessageBox::Ok, parent);
     box.exec();
 }
 

@@ -1,8 +1,11 @@
 #include "EditorFixture.h"
+#include "ElidedLabel.h"
 #include "FieldHighlight.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
@@ -15,10 +18,16 @@ private slots:
     void valueKeyFilter();
     void valueRefusesPastCapacity();
     void valuePastedTextNormalisedOnLeaving();
+    void valuePasteKeepsWhatFits_data();
+    void valuePasteKeepsWhatFits();
+    void valueNormalisedPastCapacityDoesNotGrow();
     void maximumLengthsFollowTheRecord();
     void highlightFollowsTheFocus();
     void highlightOnEveryField();
     void windowAsCreated();
+    void typicalTextsFit_data();
+    void typicalTextsFit();
+    void longArchiveNameShowsItsBeginning();
     void hints_data();
     void hints();
     void hintTable_data();
@@ -147,6 +156,59 @@ void tst_EditorEntry::valuePastedTextNormalisedOnLeaving()
     QCOMPARE(value->text(), QStringLiteral("7"));
 }
 
+void tst_EditorEntry::valuePasteKeepsWhatFits_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");  // -1: the whole text selected
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("into an empty field") << "" << 0 << "12345678901234567" << "123456789012";
+    QTest::newRow("over the selected text") << "0,00" << -1 << "9876543210,123" << "9876543210,1";
+    QTest::newRow("in the middle") << "12,5" << 2 << "3456789012345" << "1234567890,5";
+    QTest::newRow("no room left") << "123456789012" << 12 << "3" << "123456789012";
+    QTest::newRow("short paste") << "1" << 1 << "2,5" << "12,5";
+}
+
+// A paste too long for the field keeps its beginning, like the other fields' limit.
+void tst_EditorEntry::valuePasteKeepsWhatFits()
+{
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+
+    EditorFixture f;
+    QLineEdit *value = f.field(TScheda::Valore);
+    value->setFocus();
+    value->setText(before);
+    if (cursor < 0)
+        value->selectAll();
+    else
+        value->setCursorPosition(cursor);
+    QApplication::clipboard()->setText(pasted);
+    value->paste();  // what the context menu's paste does
+    QCOMPARE(value->text(), after);
+}
+
+void tst_EditorEntry::valueNormalisedPastCapacityDoesNotGrow()
+{
+    EditorFixture f;
+    QLineEdit *value = f.field(TScheda::Valore);
+    value->setFocus();
+    value->clear();
+    QTest::keyClicks(value, QStringLiteral("1234567890,5"));
+    f.field(TScheda::Note)->setFocus();
+    QCOMPARE(value->text(), QStringLiteral("1234567890,50"));
+
+    value->setFocus();
+    value->end(false);
+    QTest::keyClicks(value, QStringLiteral("7"));
+    QCOMPARE(value->text(), QStringLiteral("1234567890,50"));
+    QTest::keyClick(value, Qt::Key_Backspace);
+    QCOMPARE(value->text(), QStringLiteral("1234567890,5"));
+}
+
 void tst_EditorEntry::maximumLengthsFollowTheRecord()
 {
     EditorFixture f;
@@ -226,6 +288,59 @@ void tst_EditorEntry::windowAsCreated()
     QVERIFY(editor.windowState() & Qt::WindowMaximized);
     QCOMPARE(editor.findChild<QLabel *>(QStringLiteral("panInfo"))->text(),
              QStringLiteral("Pronto per archiviare una nuova scheda..."));
+}
+
+void tst_EditorEntry::typicalTextsFit_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("six-digit card number") << "lblPosizione" << "100000";
+    QTest::newRow("type") << "txtTipologia" << "Biglietto di Stato";
+    QTest::newRow("country") << "txtPaese" << "Regno d'Italia";
+    QTest::newRow("series") << "txtSerie" << "AB 123456 C";
+    QTest::newRow("value") << "txtValore" << "125000,00";
+    QTest::newRow("year") << "txtAnno" << "1969";
+    QTest::newRow("date") << "txtData" << "25/12/2024";
+    QTest::newRow("archive name") << "lblNome" << "Banconote del Regno d'Italia";
+}
+
+// Measured with the fonts this machine substitutes for the design's.
+void tst_EditorEntry::typicalTextsFit()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    EditorFixture f;
+    QWidget *widget = f.child(control);
+    const int needed = widget->fontMetrics().horizontalAdvance(text);
+    int room = 0;
+    if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        edit->setText(text);
+        QStyleOptionFrame panel;
+        panel.initFrom(edit);
+        panel.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, edit) : 0;
+        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &panel, edit);
+        const QMargins margins = edit->textMargins();
+        room = contents.width() - margins.left() - margins.right() - 2 * 2;  // the edit's own margin of 2 on each side
+    } else {
+        auto *label = qobject_cast<QLabel *>(widget);
+        QVERIFY(label);
+        label->setText(text);
+        room = label->contentsRect().width() - 2 * 4;  // its border and a little air
+    }
+    QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 needs %2 pixels, has %3").arg(text).arg(needed).arg(room)));
+}
+
+void tst_EditorEntry::longArchiveNameShowsItsBeginning()
+{
+    EditorFixture f;
+    const QString name = QStringLiteral("Banconote del Regno d'Italia, delle sue colonie e dei territori occupati "
+                                        "dal 1861 al 1946");
+    f.editor->setArchive(f.archivePath(), name);
+    auto *label = f.child<ElidedLabel>(QStringLiteral("lblNome"));
+    QCOMPARE(f.editor->archiveName(), name);
+    const QString shown = label->shownText();
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    QVERIFY(name.startsWith(shown.chopped(1)));
 }
 
 void tst_EditorEntry::hints_data()

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -29,6 +30,9 @@ private slots:
     void overwriteLeavesOtherCardsAlone();
     void requiredFields_data();
     void requiredFields();
+    void charactersTheArchiveCannotHold_data();
+    void charactersTheArchiveCannotHold();
+    void standInsAskedAfterTheRequiredFields();
     void valueLeftByTheSaveIsStoredNormalised();
     void longValueStoredCut();
     void bufferKeepsLeftoversOfEarlierCards();
@@ -157,6 +161,95 @@ void tst_EditorSaving::requiredFields()
     QCOMPARE(QApplication::focusWidget(), f.child<QWidget>(focus));
     QVERIFY(!QFile::exists(f.archivePath()));
     QCOMPARE(f.number(), QString());
+}
+
+namespace {
+QString standInQuestion(const QString &opening)
+{
+    return opening + QString::fromUtf8(
+               "\r\n\r\nSalvando la scheda questi caratteri saranno sostituiti dalla stessa lettera senza accento "
+               "o, dove questa manca, da un punto interrogativo.\r\n\r\nSi vuole salvare la scheda?");
+}
+}  // namespace
+
+void tst_EditorSaving::charactersTheArchiveCannotHold_data()
+{
+    QTest::addColumn<QString>("denomination");
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("question");  // empty: none is asked
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("storedDenomination");  // empty: nothing is written
+    QTest::addColumn<QString>("storedNotes");
+
+    const QString one = QString::fromUtf8(
+        "Attenzione: il campo \"Denominazione banconota\" contiene caratteri che l'archivio non può memorizzare.");
+    const QString two = QString::fromUtf8("Attenzione: i campi \"Denominazione banconota\" e \"Note\" contengono "
+                                          "caratteri che l'archivio non può memorizzare.");
+    QTest::newRow("code page only") << QString::fromUtf8("1000 Lire, Perù €") << "nota" << "" << true
+                                    << QString::fromUtf8("1000 Lire, Perù €") << "nota";
+    QTest::newRow("Cyrillic in one field, yes") << QString::fromUtf8("100 рублей") << "nota" << standInQuestion(one)
+                                                << true << "100 ??????" << "nota";
+    QTest::newRow("letter with a base letter, yes") << QString::fromUtf8("10 złotych") << "nota"
+                                                    << standInQuestion(one) << true << "10 zlotych" << "nota";
+    QTest::newRow("two fields, yes") << QString::fromUtf8("5 δραχμές") << QString::fromUtf8("carta 纸 e 🙂")
+                                     << standInQuestion(two) << true << "5 ???????" << "carta ? e ?";
+    QTest::newRow("two fields, no") << QString::fromUtf8("5 δραχμές") << QString::fromUtf8("carta 纸")
+                                    << standInQuestion(two) << false << "" << "";
+}
+
+// A text the archive cannot hold is saved only after a question; then the
+// screen shows what was stored, and only in those fields.
+void tst_EditorSaving::charactersTheArchiveCannotHold()
+{
+    QFETCH(QString, denomination);
+    QFETCH(QString, notes);
+    QFETCH(QString, question);
+    QFETCH(bool, yes);
+    QFETCH(QString, storedDenomination);
+    QFETCH(QString, storedNotes);
+
+    EditorFixture f;
+    f.fillRequired();
+    const QString serial = QStringLiteral("  AB 123  ");
+    f.field(TScheda::Serie)->setText(serial);
+    f.field(TScheda::Denominazione)->setText(denomination);
+    f.field(TScheda::Note)->setText(notes);
+
+    if (!question.isEmpty())
+        f.dialogs.expectQuestion(question, yes);
+    if (!storedDenomination.isEmpty())
+        f.dialogs.expectNotice(Dialogs::Icon::Information, InsertedNotice);
+    f.click("cmdSalva");
+    VERIFY_DIALOGS(f.dialogs);
+
+    if (storedDenomination.isEmpty()) {
+        QVERIFY(!QFile::exists(f.archivePath()));
+        QCOMPARE(f.number(), QString());
+        QCOMPARE(QApplication::focusWidget(), f.field(TScheda::Denominazione));
+        QCOMPARE(f.field(TScheda::Denominazione)->text(), denomination);
+        QCOMPARE(f.field(TScheda::Note)->text(), notes);
+        return;
+    }
+    const TScheda stored = f.storedCard(1);
+    QCOMPARE(stored.text(TScheda::Denominazione), storedDenomination);
+    QCOMPARE(stored.text(TScheda::Note), storedNotes);
+    QCOMPARE(f.field(TScheda::Denominazione)->text(), storedDenomination);
+    QCOMPARE(f.field(TScheda::Note)->text(), storedNotes);
+    QCOMPARE(stored.text(TScheda::Serie), QStringLiteral("AB 123"));
+    QCOMPARE(f.field(TScheda::Serie)->text(), serial);
+}
+
+void tst_EditorSaving::standInsAskedAfterTheRequiredFields()
+{
+    EditorFixture f;
+    f.fillRequired();
+    f.field(TScheda::Note)->setText(QString::fromUtf8("Ω"));
+    f.field(TScheda::Anno)->clear();
+    f.dialogs.expectNotice(Dialogs::Icon::Warning, QString::fromUtf8(
+        "Attenzione: per salvare la scheda è necessario indicare l'anno di emissione della banconota."));
+    f.click("cmdSalva");
+    VERIFY_DIALOGS(f.dialogs);
+    QVERIFY(!QFile::exists(f.archivePath()));
 }
 
 void tst_EditorSaving::valueLeftByTheSaveIsStoredNormalised()

@@ -46,6 +46,11 @@ void tst_ValueText::normalised_data()
     QTest::newRow("exponent without digits") << "1e" << "0,00";
     QTest::newRow("overflowing exponent") << "1e999" << "0,00";
     QTest::newRow("tab inside") << "1\t2" << "0,00";
+    // The shortest decimal form of the rounded double, not its exact digits.
+    QTest::newRow("shortest form of 1e23") << "1e23" << "100000000000000000000000,00";
+    QTest::newRow("shortest form of 0,1e26") << "0,1e26" << "10000000000000000000000000,00";
+    QTest::newRow("double of 2,675 lies below the half") << "2,675" << "2,67";
+    QTest::newRow("cents of a large value") << "123456789,1" << "123456789,10";
 }
 
 void tst_ValueText::normalised()

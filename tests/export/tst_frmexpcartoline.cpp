@@ -118,6 +118,7 @@ private slots:
     void hintsFollowTheMouse_data();
     void hintsFollowTheMouse();
     void helpAndClose();
+    void escapeKeepsTheWindowAndItsEdits();
 
     void exportWritesTheWholeFile_data();
     void exportWritesTheWholeFile();
@@ -303,6 +304,28 @@ void TestFrmExpCartoline::helpAndClose()
     button(window.get(), "cmdGuida")->click();
     QCOMPARE(help.count(), 1);
     QVERIFY(window->isVisible());
+
+    button(window.get(), "cmdEsci")->click();
+    QVERIFY(!window->isVisible());
+    VERIFY_DIALOGS(m_dialogs);
+}
+
+// Escape is no command of this window: it would drop the edited cells unseen.
+void TestFrmExpCartoline::escapeKeepsTheWindowAndItsEdits()
+{
+    writeTestArchive(archivePath(), {Verdi});
+    auto window = openWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto *grid = window->findChild<QTableView *>(QStringLiteral("grdRecords"));
+    const QModelIndex type = grid->model()->index(0, ExportModel::columnNamed(u"colTipologia"));
+    grid->model()->setData(type, QStringLiteral("Biglietto di Stato"));
+    grid->setFocus();
+
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QVERIFY(window->isVisible());
+    QCOMPARE(grid->model()->data(type).toString(), QStringLiteral("Biglietto di Stato"));
 
     button(window.get(), "cmdEsci")->click();
     QVERIFY(!window->isVisible());

@@ -1,6 +1,8 @@
 #include "AppContext.h"
 #include "RecordingShellOpener.h"
 #include "ScriptedDialogs.h"
+#include "TArchivio.h"
+#include "TScheda.h"
 #include "frmApriCatalogo.h"
 #include "frmCreaCatalogo.h"
 
@@ -58,7 +60,10 @@ private slots:
 
     void create_data();
     void create();
+    void createFailureShowsItsOwnText_data();
     void createFailureShowsItsOwnText();
+    void longestNameFitsOneMoreIsRefused();
+    void enterCreates();
     void keyFilter_data();
     void keyFilter();
     void showStepEmptiesTheName();
@@ -68,6 +73,9 @@ private slots:
     void openAndDeleteOnEmptyList();
     void openWithoutSelection();
     void openHandsOverPathAndName();
+    void enterOrDoubleClickOpens_data();
+    void enterOrDoubleClickOpens();
+    void noFocusFrameOnAnUnselectedRow();
     void cancelReturnsToLauncher();
     void deleteAnsweredNo();
     void deleteAnsweredYes();
@@ -164,8 +172,7 @@ void tst_Catalogue::create()
         QCOMPARE(closed.count(), 0);
         QVERIFY(window.isVisible());
         QCOMPARE(field->text(), name);
-        if (text != kNameUsed)
-            QCOMPARE(window.focusWidget(), field);
+        QCOMPARE(window.focusWidget(), field);
     } else {
         const QFileInfo file(folder() + created);
         QVERIFY(file.isFile());
@@ -175,24 +182,94 @@ void tst_Catalogue::create()
     }
 }
 
+void tst_Catalogue::createFailureShowsItsOwnText_data()
+{
+    QTest::addColumn<QString>("subfolder");  // a program folder under the temporary one
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("folder missing") << "mancante/" << "Lire" << "la cartella non esiste";
+    // Short enough for the archive path, too long in bytes for the file system.
+    QTest::newRow("name too long for the file system") << "" << QString(130, QChar(0xE8))
+                                                       << QString::fromUtf8("il nome del file è troppo lungo per il file system");
+}
+
 void tst_Catalogue::createFailureShowsItsOwnText()
 {
-    // A program folder that does not exist: the file cannot be made.
-    m_context.programFolder = folder() + QStringLiteral("mancante/");
-    const QString path = m_context.programFolder + QStringLiteral("Lire.nmt");
-    QFile probe(path);
-    QVERIFY(!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    QFETCH(QString, subfolder);
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    m_context.programFolder = folder() + subfolder;
+    const QString path = m_context.programFolder + name + QStringLiteral(".nmt");
+    QVERIFY(path.size() <= 259);
 
     frmCreaCatalogo window(m_context);
     QSignalSpy closed(&window, &frmCreaCatalogo::closed);
     window.show();
-    child<QLineEdit>(&window, "txtFile")->setText(QStringLiteral("Lire"));
-    m_dialogs.expectPlain(
-        QStringLiteral("Impossibile creare il file \"%1\". %2").arg(QDir::toNativeSeparators(path), probe.errorString()));
+    child<QLineEdit>(&window, "txtFile")->setText(name);
+    m_dialogs.expectPlain(QString::fromUtf8("Attenzione: impossibile creare l'archivio di banconote \"%1\": %2.")
+                              .arg(QDir::toNativeSeparators(path), reason));
     QTest::mouseClick(child<QPushButton>(&window, "btnApplica"), Qt::LeftButton);
     VERIFY_DIALOGS(m_dialogs);
     QCOMPARE(closed.count(), 0);
-    QCOMPARE(child<QLineEdit>(&window, "txtFile")->text(), QStringLiteral("Lire"));
+    QCOMPARE(child<QLineEdit>(&window, "txtFile")->text(), name);
+    QVERIFY(!QFile::exists(path));
+}
+
+// An archive path longer than an archive may have is refused before it is
+// created, so no archive exists that could never be opened again.
+void tst_Catalogue::longestNameFitsOneMoreIsRefused()
+{
+    const qsizetype room = 259 - (folder() + QStringLiteral(".nmt")).size();
+    QVERIFY(room > 0 && room < 250);
+    const QString longest = QStringLiteral("Banconote ") + QString(room - 10, QLatin1Char('x'));
+    const QString path = folder() + longest + QStringLiteral(".nmt");
+    QCOMPARE(path.size(), 259);
+
+    frmCreaCatalogo window(m_context);
+    QSignalSpy closed(&window, &frmCreaCatalogo::closed);
+    window.show();
+    auto *field = child<QLineEdit>(&window, "txtFile");
+
+    field->setText(longest + QLatin1Char('x'));
+    m_dialogs.expectNotice(Icon::Warning,
+                           QString::fromUtf8("Attenzione: il nome dell'archivio di banconote indicato è troppo lungo.\r\n\r\n"
+                                             "In questa cartella di installazione il nome può contenere al massimo "
+                                             "%1 caratteri.")
+                               .arg(room));
+    QTest::mouseClick(child<QPushButton>(&window, "btnApplica"), Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+    QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(window.focusWidget(), field);
+    QCOMPARE(closed.count(), 0);
+
+    field->setText(longest);
+    m_dialogs.expectNotice(Icon::Information, kCreated);
+    QTest::mouseClick(child<QPushButton>(&window, "btnApplica"), Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+    QVERIFY(QFileInfo(path).isFile());
+
+    // A card saves into it as the editor saves one.
+    TArchivio archive;
+    archive.OpenOrCreate(path);
+    QCOMPARE(archive.AppendCard(TScheda().bytes()), 1);
+    archive.Close();
+    QCOMPARE(QFileInfo(path).size(), qint64(TScheda::RecordSize));
+}
+
+void tst_Catalogue::enterCreates()
+{
+    frmCreaCatalogo window(m_context);
+    QSignalSpy closed(&window, &frmCreaCatalogo::closed);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClicks(child<QLineEdit>(&window, "txtFile"), QStringLiteral("Lire"));
+    m_dialogs.expectNotice(Icon::Information, kCreated);
+    QTest::keyClick(child<QLineEdit>(&window, "txtFile"), Qt::Key_Return);
+    VERIFY_DIALOGS(m_dialogs);
+    QVERIFY(QFile::exists(folder() + QStringLiteral("Lire.nmt")));
+    QCOMPARE(closed.count(), 1);
 }
 
 void tst_Catalogue::keyFilter_data()
@@ -313,6 +390,66 @@ void tst_Catalogue::openHandsOverPathAndName()
     window.close();
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(closed.count(), 1);
+}
+
+void tst_Catalogue::enterOrDoubleClickOpens_data()
+{
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("Enter") << false;
+    QTest::newRow("double-click") << true;
+}
+
+void tst_Catalogue::enterOrDoubleClickOpens()
+{
+    QFETCH(bool, doubleClick);
+    touch(QStringLiteral("Euro.nmt"));
+    touch(QStringLiteral("Lire.nmt"));
+    frmApriCatalogo window(m_context);
+    QSignalSpy chosen(&window, &frmApriCatalogo::archiveChosen);
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(800, 600);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *list = child<QListWidget>(&window, "lstFiles");
+    if (doubleClick) {
+        const QPoint entry = list->visualItemRect(list->item(1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, entry);
+    } else {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+    }
+    VERIFY_DIALOGS(m_dialogs);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen[0][1].toString(), QStringLiteral("Lire"));
+    QVERIFY(!window.isVisible());
+}
+
+// A row that is only current, not selected, looks exactly like the others:
+// Open would refuse it.
+void tst_Catalogue::noFocusFrameOnAnUnselectedRow()
+{
+    touch(QStringLiteral("Euro.nmt"));
+    touch(QStringLiteral("Lire.nmt"));
+    frmApriCatalogo window(m_context);
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(800, 600);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.setAttribute(Qt::WA_KeyboardFocusChange);  // as after moving the focus with Tab
+    auto *list = child<QListWidget>(&window, "lstFiles");
+    list->setFocus(Qt::TabFocusReason);
+    list->clearSelection();
+    list->setCurrentRow(-1);
+    const QImage plain = list->grab().toImage();
+    list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    QVERIFY(list->selectedItems().isEmpty());
+    const QImage current = list->grab().toImage();
+    QCOMPARE(current, plain);
 }
 
 void tst_Catalogue::cancelReturnsToLauncher()

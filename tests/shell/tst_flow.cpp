@@ -84,6 +84,10 @@ private slots:
     void changePasswordAndBack();
     void launcherTitleBarCloseEnds();
     void loginExitEnds();
+    void passwordWindowsTitleBarClose_data();
+    void passwordWindowsTitleBarClose();
+    void loginComesBackWhereItWas();
+    void fixedWindowsOfferNoTitleBarButtons();
     void windowsCreatedInOrder();
 
     void editorHelp();
@@ -297,6 +301,59 @@ void tst_Flow::loginExitEnds()
     click(m_flow->login(), "cmdEsci");
     QCOMPARE(m_finished->count(), 1);
     QCOMPARE(visible(), QString());
+}
+
+// The password windows ask for no close button; where a window manager draws
+// one all the same, it does what the window's own close command does.
+void tst_Flow::passwordWindowsTitleBarClose_data()
+{
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("ended");
+    QTest::newRow("login: as Esci") << false << "" << 1;
+    QTest::newRow("change password: as Chiudi") << true << "frmPassword" << 0;
+}
+
+void tst_Flow::passwordWindowsTitleBarClose()
+{
+    QFETCH(bool, change);
+    QFETCH(QString, shown);
+    QFETCH(int, ended);
+    m_flow->start();
+    if (change)
+        click(m_flow->login(), "btnCambiaPassword");
+    QWidget *window = change ? static_cast<QWidget *>(m_flow->changePassword()) : m_flow->login();
+    window->close();
+    QCOMPARE(visible(), shown);
+    QCOMPARE(m_finished->count(), ended);
+}
+
+void tst_Flow::loginComesBackWhereItWas()
+{
+    m_flow->start();
+    QWidget *login = m_flow->login();
+    QVERIFY(QTest::qWaitForWindowExposed(login));
+    const QPoint moved = login->pos() + QPoint(37, 23);  // where the user dragged it
+    login->move(moved);
+    click(login, "btnCambiaPassword");
+    click(m_flow->changePassword(), "cmdEsci");
+    QCOMPARE(visible(), QStringLiteral("frmPassword"));
+    QCOMPARE(login->pos(), moved);
+}
+
+void tst_Flow::fixedWindowsOfferNoTitleBarButtons()
+{
+    frmGuida help(m_context, nullptr);
+    for (QWidget *window : {static_cast<QWidget *>(m_flow->login()), static_cast<QWidget *>(m_flow->changePassword()),
+                            static_cast<QWidget *>(&help)}) {
+        const Qt::WindowFlags flags = window->windowFlags();
+        QVERIFY2(flags.testFlag(Qt::CustomizeWindowHint) && flags.testFlag(Qt::WindowTitleHint),
+                 qPrintable(window->objectName()));
+        for (Qt::WindowType button : {Qt::WindowMaximizeButtonHint, Qt::WindowMinimizeButtonHint,
+                                      Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint})
+            QVERIFY2(!flags.testFlag(button), qPrintable(window->objectName()));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+    }
 }
 
 void tst_Flow::windowsCreatedInOrder()

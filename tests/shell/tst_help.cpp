@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -71,6 +72,8 @@ private slots:
     void linkColours();
     void launcherWebSite();
     void fixedWindowsIgnoreEscape();
+    void helpTextScrollsWithTheKeyboard_data();
+    void helpTextScrollsWithTheKeyboard();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -259,6 +262,34 @@ void tst_Help::fixedWindowsIgnoreEscape()
     window.findChild<QAbstractButton *>(QStringLiteral("btnChiudi"))->click();
     QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Accepted));
+}
+
+void tst_Help::helpTextScrollsWithTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("pageStep");
+    QTest::newRow("down arrow") << int(Qt::Key_Down) << false;
+    QTest::newRow("page down") << int(Qt::Key_PageDown) << true;
+}
+
+void tst_Help::helpTextScrollsWithTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(bool, pageStep);
+    frmGuida window(m_context, nullptr);
+    window.setTopic(HelpTopics::overview());
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *text = window.findChild<QPlainTextEdit *>(QStringLiteral("txtGuida"));
+    QCOMPARE(QApplication::focusWidget(), text);
+    QScrollBar *bar = text->verticalScrollBar();
+    QVERIFY(bar->maximum() > bar->pageStep());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(bar->value(), pageStep ? bar->pageStep() : bar->singleStep());
+    QTest::keyClick(QApplication::focusWidget(), key == Qt::Key_Down ? Qt::Key_Up : Qt::Key_PageUp);
+    QCOMPARE(bar->value(), 0);
 }
 
 QTEST_MAIN(tst_Help)

@@ -1,4 +1,6 @@
+#include "ElidedLabel.h"
 #include "FieldHighlight.h"
+#include "MessageDialogs.h"
 #include "PictureBox.h"
 #include "PictureButton.h"
 #include "ProcessFormats.h"
@@ -9,6 +11,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -32,6 +36,8 @@ private slots:
     void highlightFollowsFocus();
     void statusHints();
     void processFormats();
+    void elidedLabelShowsTheBeginning();
+    void longPathWrapsInsideTheBox();
 };
 
 void tst_UiPieces::pictureShownWholeAndCentred_data()
@@ -167,6 +173,47 @@ void tst_UiPieces::processFormats()
     QCOMPARE(ProcessFormats::decimalPoint(), QLatin1Char(','));
     QCOMPARE(QLocale().toString(12.5, 'f', 2), QStringLiteral("12,50"));
     QCOMPARE(ProcessFormats::shortDate(QDate(2024, 3, 7)), QStringLiteral("07/03/2024"));
+}
+
+void tst_UiPieces::elidedLabelShowsTheBeginning()
+{
+    ElidedLabel label(QStringLiteral("Banconote"));
+    label.setAlignment(Qt::AlignCenter);
+    label.resize(200, 22);
+    QCOMPARE(label.shownText(), QStringLiteral("Banconote"));
+
+    const QString name = QStringLiteral("Banconote del Regno d'Italia e delle colonie, dal 1861 al 1946, serie complete");
+    label.setText(name);
+    const QString shown = label.shownText();
+    QCOMPARE(label.text(), name);  // the whole name stays the label's state
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    QVERIFY(name.startsWith(shown.chopped(1)));
+    QVERIFY(shown.size() > 10);
+    QVERIFY(label.fontMetrics().horizontalAdvance(shown) <= label.contentsRect().width());
+}
+
+// A path has no blanks to wrap at; the real box must still keep it inside.
+void tst_UiPieces::longPathWrapsInsideTheBox()
+{
+    const QString path = QStringLiteral("/home/collezionista/Nummoteca/") + QString(200, QLatin1Char('x'))
+                         + QStringLiteral(".nmt");
+    const QString text = QStringLiteral("Attenzione: impossibile creare l'archivio di banconote \"%1\": motivo.").arg(path);
+    QSize boxSize;
+    QString shownText;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxSize = box->size();
+            shownText = box->text();
+            box->accept();
+        }
+    });
+    MessageDialogs().plain(nullptr, text);
+    QVERIFY(boxSize.isValid());
+    const int oneLine = QFontMetrics(QApplication::font()).horizontalAdvance(path);
+    QVERIFY2(boxSize.width() < oneLine / 2, qPrintable(QString::number(boxSize.width())));
+    // Only zero-width break points were added: the text reads the same.
+    shownText.remove(QChar(0x200B));
+    QCOMPARE(shownText, text);
 }
 
 QTEST_MAIN(tst_UiPieces)

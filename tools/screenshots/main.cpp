@@ -1,11 +1,13 @@
-// Renders the login window and the launcher to PNG files for the documentation.
+// Renders the login window, the launcher and the editor to PNG files for the documentation.
 // Usage: nmt_shell_screenshots <output folder> [--all]   (run with QT_QPA_PLATFORM=offscreen)
 // With --all the shell's other windows are rendered too, for a look at them.
 
 #include "AppContext.h"
 #include "HelpTopics.h"
 #include "frmApriCatalogo.h"
+#include "TScheda.h"
 #include "frmAvvio.h"
+#include "frmCartoline.h"
 #include "frmCambiaPassword.h"
 #include "frmCreaCatalogo.h"
 #include "frmGuida.h"
@@ -14,6 +16,7 @@
 #include "frmSplash.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -52,6 +55,49 @@ bool renderOthers(const AppContext &context, const QDir &out)
            && render(open, out, QStringLiteral("open.png"), screen) && render(help, out, QStringLiteral("help.png"))
            && render(about, out, QStringLiteral("about.png")) && render(credits, out, QStringLiteral("credits.png"));
 }
+// A card as a collector fills it in, shown as card 7 of the archive "Europa".
+bool renderEditor(const AppContext &context, const QDir &out)
+{
+    static const std::pair<TScheda::Field, const char *> texts[] = {
+        {TScheda::Denominazione, "1000 Lire \"Giuseppe Verdi\" - I tipo"},
+        {TScheda::Tipologia, "Biglietto di Stato"},
+        {TScheda::Paese, "Italia"},
+        {TScheda::Serie, "FA 123456 E"},
+        {TScheda::Fronte, "Ritratto di Giuseppe Verdi, Teatro alla Scala"},
+        {TScheda::Anno, "1969"},
+        {TScheda::Valore, "25,00"},
+        {TScheda::Dimensioni, "112 x 56 mm"},
+        {TScheda::Carta, "Filigranata, toni bruni e violetti"},
+        {TScheda::Rarita, "Comune"},
+        {TScheda::Disegnatore, "G. Verdi"},
+        {TScheda::Sicurezza, "Filigrana con testa di Verdi"},
+        {TScheda::Catalogo, "Gigante BI 50"},
+        {TScheda::Periodo, "1969 - 1981"},
+        {TScheda::Retro, "Teatro Regio di Parma"},
+        {TScheda::Provenienza, "Mercatino di Verona"},
+        {TScheda::Data, "12/05/2021"},
+        {TScheda::Stato, "SPL"},
+        {TScheda::Luogo, "Album 2, pagina 14"},
+        {TScheda::Note, "Piega centrale leggera"},
+    };
+    TScheda card;
+    for (const auto &[field, text] : texts)
+        card.setText(field, QString::fromUtf8(text));
+    card.setForSale(true);
+
+    frmCartoline editor(context);
+    editor.setArchive(context.path(QStringLiteral("Europa.nmt")), QStringLiteral("Europa"));
+    editor.setWindowState(Qt::WindowNoState);
+    editor.resize(1280, 800);
+    editor.show();
+    editor.activateWindow();
+    editor.showRecord(card, 7);
+    editor.findChild<QWidget *>(QStringLiteral("txtPaese"))->setFocus();
+    QApplication::processEvents();
+    // The hint the mouse over the save command would show.
+    editor.findChild<QLabel *>(QStringLiteral("panInfo"))->setText(QStringLiteral("Salva la scheda in archivio."));
+    return editor.grab().save(out.filePath(QStringLiteral("editor.png")));
+}
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -79,6 +125,7 @@ int main(int argc, char *argv[])
     launcher.show();
     QApplication::processEvents();
     const bool launcherSaved = launcher.grab().save(out.filePath(QStringLiteral("launcher.png")));
+    const bool editorSaved = renderEditor(context, out);
     const bool othersSaved = argc < 3 || renderOthers(context, out);
-    return loginSaved && launcherSaved && othersSaved ? 0 : 1;
+    return loginSaved && launcherSaved && editorSaved && othersSaved ? 0 : 1;
 }
