@@ -1,9 +1,11 @@
 #include "CardPhotos.h"
 
 #include "CheckedFile.h"
+#include "RegularFile.h"
 #include "TextRules.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QBuffer>
@@ -29,7 +31,10 @@ QByteArray formatFor(const QString &path)
 
 QImage loadPicture(const QString &path)
 {
-    QImageReader reader(path);
+    QFile file(path);
+    if (!RegularFile::open(file, QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&file, formatFor(path));
     reader.setDecideFormatFromContent(true);
     return reader.read();
 }

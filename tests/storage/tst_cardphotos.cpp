@@ -1,9 +1,11 @@
 #include "CardPhotos.h"
+#include "FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +21,25 @@ QImage filled(int width, int height, QColor colour)
 // Distinct sizes and colours tell at a glance which picture ended up where.
 const PhotoPair Placeholders{filled(366, 260, Qt::cyan), filled(366, 260, Qt::darkCyan)};
 const PhotoPair Previous{filled(10, 10, Qt::black), filled(12, 12, Qt::black)};
+
+// Noise does not compress: its JPEG is large, so a small disk cannot hold it.
+QImage noise(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
+    }
+    return image;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 bool sameColour(QRgb a, QRgb b)
 {
@@ -48,6 +69,8 @@ private slots:
     void writeReplacesFiles();
     void photoFolderIsAFile();
     void backCannotBeWritten();
+    void fullDiskKeepsOldPhotos_data();
+    void fullDiskKeepsOldPhotos();
     void load_data();
     void load();
     void loadCreatesMissingFolder();
@@ -150,6 +173,40 @@ void TestCardPhotos::backCannotBeWritten()
     QCOMPARE(shown.back, Placeholders.back);
     QVERIFY(looksLike(QImage(front()), frontPicture));
     QVERIFY(QFileInfo(back()).isDir());
+}
+
+void TestCardPhotos::fullDiskKeepsOldPhotos_data()
+{
+    QTest::addColumn<bool>("frontFits");
+    QTest::newRow("no room for the front") << false;
+    QTest::newRow("room for the front only") << true;
+}
+
+void TestCardPhotos::fullDiskKeepsOldPhotos()
+{
+    QFETCH(bool, frontFits);
+    PhotoPair old{filled(100, 50, Qt::red), filled(100, 50, Qt::blue)};
+    CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, old, Placeholders);
+    const QByteArray oldFront = bytesOf(front());
+    const QByteArray oldBack = bytesOf(back());
+    QVERIFY(!oldFront.isEmpty() && !oldBack.isEmpty());
+
+    const QImage newFront = frontFits ? filled(120, 60, Qt::green) : noise(400, 300);
+    PhotoPair shown{newFront, noise(400, 300)};
+    {
+        // Room for the small pictures, not for a photo of noise.
+        const FileSizeLimit disk(20000);
+        QVERIFY(disk.active());
+        CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, shown, Placeholders);
+    }
+    QCOMPARE(shown.front, Placeholders.front);
+    QCOMPARE(shown.back, Placeholders.back);
+    if (frontFits)
+        QVERIFY(looksLike(QImage(front()), newFront));
+    else
+        QCOMPARE(bytesOf(front()), oldFront);
+    QCOMPARE(bytesOf(back()), oldBack);
+    QCOMPARE(QDir(photoFolder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 void TestCardPhotos::load_data()
