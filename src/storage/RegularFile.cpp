@@ -27,8 +27,10 @@ bool open(QFile &file, QIODevice::OpenMode mode)
     } while (fd == -1 && errno == EINTR);
     if (fd == -1)
         return false;
+    // Opened without waiting (a pipe would block the open), used with waiting.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0
         || !file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;

@@ -10,11 +10,12 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
 // What the program folder holds in place of a plain file or folder.
-enum class Link { ArchiveToFileOutside, ArchiveDangling, ArchiveToFolder, PhotoFile, PhotoFolder };
+enum class Link { ArchiveToFileOutside, ArchiveDangling, ArchiveToFolder, ArchivePipe, PhotoFile, PhotoFolder };
 
 QImage filled(QColor colour)
 {
@@ -42,7 +43,8 @@ bool isGreen(const QImage &picture)
 Q_DECLARE_METATYPE(Link)
 
 // A symbolic link in the last component of a path is never followed: no archive
-// is listed, opened or created through one, no photo read or written through one.
+// is listed, opened or created through one, no photo read or written through one;
+// nor is anything but a regular file an archive.
 // A photo folder that is itself a link (photos moved to another disk) works.
 class TestLinks : public QObject {
     Q_OBJECT
@@ -81,6 +83,7 @@ void TestLinks::links_data()
     QTest::newRow("archive link to a file outside") << Link::ArchiveToFileOutside;
     QTest::newRow("dangling archive link") << Link::ArchiveDangling;
     QTest::newRow("archive link to a folder") << Link::ArchiveToFolder;
+    QTest::newRow("a pipe named as an archive") << Link::ArchivePipe;
     QTest::newRow("linked photo file") << Link::PhotoFile;
     QTest::newRow("linked photo folder works") << Link::PhotoFolder;
 }
@@ -103,12 +106,16 @@ void TestLinks::links()
     case Link::ArchiveToFolder:
         QVERIFY(QFile::link(m_outside->path(), archive));
         break;
+    case Link::ArchivePipe:
+        // Opening it must not wait for a writer that never comes.
+        QCOMPARE(::mkfifo(QFile::encodeName(archive).constData(), 0644), 0);
+        break;
     case Link::PhotoFile:
     case Link::PhotoFolder:
         break;
     }
 
-    if (link == Link::ArchiveToFileOutside || link == Link::ArchiveDangling || link == Link::ArchiveToFolder) {
+    if (link != Link::PhotoFile && link != Link::PhotoFolder) {
         QCOMPARE(ArchiveCatalogue::list(folder()), QStringList{QStringLiteral("Lire.nmt")});
         // Neither a write nor a mere read goes through the link.
         TArchivio archivio;
@@ -117,7 +124,7 @@ void TestLinks::links()
         QCOMPARE(bytesOf(outside(QStringLiteral("testo.txt"))), victimText);
         QVERIFY(!QFileInfo::exists(outside(QStringLiteral("nessuno.nmt"))));
         QCOMPARE(QDir(m_outside->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"testo.txt"_qs});
-        QVERIFY(QFileInfo(archive).isSymLink());
+        QVERIFY(QFileInfo(archive).isSymLink() || link == Link::ArchivePipe);
         return;
     }
 
