@@ -14,6 +14,7 @@ void ensureSodium()
     if (!ready)
         throw std::runtime_error("libsodium could not be initialised");
 }
+
 // Whether the cost written in a verifier ("$argon2id$v=19$m=<KiB>,t=<passes>,p=<lanes>$...")
 // is at most what this program writes: a crafted file could otherwise demand
 // gigabytes of memory or a check that never ends.
@@ -32,7 +33,6 @@ bool withinWrittenCost(const QByteArray &verifier)
     return okM && okT && okP && kib <= crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024
            && passes <= crypto_pwhash_OPSLIMIT_INTERACTIVE && lanes == 1;
 }
-
 }  // namespace
 
 namespace Crypt {
