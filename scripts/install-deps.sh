@@ -16,6 +16,7 @@ test_packages=(
   libreoffice-calc-nogui
   xvfb xauth openbox imagemagick
   poppler-utils
+  clang libclang-rt-14-dev
 )
 
 wanted=("${packages[@]}")

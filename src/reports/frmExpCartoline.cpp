@@ -148,7 +148,9 @@ void frmExpCartoline::fillGrid()
     try {
         m_model->fill(m_archivePath);
     } catch (const ArchiveAccessError &) {
-        // The grid keeps the cards read so far; this window reports nothing here.
+        // The grid keeps the cards read so far; said plainly, so that an empty or
+        // short grid is not exported as if it were the whole archive.
+        m_context.dialogs->plain(this, ArchiveAccessError::message());
     }
 }
 

@@ -9,7 +9,7 @@ namespace ArchiveCatalogue {
 inline const QString Extension = QStringLiteral(".nmt");
 
 // The file names (with extension) of the folder's archives, not those of its
-// sub-folders, sorted with a-z folded and then by exact text.
+// sub-folders nor links, sorted with a-z folded and then by exact text.
 QStringList list(const QString &folder);
 
 // A name keeps the archive a plain file of the program folder.

@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include <QByteArray>
+#include <QList>
 
 namespace {
 void ensureSodium()
@@ -12,6 +13,25 @@ void ensureSodium()
     static const bool ready = sodium_init() >= 0;
     if (!ready)
         throw std::runtime_error("libsodium could not be initialised");
+}
+
+// Whether the cost written in a verifier ("$argon2id$v=19$m=<KiB>,t=<passes>,p=<lanes>$...")
+// is at most what this program writes: a crafted file could otherwise demand
+// gigabytes of memory or a check that never ends.
+bool withinWrittenCost(const QByteArray &verifier)
+{
+    const QList<QByteArray> parts = verifier.split('$');
+    if (parts.size() != 6)
+        return false;
+    const QList<QByteArray> costs = parts[3].split(',');
+    if (costs.size() != 3 || !costs[0].startsWith("m=") || !costs[1].startsWith("t=") || !costs[2].startsWith("p="))
+        return false;
+    bool okM = false, okT = false, okP = false;
+    const qulonglong kib = costs[0].mid(2).toULongLong(&okM);
+    const qulonglong passes = costs[1].mid(2).toULongLong(&okT);
+    const qulonglong lanes = costs[2].mid(2).toULongLong(&okP);
+    return okM && okT && okP && kib <= crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024
+           && passes <= crypto_pwhash_OPSLIMIT_INTERACTIVE && lanes == 1;
 }
 }  // namespace
 
@@ -45,7 +65,8 @@ bool verify(const QString &verifier, const QString &password)
         || !stored.startsWith(crypto_pwhash_argon2id_STRPREFIX)
         || crypto_pwhash_argon2id_str_needs_rehash(stored.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                                                    crypto_pwhash_MEMLIMIT_INTERACTIVE)
-               < 0)
+               < 0
+        || !withinWrittenCost(stored))
         throw UnreadableVerifier();
     const QByteArray utf8 = password.toUtf8();
     return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), quint64(utf8.size())) == 0;

@@ -22,8 +22,8 @@ QString normalised(QStringView typed);
 QString makeVerifier(const QString &password);
 
 // Whether the verifier was made from this normalised password. An empty
-// verifier or an empty password never match; a verifier of another form
-// raises UnreadableVerifier.
+// verifier or an empty password never match; a verifier of another form, or
+// one whose cost exceeds what makeVerifier writes, raises UnreadableVerifier.
 bool verify(const QString &verifier, const QString &password);
 
 }  // namespace Crypt

@@ -1,15 +1,17 @@
 #include "PasswordFile.h"
 
+#include "CheckedFile.h"
 #include "Crypt.h"
 #include "TextRules.h"
 
-#include <QSettings>
+#include <QFile>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
-const QString kSection = QStringLiteral("Accesso");
-const QString kKey = QStringLiteral("Valore");
+constexpr QByteArrayView kSection = "Accesso";
+constexpr QByteArrayView kKey = "Valore";
 
 bool isHexDigit(QChar c)
 {
@@ -17,9 +19,74 @@ bool isHexDigit(QChar c)
     return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f');
 }
 
-QString settingsKey()
+bool sameName(QByteArrayView a, QByteArrayView b)
 {
-    return kSection + QLatin1Char('/') + kKey;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The name of a "[name]" line, or nothing for any other line.
+std::optional<QByteArrayView> sectionName(QByteArrayView line)
+{
+    line = line.trimmed();
+    if (line.size() < 2 || !line.startsWith('[') || !line.endsWith(']'))
+        return std::nullopt;
+    return line.sliced(1, line.size() - 2).trimmed();
+}
+
+bool isKeyLine(QByteArrayView line, QByteArrayView key)
+{
+    const qsizetype equals = line.indexOf('=');
+    return equals > 0 && sameName(line.first(equals).trimmed(), key);
+}
+
+// Where the lines of the password's section lie: the header line and the key
+// line (-1 when missing).
+struct Place {
+    qsizetype section = -1;
+    qsizetype key = -1;
+};
+
+// A line without the carriage return of a CR LF line end.
+QByteArrayView bare(QByteArrayView line)
+{
+    return line.endsWith('\r') ? line.chopped(1) : line;
+}
+
+// The lines are the file's text between line feeds, kept as they are, so that
+// a rewrite changes nothing but the key's own line.
+Place find(const QList<QByteArray> &lines)
+{
+    Place place;
+    bool inSection = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (const auto name = sectionName(bare(lines[i]))) {
+            if (inSection)
+                break;
+            inSection = sameName(*name, kSection) && place.section < 0;
+            if (inSection)
+                place.section = i;
+        } else if (inSection && isKeyLine(bare(lines[i]), kKey)) {
+            place.key = i;
+            break;
+        }
+    }
+    return place;
+}
+
+// The whole file; empty when there is none. Throws when it is there but
+// cannot be read.
+QByteArray readContent(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.exists())
+            return {};
+        throw PasswordFile::Failure("the password file cannot be read");
+    }
+    QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw PasswordFile::Failure("the password file cannot be read");
+    return content;
 }
 }  // namespace
 
@@ -27,12 +94,7 @@ PasswordFile::PasswordFile(QString path) : m_path(std::move(path)) {}
 
 QString PasswordFile::rawValue() const
 {
-    const QSettings ini(m_path, QSettings::IniFormat);
-    const QVariant value = ini.value(settingsKey());
-    // An unquoted comma makes QSettings read a list; keep the text as written.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(','));
-    return value.toString();
+    return valueIn(readContent(m_path));
 }
 
 bool PasswordFile::accepts(const QString &typed) const
@@ -48,11 +110,47 @@ bool PasswordFile::accepts(const QString &typed) const
 void PasswordFile::store(const QString &typed) const
 {
     const QString value = toHex(Crypt::makeVerifier(Crypt::normalised(typed)));
-    QSettings ini(m_path, QSettings::IniFormat);
-    ini.setValue(settingsKey(), value);
-    ini.sync();
-    if (ini.status() != QSettings::NoError)
+    if (!CheckedFile::replace(m_path, withValue(readContent(m_path), value)))
         throw Failure("the password file cannot be written");
+}
+
+QString PasswordFile::valueIn(const QByteArray &content)
+{
+    const QList<QByteArray> lines = content.split('\n');
+    const Place place = find(lines);
+    if (place.key < 0)
+        return {};
+    const QByteArrayView line = bare(lines[place.key]);
+    QByteArrayView value = line.sliced(line.indexOf('=') + 1).trimmed();
+    if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+        value = value.sliced(1, value.size() - 2);
+    return QString::fromUtf8(value);
+}
+
+QByteArray PasswordFile::withValue(const QByteArray &content, const QString &value)
+{
+    QList<QByteArray> lines = content.split('\n');
+    // A line keeps its own line end; a new one ends as its neighbour or the file's lines do.
+    const auto keyLine = [&value](const QByteArray &endingLike) {
+        return kKey.toByteArray() + '=' + value.toUtf8() + (endingLike.endsWith('\r') ? "\r" : "");
+    };
+    const Place place = find(lines);
+    if (place.key >= 0) {
+        lines[place.key] = keyLine(lines[place.key]);
+    } else if (place.section >= 0) {
+        lines.insert(place.section + 1, keyLine(lines[place.section]));
+    } else {
+        const QByteArray cr = content.contains("\r\n") ? "\r" : "";
+        // The section goes at the end, after an empty line when the file holds others.
+        if (lines.last().isEmpty())
+            lines.removeLast();
+        if (!lines.isEmpty())
+            lines.append(cr);
+        lines.append('[' + kSection.toByteArray() + ']' + cr);
+        lines.append(keyLine(cr));
+        lines.append(QByteArray());
+    }
+    return lines.join('\n');
 }
 
 QString PasswordFile::toHex(const QString &text)

@@ -6,7 +6,8 @@
 
 // The password file "unins000.dll" of the program folder: an INI file whose
 // key "Valore" of section "Accesso" holds the password's verifier as
-// upper-case hexadecimal digits. Read afresh on every check, written at once.
+// upper-case hexadecimal digits. Read afresh from the disk on every check (no
+// cache), written whole at once through the checked routine.
 class PasswordFile {
 public:
     // The stored value cannot be read, or the file cannot be written.
@@ -28,7 +29,14 @@ public:
     void store(const QString &typed) const;
 
     // The value of the key as it stands in the file; empty when absent.
+    // Throws Failure when the file is there but cannot be read.
     QString rawValue() const;
+
+    // The INI text itself: the key's value in a file's content (empty when
+    // absent), and the content with the key set to a new value, every other
+    // line kept as it was.
+    static QString valueIn(const QByteArray &content);
+    static QByteArray withValue(const QByteArray &content, const QString &value);
 
     // Hexadecimal digits of a text of code units 0-255, two upper-case digits each.
     static QString toHex(const QString &text);

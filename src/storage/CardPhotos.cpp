@@ -27,7 +27,7 @@ bool writePhoto(Photo &photo, const QString &path)
 
 Photo loadPhoto(const QString &path)
 {
-    const PictureFile::ReadResult result = PictureFile::read(path);
+    const PictureFile::ReadResult result = PictureFile::read(path, PictureFile::Links::RefuseInLastComponent);
     return result.status == PictureFile::ReadStatus::Read ? result.photo : Photo();
 }
 

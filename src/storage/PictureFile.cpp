@@ -1,6 +1,7 @@
 #include "PictureFile.h"
 
 #include "CheckedFile.h"
+#include "RegularFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -26,12 +27,14 @@ QByteArray formatFor(const QString &path)
     return {};
 }
 
-ReadResult read(const QString &path)
+ReadResult read(const QString &path, Links links)
 {
     if (formatFor(path).isEmpty())
         return {ReadStatus::UnknownFormat, {}};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const bool opened = links == Links::Follow ? file.open(QIODevice::ReadOnly)
+                                               : RegularFile::open(file, QIODevice::ReadOnly);
+    if (!opened)
         return {ReadStatus::Unreadable, {}};
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

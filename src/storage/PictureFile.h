@@ -24,9 +24,13 @@ struct ReadResult {
     Photo photo;  // set when Read; keeps the file's bytes when they are JPEG
 };
 
+// A file the user chose may be a link; a card's own photo file is read only
+// as a regular file reached directly.
+enum class Links { Follow, RefuseInLastComponent };
+
 // Reads a picture file whose extension names a format. The content decides
 // how it is decoded, so a file whose name does not match its content still loads.
-ReadResult read(const QString &path);
+ReadResult read(const QString &path, Links links = Links::Follow);
 
 // The file content for a photo in a format: a JPEG photo's own bytes when it
 // has them, otherwise the picture encoded (JPEG at quality 92). Empty on failure.

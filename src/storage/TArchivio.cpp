@@ -1,5 +1,6 @@
 #include "TArchivio.h"
 
+#include "RegularFile.h"
 #include "TScheda.h"
 
 #include <QFile>
@@ -138,7 +139,7 @@ void TArchivio::OpenOrCreate(const QString &path)
         fail();
     auto file = std::make_unique<QFile>(path);
     // Opening for reading and writing creates a missing file empty.
-    if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    if (!RegularFile::open(*file, QIODevice::ReadWrite | QIODevice::Unbuffered))
         fail();
     m_file = std::move(file);
 }

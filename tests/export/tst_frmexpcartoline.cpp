@@ -1,5 +1,6 @@
 #include "ExportModel.h"
 #include "ExportTestArchive.h"
+#include "FileSizeLimit.h"
 #include "RecordingShellOpener.h"
 #include "ScriptedDialogs.h"
 #include "frmExpCartoline.h"
@@ -27,6 +28,10 @@ const QString OpenQuestion = QStringLiteral(
 const QString WriteFailure = QStringLiteral(
     "Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
     "Accertarsi che il file di Excel non sia gi\u00e0 aperto.");
+
+const QString AccessMessage = QStringLiteral(
+    "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+    "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
 
 // Everything the file holds before the header row, as a spreadsheet program expects it.
 const QByteArray ExpectedHead =
@@ -114,7 +119,9 @@ private slots:
 
     void gridShowsEveryCardInItsColumns();
     void gridTrimsStoredTextAndClampsLengths();
-    void unreadableArchiveLeavesGridEmptyWithoutMessage();
+    void unreadableArchiveIsReported_data();
+    void unreadableArchiveIsReported();
+    void fullDiskKeepsEarlierExport();
     void hintsFollowTheMouse_data();
     void hintsFollowTheMouse();
     void helpAndClose();
@@ -257,13 +264,22 @@ void TestFrmExpCartoline::gridTrimsStoredTextAndClampsLengths()
     QCOMPARE(model->index(0, 6).data().toString(), QStringLiteral("1944"));
 }
 
-void TestFrmExpCartoline::unreadableArchiveLeavesGridEmptyWithoutMessage()
+void TestFrmExpCartoline::unreadableArchiveIsReported_data()
 {
-    const QString missingFolder = m_dir->filePath(QStringLiteral("manca/Collezione.nmt"));
-    frmExpCartoline window(m_context, missingFolder, nullptr);
+    QTest::addColumn<QString>("archive");
+    QTest::newRow("its folder is missing") << "manca/Collezione.nmt";
+    QTest::newRow("a folder in its place") << "cartella.nmt";
+}
+
+void TestFrmExpCartoline::unreadableArchiveIsReported()
+{
+    QFETCH(QString, archive);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("cartella.nmt")));
+    frmExpCartoline window(m_context, m_dir->filePath(archive), nullptr);
+    m_dialogs.expectPlain(AccessMessage);
     window.show();
-    QCOMPARE(window.findChild<QTableView *>(QStringLiteral("grdRecords"))->model()->rowCount(), 0);
     VERIFY_DIALOGS(m_dialogs);
+    QCOMPARE(window.findChild<QTableView *>(QStringLiteral("grdRecords"))->model()->rowCount(), 0);
 }
 
 void TestFrmExpCartoline::hintsFollowTheMouse_data()
@@ -459,6 +475,33 @@ void TestFrmExpCartoline::writeFailureIsReported()
     QCOMPARE(QFileInfo(exportPath()).isDir(), folderInPlaceOfFile);
     // No temporary file is left behind beside the archive.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("Collezione.nmt")});
+}
+
+void TestFrmExpCartoline::fullDiskKeepsEarlierExport()
+{
+    QList<TestCard> many;
+    for (int i = 0; i < 40; ++i)
+        many << plainCard(QStringLiteral("Carta %1").arg(i));
+    writeTestArchive(archivePath(), many);
+    const QByteArray earlier = "an earlier export, to be kept whole";
+    QFile file(exportPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(earlier);
+    file.close();
+
+    auto window = openWindow();
+    m_dialogs.expectQuestion(ExportQuestion, true).expectPlain(WriteFailure);
+    {
+        // Room for a few kilobytes: the head and some rows fit, the table does not.
+        const FileSizeLimit disk(4096);
+        QVERIFY(disk.active());
+        button(window.get(), "cmdEsporta")->click();
+    }
+    VERIFY_DIALOGS(m_dialogs);
+    QVERIFY(m_shell.targets.isEmpty());
+    QCOMPARE(readAll(exportPath()), earlier);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("Archivio_Banconote.xls"), QStringLiteral("Collezione.nmt")}));
 }
 
 QTEST_MAIN(TestFrmExpCartoline)

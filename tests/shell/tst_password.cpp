@@ -1,19 +1,26 @@
 #include "AppContext.h"
 #include "Crypt.h"
+#include "FileSizeLimit.h"
 #include "PasswordFile.h"
 #include "RecordingShellOpener.h"
 #include "ScriptedDialogs.h"
+#include "WithoutPermissionOverride.h"
 #include "frmCambiaPassword.h"
 #include "frmPassword.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
+#include <sodium.h>
 
 namespace {
 const QString kWrong = QStringLiteral("Attenzione: password errata.");
@@ -28,6 +35,27 @@ const QString kChanged = QStringLiteral("Modifica della password completata con 
 const QString kChangeError = QStringLiteral(
     "Attenzione: si è verificato un errore durante la procedura di modifica della password. Si consiglia di "
     "reinstallare il software.");
+
+// A verifier of "LIRA" whose cost part ("m=..,t=..,p=..") is replaced: a crafted file.
+QString withCost(const QByteArray &cost)
+{
+    QByteArray verifier = Crypt::makeVerifier(QStringLiteral("LIRA")).toLatin1();
+    QList<QByteArray> parts = verifier.split('$');
+    parts[3] = cost;
+    return PasswordFile::toHex(QString::fromLatin1(parts.join('$')));
+}
+
+// A genuine verifier of "LIRA" made at a lower cost than the program's own.
+QString cheaperVerifier()
+{
+    char out[crypto_pwhash_STRBYTES];
+    const QByteArray password = "LIRA";
+    if (crypto_pwhash_str(out, password.constData(), quint64(password.size()), crypto_pwhash_OPSLIMIT_MIN,
+                          crypto_pwhash_MEMLIMIT_MIN)
+        != 0)
+        return {};
+    return PasswordFile::toHex(QString::fromLatin1(out));
+}
 
 // How the password file of a row is prepared.
 enum class Stored { Password, PasswordOddDigit, PasswordLowerCase, RawValue, RawFile, Missing };
@@ -51,6 +79,11 @@ private slots:
     void change();
     void changeReadBackByFreshLogin();
     void changeEnterRing();
+    void failedChangeKeepsOldPassword_data();
+    void failedChangeKeepsOldPassword();
+    void unreadableFile_data();
+    void unreadableFile();
+    void otherLinesOfTheFileKept();
 
 private:
     QString passwordPath() const { return m_context.path(PasswordFile::fileName()); }
@@ -177,6 +210,18 @@ void tst_Password::login_data()
     QTest::newRow("not hexadecimal") << Stored::RawValue << "4G41" << "LIRA" << kReadError;
     QTest::newRow("hexadecimal but not a verifier") << Stored::RawValue << "4C495241" << "LIRA" << kReadError;
     QTest::newRow("a list is not hexadecimal") << Stored::RawValue << "41,42" << "LIRA" << kReadError;
+    // Crafted costs are refused before any hashing: 4 GiB of memory, passes without end, many lanes.
+    QTest::newRow("memory cost above the written one")
+        << Stored::RawValue << withCost("m=4194304,t=2,p=1") << "LIRA" << kReadError;
+    QTest::newRow("passes above the written ones")
+        << Stored::RawValue << withCost("m=65536,t=4294967295,p=1") << "LIRA" << kReadError;
+    QTest::newRow("more than one lane") << Stored::RawValue << withCost("m=65536,t=2,p=4") << "LIRA" << kReadError;
+    QTest::newRow("cost that is no number") << Stored::RawValue << withCost("m=6553x,t=2,p=1") << "LIRA"
+                                            << kReadError;
+    QTest::newRow("a cheaper verifier is still checked") << Stored::RawValue << cheaperVerifier() << "lira" << "";
+    QTest::newRow("value in quotes, file of another program")
+        << Stored::RawFile << "; commento\r\n[Altro]\r\nValore=00\r\n\r\n[Accesso]\r\nValore = \"" + withCost("m=65536,t=2,p=1") + "\"\r\n"
+        << "LIRA" << "";
 }
 
 void tst_Password::login()
@@ -376,6 +421,122 @@ void tst_Password::changeEnterRing()
     }
     VERIFY_DIALOGS(m_dialogs);
     QVERIFY(PasswordFile(passwordPath()).accepts(QStringLiteral("V")));
+}
+
+void tst_Password::failedChangeKeepsOldPassword_data()
+{
+    QTest::addColumn<bool>("fullDisk");  // else a program folder that cannot be written
+    QTest::newRow("full disk") << true;
+    QTest::newRow("read-only program folder") << false;
+}
+
+void tst_Password::failedChangeKeepsOldPassword()
+{
+    QFETCH(bool, fullDisk);
+    prepare(Stored::Password, QStringLiteral("VECCHIA"));
+    const QByteArray before = [this] {
+        QFile file(passwordPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(!before.isEmpty());
+
+    {
+        frmCambiaPassword window(m_context);
+        QSignalSpy closed(&window, &frmCambiaPassword::closed);
+        showAndActivate(&window);
+        window.findChild<QLineEdit *>(QStringLiteral("txtPasswordOld"))->setText(QStringLiteral("vecchia"));
+        window.findChild<QLineEdit *>(QStringLiteral("txtPasswordNew"))->setText(QStringLiteral("NUOVA"));
+        window.findChild<QLineEdit *>(QStringLiteral("txtConferma"))->setText(QStringLiteral("NUOVA"));
+        m_dialogs.expectPlain(kChangeError);
+        {
+            // Room for half of the file, or no right to create a file in the folder.
+            std::optional<FileSizeLimit> disk;
+            std::optional<WithoutPermissionOverride> asOrdinaryUser;
+            if (fullDisk)
+                disk.emplace(before.size() / 2);
+            else
+                asOrdinaryUser.emplace();
+            QFile::Permissions folderRights = QFile::permissions(m_dir->path());
+            if (!fullDisk)
+                QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+            QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+            QFile::setPermissions(m_dir->path(), folderRights);
+        }
+        VERIFY_DIALOGS(m_dialogs);
+        QCOMPARE(closed.count(), 0);
+    }
+    QFile file(passwordPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{PasswordFile::fileName()});
+
+    // The running program goes by the disk: the old password opens it, the new one does not.
+    for (const auto &[typed, accepted] : {std::pair{QStringLiteral("vecchia"), true}, std::pair{QStringLiteral("nuova"), false}}) {
+        frmPassword login(m_context);
+        QSignalSpy entered(&login, &frmPassword::accepted);
+        showAndActivate(&login);
+        login.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(typed);
+        if (!accepted)
+            m_dialogs.expectPlain(kWrong);
+        QTest::mouseClick(login.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        VERIFY_DIALOGS(m_dialogs);
+        QCOMPARE(entered.count(), accepted ? 1 : 0);
+    }
+}
+
+void tst_Password::unreadableFile_data()
+{
+    QTest::addColumn<bool>("folderInItsPlace");  // else a file without read permission
+    QTest::newRow("a folder in its place") << true;
+    QTest::newRow("no read permission") << false;
+}
+
+void tst_Password::unreadableFile()
+{
+    QFETCH(bool, folderInItsPlace);
+    if (folderInItsPlace) {
+        QVERIFY(QDir(m_dir->path()).mkdir(PasswordFile::fileName()));
+    } else {
+        prepare(Stored::Password, QStringLiteral("LIRA"));
+        QVERIFY(QFile::setPermissions(passwordPath(), QFile::WriteOwner));
+    }
+    const WithoutPermissionOverride asOrdinaryUser;
+
+    frmPassword login(m_context);
+    QSignalSpy entered(&login, &frmPassword::accepted);
+    showAndActivate(&login);
+    login.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(QStringLiteral("lira"));
+    m_dialogs.expectPlain(kReadError);
+    QTest::mouseClick(login.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+    QCOMPARE(entered.count(), 0);
+
+    frmCambiaPassword change(m_context);
+    showAndActivate(&change);
+    change.findChild<QLineEdit *>(QStringLiteral("txtPasswordOld"))->setText(QStringLiteral("lira"));
+    change.findChild<QLineEdit *>(QStringLiteral("txtPasswordNew"))->setText(QStringLiteral("nuova"));
+    change.findChild<QLineEdit *>(QStringLiteral("txtConferma"))->setText(QStringLiteral("nuova"));
+    m_dialogs.expectPlain(kChangeError);
+    QTest::mouseClick(change.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+    QCOMPARE(QFileInfo(passwordPath()).isDir(), folderInItsPlace);
+}
+
+void tst_Password::otherLinesOfTheFileKept()
+{
+    const QString other = QStringLiteral("[Installazione]\r\nVersione=1.0\r\n\r\n[Accesso]\r\nValore=00\r\nAltro=x\r\n");
+    prepare(Stored::RawFile, other);
+    PasswordFile(passwordPath()).store(QStringLiteral("lira"));
+    QFile file(passwordPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines[0], QByteArray("[Installazione]\r"));
+    QCOMPARE(lines[1], QByteArray("Versione=1.0\r"));
+    QCOMPARE(lines[3], QByteArray("[Accesso]\r"));
+    QVERIFY(lines[4].startsWith("Valore=") && lines[4].size() > 100);
+    QCOMPARE(lines[5], QByteArray("Altro=x\r"));
+    QVERIFY(PasswordFile(passwordPath()).accepts(QStringLiteral("LIRA")));
 }
 
 QTEST_MAIN(tst_Password)

@@ -14,9 +14,7 @@
 #include <sys/resource.h>
 #endif
 #ifdef Q_OS_LINUX
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include "WithoutPermissionOverride.h"
 #endif
 
 namespace {
@@ -74,36 +72,6 @@ int openHandlesTo(const QString &path)
     }
     return handles;
 }
-
-#ifdef Q_OS_LINUX
-// Root passes over file permissions through CAP_DAC_OVERRIDE. Taking it out of this
-// thread's effective set for a scope makes a read-only file read-only again, so the
-// case runs under a root CI too; the destructor gives the capability back.
-class WithoutPermissionOverride {
-public:
-    WithoutPermissionOverride()
-    {
-        m_header.version = _LINUX_CAPABILITY_VERSION_3;
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        m_reduced = syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~WithoutPermissionOverride()
-    {
-        if (m_reduced)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-    WithoutPermissionOverride(const WithoutPermissionOverride &) = delete;
-    WithoutPermissionOverride &operator=(const WithoutPermissionOverride &) = delete;
-
-private:
-    __user_cap_header_struct m_header{};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_reduced = false;
-};
-#endif
 
 // An operation on an open archive, as a row of a table.
 using Operation = std::function<void(TArchivio &)>;

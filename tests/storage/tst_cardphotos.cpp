@@ -1,9 +1,11 @@
 #include "CardPhotos.h"
+#include "FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,7 +22,20 @@ QImage filled(int width, int height, QColor colour)
 const PhotoPair Placeholders{filled(366, 260, Qt::cyan), filled(366, 260, Qt::darkCyan)};
 const PhotoPair Previous{filled(10, 10, Qt::black), filled(12, 12, Qt::black)};
 
-QByteArray fileBytes(const QString &path)
+// Noise does not compress: its JPEG is large, so a small disk cannot hold it.
+QImage noise(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
+    }
+    return image;
+}
+
+QByteArray bytesOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -54,6 +69,8 @@ private slots:
     void writeReplacesFiles();
     void photoFolderIsAFile();
     void backCannotBeWritten();
+    void fullDiskKeepsOldPhotos_data();
+    void fullDiskKeepsOldPhotos();
     void load_data();
     void load();
     void loadCreatesMissingFolder();
@@ -110,8 +127,8 @@ void TestCardPhotos::writeCreatesFolderAndBothFiles()
     QCOMPARE(shown.front.picture(), written.front.picture());
     QCOMPARE(shown.back.picture(), written.back.picture());
     // Each photo now holds the bytes of its file, ready for the next save.
-    QCOMPARE(shown.front.jpegBytes(), fileBytes(front()));
-    QCOMPARE(shown.back.jpegBytes(), fileBytes(back()));
+    QCOMPARE(shown.front.jpegBytes(), bytesOf(front()));
+    QCOMPARE(shown.back.jpegBytes(), bytesOf(back()));
     QCOMPARE(QDir(photoFolder()).entryList(QDir::Files),
              QStringList({u"Europa_Foto_A_12.jpg"_qs, u"Europa_Foto_B_12.jpg"_qs}));
     for (const auto &[path, picture] :
@@ -163,6 +180,40 @@ void TestCardPhotos::backCannotBeWritten()
     QVERIFY(QFileInfo(back()).isDir());
 }
 
+void TestCardPhotos::fullDiskKeepsOldPhotos_data()
+{
+    QTest::addColumn<bool>("frontFits");
+    QTest::newRow("no room for the front") << false;
+    QTest::newRow("room for the front only") << true;
+}
+
+void TestCardPhotos::fullDiskKeepsOldPhotos()
+{
+    QFETCH(bool, frontFits);
+    PhotoPair old{filled(100, 50, Qt::red), filled(100, 50, Qt::blue)};
+    CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, old, Placeholders);
+    const QByteArray oldFront = bytesOf(front());
+    const QByteArray oldBack = bytesOf(back());
+    QVERIFY(!oldFront.isEmpty() && !oldBack.isEmpty());
+
+    const QImage newFront = frontFits ? filled(120, 60, Qt::green) : noise(400, 300);
+    PhotoPair shown{newFront, noise(400, 300)};
+    {
+        // Room for the small pictures, not for a photo of noise.
+        const FileSizeLimit disk(20000);
+        QVERIFY(disk.active());
+        CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, shown, Placeholders);
+    }
+    QCOMPARE(shown.front, Placeholders.front);
+    QCOMPARE(shown.back, Placeholders.back);
+    if (frontFits)
+        QVERIFY(looksLike(QImage(front()), newFront));
+    else
+        QCOMPARE(bytesOf(front()), oldFront);
+    QCOMPARE(bytesOf(back()), oldBack);
+    QCOMPARE(QDir(photoFolder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
 void TestCardPhotos::load_data()
 {
     // What lies in each file: a JPEG, a BMP under the .jpg name, bytes that are no picture, or nothing.
@@ -206,8 +257,8 @@ void TestCardPhotos::load()
         QVERIFY(looksLike(shown.front.picture(), onDisk.front.picture()));
         QVERIFY(looksLike(shown.back.picture(), onDisk.back.picture()));
         // A JPEG file's own bytes stay with its picture; a bitmap has none to keep.
-        QCOMPARE(shown.front.jpegBytes(), frontFile == u"jpeg"_qs ? fileBytes(front()) : QByteArray());
-        QCOMPARE(shown.back.jpegBytes(), fileBytes(back()));
+        QCOMPARE(shown.front.jpegBytes(), frontFile == u"jpeg"_qs ? bytesOf(front()) : QByteArray());
+        QCOMPARE(shown.back.jpegBytes(), bytesOf(back()));
     } else {
         QCOMPARE(shown.front, Placeholders.front);
         QCOMPARE(shown.back, Placeholders.back);
@@ -234,19 +285,19 @@ void TestCardPhotos::loadedPhotosWrittenBackUnchanged()
             detail.setPixel(x, y, qRgb(x % 256, (x * y) % 256, (y * 3) % 256));
     QVERIFY(detail.save(front(), "JPEG", 30));
     QVERIFY(detail.mirrored().save(back(), "JPEG", 30));
-    const QByteArray frontBytes = fileBytes(front());
-    const QByteArray backBytes = fileBytes(back());
+    const QByteArray frontBytes = bytesOf(front());
+    const QByteArray backBytes = bytesOf(back());
 
     PhotoPair shown = Previous;
     CardPhotos::LoadCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, shown, Placeholders);
     for (int save = 0; save < 2; ++save) {
         CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, shown, Placeholders);
-        QCOMPARE(fileBytes(front()), frontBytes);
-        QCOMPARE(fileBytes(back()), backBytes);
+        QCOMPARE(bytesOf(front()), frontBytes);
+        QCOMPARE(bytesOf(back()), backBytes);
     }
     CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"13"_qs, shown, Placeholders);
-    QCOMPARE(fileBytes(CardPhotos::frontPath(programFolder(), u"Europa"_qs, u"13"_qs)), frontBytes);
-    QCOMPARE(fileBytes(CardPhotos::backPath(programFolder(), u"Europa"_qs, u"13"_qs)), backBytes);
+    QCOMPARE(bytesOf(CardPhotos::frontPath(programFolder(), u"Europa"_qs, u"13"_qs)), frontBytes);
+    QCOMPARE(bytesOf(CardPhotos::backPath(programFolder(), u"Europa"_qs, u"13"_qs)), backBytes);
 }
 
 QTEST_GUILESS_MAIN(TestCardPhotos)

@@ -15,7 +15,8 @@ namespace {
 
 // Started with this argument, the executable is an appender instead of the test.
 constexpr char AppendMode[] = "--append-cards";
-constexpr int CardsPerWriter = 300;
+constexpr int Writers = 4;
+constexpr int CardsPerWriter = 500;
 
 QString label(int writer, int card)
 {
@@ -37,7 +38,7 @@ QByteArray cardFor(const QString &name)
 }
 
 // Appends its cards one user action at a time, as the editor does. It says "ready" and waits
-// for a line on stdin first, so that both writers are up before either appends.
+// for a line on stdin first, so that all writers are up before any appends.
 // Prints "<label> <number>" for every card so that the test can check the numbers it got.
 int runAppender(const QString &path, int writer)
 {
@@ -67,13 +68,13 @@ class TestConcurrentAppend : public QObject {
     Q_OBJECT
 
 private slots:
-    void twoProcessesAppendAtOnce();
+    void fourProcessesAppendAtOnce();
 
 private:
     void appendTogether();
 };
 
-void TestConcurrentAppend::twoProcessesAppendAtOnce()
+void TestConcurrentAppend::fourProcessesAppendAtOnce()
 {
     // A lost race shows only now and then; a few rounds make a missing lock hard to miss.
     for (int round = 0; round < 3 && !QTest::currentTestFailed(); ++round)
@@ -92,14 +93,14 @@ void TestConcurrentAppend::appendTogether()
         QCOMPARE(file.write(QByteArray(1000, 'x')), 1000);
     }
 
-    QProcess writers[2];
-    for (int w = 0; w < 2; ++w) {
+    QProcess writers[Writers];
+    for (int w = 0; w < Writers; ++w) {
         writers[w].setProcessChannelMode(QProcess::ForwardedErrorChannel);
         writers[w].start(QCoreApplication::applicationFilePath(),
                          {QString::fromLatin1(AppendMode), path, QString::number(w)});
         QVERIFY(writers[w].waitForStarted());
     }
-    // Both are running before either may begin: neither appends until it reads this line.
+    // All are running before any may begin: none appends until it reads this line.
     for (QProcess &writer : writers) {
         while (!writer.canReadLine())
             QVERIFY(writer.waitForReadyRead(60000));
@@ -111,7 +112,7 @@ void TestConcurrentAppend::appendTogether()
         QVERIFY(writer.waitForBytesWritten(60000));
     }
     QHash<QString, qint64> numbers;
-    for (int w = 0; w < 2; ++w) {
+    for (int w = 0; w < Writers; ++w) {
         QVERIFY(writers[w].waitForFinished(600000));
         QCOMPARE(writers[w].exitStatus(), QProcess::NormalExit);
         QCOMPARE(writers[w].exitCode(), 0);
@@ -122,13 +123,13 @@ void TestConcurrentAppend::appendTogether()
                 numbers.insert(QString::fromLatin1(parts[0]), parts[1].toLongLong());
         }
     }
-    QCOMPARE(numbers.size(), 2 * CardsPerWriter);
+    QCOMPARE(numbers.size(), Writers * CardsPerWriter);
 
     TArchivio archive;
     archive.OpenOrCreate(path);
-    QCOMPARE(QFile(path).size(), 2 * CardsPerWriter * qint64(TScheda::RecordSize));
+    QCOMPARE(QFile(path).size(), Writers * CardsPerWriter * qint64(TScheda::RecordSize));
     QSet<QString> seen;
-    int lastOf[2] = {-1, -1};
+    int lastOf[Writers] = {-1, -1, -1, -1};
     while (!archive.AtEnd()) {
         const QByteArray record = archive.ReadNext();
         const QString name = TScheda(record).text(TScheda::Denominazione);
@@ -143,7 +144,7 @@ void TestConcurrentAppend::appendTogether()
         lastOf[writer] = card;
     }
     archive.Close();
-    QCOMPARE(seen.size(), 2 * CardsPerWriter);
+    QCOMPARE(seen.size(), Writers * CardsPerWriter);
 }
 
 int main(int argc, char *argv[])
