@@ -4,13 +4,19 @@
 #include "Cp1252.h"
 #include "TextRules.h"
 
+#include <QThread>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
+#include <thread>
 
 namespace {
+
+// Below this a second thread costs more than it saves.
+constexpr size_t LinesWorthASecondThread = 8192;
 
 // Order weight of each Windows-1252 byte: the rank of its character's code
 // after folding a-z to A-Z, so byte comparison gives the Unicode order
@@ -37,18 +43,24 @@ quint8 weight(char c)
     return orderWeights()[static_cast<unsigned char>(c)];
 }
 
-bool lessThan(QByteArrayView a, QByteArrayView b)
+// Compares from byte `from` on, whose earlier bytes weigh the same in both.
+// Runs of equal bytes, most of a line in a long list, are skipped eight at a time.
+// Negative, zero or positive as `a` sorts before, with or after `b`.
+int compareFrom(QByteArrayView a, QByteArrayView b, qsizetype from)
 {
     const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
+    qsizetype i = from;
+    while (i + 8 <= common && std::memcmp(a.data() + i, b.data() + i, 8) == 0)
+        i += 8;
+    for (; i < common; ++i) {
         if (a[i] == b[i])
             continue;
         const quint8 wa = weight(a[i]);
         const quint8 wb = weight(b[i]);
         if (wa != wb)
-            return wa < wb;
+            return int(wa) - int(wb);
     }
-    return a.size() < b.size();
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 // Encodes and folds a find text; false when a character is outside the code
@@ -104,18 +116,52 @@ QString SummaryLines::text(int row) const
     return Cp1252::decode(bytes(row));
 }
 
+void SummaryLines::appendAll(SummaryLines &&other)
+{
+    if (isEmpty()) {
+        *this = std::move(other);
+        return;
+    }
+    const quint32 shift = quint32(m_text.size());
+    m_text.append(other.m_text);
+    m_entries.reserve(m_entries.size() + other.m_entries.size());
+    for (Entry e : other.m_entries) {
+        e.offset += shift;
+        m_entries.push_back(e);
+    }
+    other.clear();
+}
+
+bool SummaryLines::entryLess(const Entry &a, const Entry &b) const
+{
+    if (a.prefix != b.prefix)
+        return a.prefix < b.prefix;
+    // A zero weight in the prefix means either the end of a short line or the
+    // lowest character, so a short line is compared whole.
+    const qsizetype from = std::min<quint32>({a.length, b.length, 8u}) == 8 ? 8 : 0;
+    const char *base = m_text.constData();
+    const QByteArrayView x(base + a.offset, a.length);
+    const QByteArrayView y(base + b.offset, b.length);
+    const int order = compareFrom(x, y, from);
+    // Equal lines in the order they were added: offsets grow with it.
+    return order != 0 ? order < 0 : a.offset < b.offset;
+}
+
 void SummaryLines::sort()
 {
     m_text.squeeze();
     m_entries.shrink_to_fit();
-    // A zero weight in the prefix means either the end of a short line or the
-    // lowest character, so equal prefixes are always settled by the full compare.
-    std::sort(m_entries.begin(), m_entries.end(), [this](const Entry &a, const Entry &b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        const char *base = m_text.constData();
-        return lessThan(QByteArrayView(base + a.offset, a.length), QByteArrayView(base + b.offset, b.length));
-    });
+    const auto less = [this](const Entry &a, const Entry &b) { return entryLess(a, b); };
+    const auto middle = m_entries.begin() + m_entries.size() / 2;
+    if (m_entries.size() < LinesWorthASecondThread || QThread::idealThreadCount() < 2) {
+        std::sort(m_entries.begin(), m_entries.end(), less);
+        return;
+    }
+    // Each half sorted on its own core, then merged.
+    std::thread worker([&] { std::sort(middle, m_entries.end(), less); });
+    std::sort(m_entries.begin(), middle, less);
+    worker.join();
+    std::inplace_merge(m_entries.begin(), middle, m_entries.end(), less);
 }
 
 bool SummaryLines::containsFolded(int row, QByteArrayView foldedNeedle) const

@@ -17,12 +17,14 @@ public:
     // Appends the summary line of a 3555-byte record.
     void appendLineOf(const char *record);
     void append(QByteArrayView line);
+    // Appends every line of `other` after these, in its order.
+    void appendAll(SummaryLines &&other);
 
     QByteArrayView bytes(int row) const;
     QString text(int row) const;
 
     // Ascending order (and the spare capacity released), comparing whole lines with a-z taken as A-Z and every
-    // other character by its Unicode code.
+    // other character by its Unicode code; lines that compare equal keep their order.
     void sort();
 
     // The row of the first line from `start` on, going round past the end,
@@ -40,6 +42,7 @@ private:
         quint32 length;
     };
     Entry makeEntry(qsizetype offset, qsizetype length) const;
+    bool entryLess(const Entry &a, const Entry &b) const;
     bool containsFolded(int row, QByteArrayView foldedNeedle) const;
 
     QByteArray m_text;
