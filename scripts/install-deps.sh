@@ -14,6 +14,7 @@ test_packages=(
   libsqlite3-dev
   libreoffice-calc-nogui
   xvfb xauth openbox imagemagick
+  desktop-file-utils appstream
 )
 
 wanted=("${packages[@]}")

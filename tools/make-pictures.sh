@@ -296,6 +296,18 @@ website_strip() {
   save_png "$work/strip.png" "$out/website-strip.png"
 }
 
+# ---------------------------------------------------------------------------
+# The application icon at the sizes of the desktop menu (hicolor theme); the
+# 256-pixel one is app-icon.png itself.
+menu_icons() {
+  local size
+  for size in 48 64 128; do
+    convert "$out/app-icon.png" -filter Lanczos -resize "${size}x${size}" "$work/menu.png"
+    save_png "$work/menu.png" "$out/app-icon-$size.png"
+  done
+}
+# ---------------------------------------------------------------------------
+
 front
 back
 wide_button attach 'Allega file' attach-wide.png
@@ -306,3 +318,4 @@ folder_emblem open open-archive.png
 login_logo
 website_strip
 app_icon
+menu_icons
