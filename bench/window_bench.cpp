@@ -100,9 +100,9 @@ int main(int argc, char **argv)
         frmTrovaCartoline w(context, editor, &editor);
         w.show();
         QApplication::processEvents();
-        child<QLineEdit>(w, "effCampo01")->setText(denomination);
-        child<QLineEdit>(w, "effCampo09")->setText(country);
-        child<QLineEdit>(w, "effCampo04")->setText(notes);
+        child<QLineEdit>(w, "txtDenominazione")->setText(denomination);
+        child<QLineEdit>(w, "txtPaese")->setText(country);
+        child<QLineEdit>(w, "txtNote")->setText(notes);
         QLabel *count = child<QLabel>(w, "lblTrovate");
         const double ms = milliseconds([&] {
             QTest::mouseClick(child<QPushButton>(w, "btnCerca"), Qt::LeftButton);

@@ -43,26 +43,6 @@ quint8 weight(char c)
     return orderWeights()[static_cast<unsigned char>(c)];
 }
 
-// Compares from byte `from` on, whose earlier bytes weigh the same in both.
-// Runs of equal bytes, most of a line in a long list, are skipped eight at a time.
-// Negative, zero or positive as `a` sorts before, with or after `b`.
-int compareFrom(QByteArrayView a, QByteArrayView b, qsizetype from)
-{
-    const qsizetype common = std::min(a.size(), b.size());
-    qsizetype i = from;
-    while (i + 8 <= common && std::memcmp(a.data() + i, b.data() + i, 8) == 0)
-        i += 8;
-    for (; i < common; ++i) {
-        if (a[i] == b[i])
-            continue;
-        const quint8 wa = weight(a[i]);
-        const quint8 wb = weight(b[i]);
-        if (wa != wb)
-            return int(wa) - int(wb);
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 // Encodes and folds a find text; false when a character is outside the code
 // page (no line can contain it, as every line is Windows-1252).
 bool foldedBytes(const QString &text, QByteArray &out)
@@ -132,26 +112,24 @@ void SummaryLines::appendAll(SummaryLines &&other)
     other.clear();
 }
 
-bool SummaryLines::entryLess(const Entry &a, const Entry &b) const
-{
-    if (a.prefix != b.prefix)
-        return a.prefix < b.prefix;
-    // A zero weight in the prefix means either the end of a short line or the
-    // lowest character, so a short line is compared whole.
-    const qsizetype from = std::min<quint32>({a.length, b.length, 8u}) == 8 ? 8 : 0;
-    const char *base = m_text.constData();
-    const QByteArrayView x(base + a.offset, a.length);
-    const QByteArrayView y(base + b.offset, b.length);
-    const int order = compareFrom(x, y, from);
-    // Equal lines in the order they were added: offsets grow with it.
-    return order != 0 ? order < 0 : a.offset < b.offset;
-}
-
 void SummaryLines::sort()
 {
     m_text.squeeze();
     m_entries.shrink_to_fit();
-    const auto less = [this](const Entry &a, const Entry &b) { return entryLess(a, b); };
+    // For the time of the sort only, every line as its order weights: lines
+    // then compare as plain bytes, many at a time.
+    QByteArray keys(m_text.size(), Qt::Uninitialized);
+    std::transform(m_text.cbegin(), m_text.cend(), keys.begin(), [](char c) { return char(weight(c)); });
+    const char *base = keys.constData();
+    const auto less = [base](const Entry &a, const Entry &b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const int order = std::memcmp(base + a.offset, base + b.offset, std::min(a.length, b.length));
+        if (order != 0)
+            return order < 0;
+        // Equal lines in the order they were added: offsets grow with it.
+        return a.length != b.length ? a.length < b.length : a.offset < b.offset;
+    };
     const auto middle = m_entries.begin() + m_entries.size() / 2;
     if (m_entries.size() < LinesWorthASecondThread || QThread::idealThreadCount() < 2) {
         std::sort(m_entries.begin(), m_entries.end(), less);

@@ -42,7 +42,6 @@ private:
         quint32 length;
     };
     Entry makeEntry(qsizetype offset, qsizetype length) const;
-    bool entryLess(const Entry &a, const Entry &b) const;
     bool containsFolded(int row, QByteArrayView foldedNeedle) const;
 
     QByteArray m_text;
