@@ -15,6 +15,7 @@
 #include "SummaryListModel.h"
 #include "SummaryScan.h"
 #include "TArchivio.h"
+#include "Timing.h"
 #include "TScheda.h"
 
 #include <QCoreApplication>
@@ -156,19 +157,8 @@ int ourList(const QString &archive, const CardMatcher &matcher, SummaryListModel
     return model.rowCount();
 }
 
-double milliseconds(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using Timing::median;
+using Timing::milliseconds;
 
 struct CaseFigures {
     double oursMs;

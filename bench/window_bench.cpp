@@ -14,6 +14,7 @@
 #include "SummaryLines.h"
 #include "SummaryScan.h"
 #include "TArchivio.h"
+#include "Timing.h"
 #include "frmCartoline.h"
 #include "frmInVendita.h"
 #include "frmTrovaCartoline.h"
@@ -36,19 +37,8 @@
 
 namespace {
 
-double milliseconds(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using Timing::median;
+using Timing::milliseconds;
 
 template <typename T>
 T *child(QWidget &w, const char *name)

@@ -112,34 +112,81 @@ void SummaryLines::appendAll(SummaryLines &&other)
     other.clear();
 }
 
+namespace {
+
+// The order key of eight weights of a line from `depth` on, zero past its end.
+quint64 keyAt(const char *keys, quint32 offset, quint32 length, quint32 depth)
+{
+    quint64 key = 0;
+    for (quint32 i = depth; i < depth + 8; ++i)
+        key = (key << 8) | (i < length ? quint8(keys[offset + i]) : 0u);
+    return key;
+}
+
+}  // namespace
+
+// Sorts entries whose first `depth` weights are all equal, eight weights a
+// round: each round touches every line once in order instead of comparing
+// long shared beginnings again and again.
+void SummaryLines::sortFrom(Entry *begin, Entry *end, quint32 depth, const char *keys)
+{
+    while (end - begin > 1) {
+        quint32 longest = 0;
+        for (Entry *e = begin; e != end; ++e) {
+            e->prefix = keyAt(keys, e->offset, e->length, depth);
+            longest = std::max(longest, e->length);
+        }
+        if (depth >= longest) {
+            // Equal weights to the end: the shorter line first, equal lines in the order they were added.
+            std::sort(begin, end, [](const Entry &a, const Entry &b) {
+                return a.length != b.length ? a.length < b.length : a.offset < b.offset;
+            });
+            return;
+        }
+        std::sort(begin, end, [](const Entry &a, const Entry &b) { return a.prefix < b.prefix; });
+        Entry *run = begin;
+        while (run != end) {
+            Entry *runEnd = run + 1;
+            while (runEnd != end && runEnd->prefix == run->prefix)
+                ++runEnd;
+            if (runEnd - run > 1 && runEnd != end)
+                sortFrom(run, runEnd, depth + 8, keys);
+            else if (runEnd - run > 1)
+                break;  // the last run goes on in this loop
+            run = runEnd;
+        }
+        if (run == end)
+            return;
+        begin = run;
+        depth += 8;
+    }
+}
+
 void SummaryLines::sort()
 {
     m_text.squeeze();
     m_entries.shrink_to_fit();
-    // For the time of the sort only, every line as its order weights: lines
-    // then compare as plain bytes, many at a time.
-    QByteArray keys(m_text.size(), Qt::Uninitialized);
-    std::transform(m_text.cbegin(), m_text.cend(), keys.begin(), [](char c) { return char(weight(c)); });
-    const char *base = keys.constData();
-    const auto less = [base](const Entry &a, const Entry &b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        const int order = std::memcmp(base + a.offset, base + b.offset, std::min(a.length, b.length));
-        if (order != 0)
-            return order < 0;
-        // Equal lines in the order they were added: offsets grow with it.
-        return a.length != b.length ? a.length < b.length : a.offset < b.offset;
-    };
-    const auto middle = m_entries.begin() + m_entries.size() / 2;
+    // For the time of the sort only, every line as its order weights.
+    QByteArray weights(m_text.size(), Qt::Uninitialized);
+    std::transform(m_text.cbegin(), m_text.cend(), weights.begin(), [](char c) { return char(weight(c)); });
+    const char *keys = weights.constData();
+    Entry *first = m_entries.data();
+    Entry *last = first + m_entries.size();
     if (m_entries.size() < LinesWorthASecondThread || QThread::idealThreadCount() < 2) {
-        std::sort(m_entries.begin(), m_entries.end(), less);
+        sortFrom(first, last, 0, keys);
         return;
     }
     // Each half sorted on its own core, then merged.
-    std::thread worker([&] { std::sort(middle, m_entries.end(), less); });
-    std::sort(m_entries.begin(), middle, less);
+    Entry *middle = first + m_entries.size() / 2;
+    std::thread worker([&] { sortFrom(middle, last, 0, keys); });
+    sortFrom(first, middle, 0, keys);
     worker.join();
-    std::inplace_merge(m_entries.begin(), middle, m_entries.end(), less);
+    std::inplace_merge(first, middle, last, [keys](const Entry &a, const Entry &b) {
+        const int order = std::memcmp(keys + a.offset, keys + b.offset, std::min(a.length, b.length));
+        if (order != 0)
+            return order < 0;
+        return a.length != b.length ? a.length < b.length : a.offset < b.offset;
+    });
 }
 
 bool SummaryLines::containsFolded(int row, QByteArrayView foldedNeedle) const

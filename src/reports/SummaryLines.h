@@ -37,11 +37,12 @@ public:
 
 private:
     struct Entry {
-        quint64 prefix;  // order key of the first 8 bytes, so most comparisons stop here
+        quint64 prefix;  // order key of eight bytes while sorting
         quint32 offset;
         quint32 length;
     };
     Entry makeEntry(qsizetype offset, qsizetype length) const;
+    static void sortFrom(Entry *begin, Entry *end, quint32 depth, const char *keys);
     bool containsFolded(int row, QByteArrayView foldedNeedle) const;
 
     QByteArray m_text;
