@@ -1,8 +1,11 @@
-// Times the summary lists on a large archive against SQLite doing the same
-// work on the same cards in the same process, and measures the memory the
-// list of every card takes.
+// Times the summary lists on large archives against reading the archive file
+// alone and against SQLite doing the same work on the same cards, all in the
+// same process, and measures the memory the list of every card takes.
 //
-//   search_bench [cards] [rounds]      (defaults: 100000 cards, 7 rounds)
+//   search_bench [cards ...] [--rounds N] [--no-sqlite]
+//
+// Defaults: 100000 and 300000 cards, 7 rounds. With two sizes or more the
+// growth of each case from the first size to the last is printed too.
 
 #include "ArchiveGenerator.h"
 #include "CardMatcher.h"
@@ -12,6 +15,7 @@
 #include "SummaryListModel.h"
 #include "SummaryScan.h"
 #include "TArchivio.h"
+#include "Timing.h"
 #include "TScheda.h"
 
 #include <QCoreApplication>
@@ -25,6 +29,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -150,36 +157,52 @@ int ourList(const QString &archive, const CardMatcher &matcher, SummaryListModel
     return model.rowCount();
 }
 
-double milliseconds(const std::function<void()> &work)
+using Timing::median;
+using Timing::milliseconds;
+
+struct CaseFigures {
+    double oursMs;
+    double sqliteMs;  // 0 without SQLite
+    int lines;
+};
+
+struct SizeFigures {
+    int cards;
+    double readMs;
+    std::map<std::string, CaseFigures> cases;
+};
+
+// Memory of the list of every card, before SQLite's cache grows the process.
+void printMemory(const QString &archive, const CardMatcher &everyCard)
 {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
+    SummaryListModel model;
+    ourList(archive, everyCard, model);  // warms the page cache
+    model.clear();
+    const qint64 before = statusKilobytes("VmRSS:");
+    ourList(archive, everyCard, model);
+    const qint64 after = statusKilobytes("VmRSS:");
+    qint64 utf16 = 0;
+    for (int i = 0; i < model.lines().size(); ++i)
+        utf16 += model.lines().bytes(i).size() * 2;
+    std::printf("list of every card held: %d lines, their text as UTF-16 %.1f MB\n", model.rowCount(),
+                utf16 / 1048576.0);
+    std::printf("  held by the list:        %.1f MB = %.2f x the UTF-16 text\n",
+                model.lines().memoryBytes() / 1048576.0, model.lines().memoryBytes() / double(utf16));
+    std::printf("  process RSS growth:      %.1f MB = %.2f x the UTF-16 text\n", (after - before) / 1024.0,
+                (after - before) * 1024.0 / double(utf16));
+    std::printf("  process RSS now %.1f MB, peak (VmHWM) %.1f MB\n", after / 1024.0,
+                statusKilobytes("VmHWM:") / 1024.0);
 }
 
-double median(std::vector<double> values)
+SizeFigures runSize(const QString &folder, int cards, int rounds, bool withSqlite)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-}  // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    const int cards = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
-
-    QTemporaryDir folder;
-    const QString archive = folder.filePath(QStringLiteral("Banconote.nmt"));
+    const QString archive = folder + QStringLiteral("/Banconote.nmt");
     double took = milliseconds([&] {
         if (!ArchiveGenerator::generateArchive(archive, cards, 20261215))
             throw std::runtime_error("cannot write the archive");
     });
-    std::printf("archive: %d cards, %.1f MB, generated in %.0f ms\n", cards,
-                QFile(archive).size() / 1048576.0, took);
+    std::printf("\n=== archive: %d cards, %.1f MB, generated in %.0f ms\n", cards, QFile(archive).size() / 1048576.0,
+                took);
 
     const QList<CardMatcher::Criterion> criteria = {{TScheda::Denominazione, QStringLiteral("LIRE")},
                                                     {TScheda::Paese, QStringLiteral("ital")},
@@ -187,31 +210,15 @@ int main(int argc, char **argv)
     const CardMatcher threeCriteria = CardMatcher::search(criteria);
     const CardMatcher everyCard = CardMatcher::search({});
     const CardMatcher forSale = CardMatcher::forSale();
+    printMemory(archive, everyCard);
 
-    // Memory first, before SQLite's cache grows the process.
-    {
-        SummaryListModel model;
-        ourList(archive, everyCard, model);  // warms the page cache
-        model.clear();
-        const qint64 before = statusKilobytes("VmRSS:");
-        ourList(archive, everyCard, model);
-        const qint64 after = statusKilobytes("VmRSS:");
-        qint64 utf16 = 0;
-        for (int i = 0; i < model.lines().size(); ++i)
-            utf16 += model.lines().bytes(i).size() * 2;
-        const double textMb = utf16 / 1048576.0;
-        std::printf("\nlist of every card held: %d lines, their text as UTF-16 %.1f MB\n", model.rowCount(), textMb);
-        std::printf("  held by the list:        %.1f MB = %.2f x the UTF-16 text\n",
-                    model.lines().memoryBytes() / 1048576.0, model.lines().memoryBytes() / double(utf16));
-        std::printf("  process RSS growth:      %.1f MB = %.2f x the UTF-16 text\n", (after - before) / 1024.0,
-                    (after - before) * 1024.0 / double(utf16));
-        std::printf("  process RSS now %.1f MB, peak (VmHWM) %.1f MB\n", after / 1024.0,
-                    statusKilobytes("VmHWM:") / 1024.0);
+    std::unique_ptr<Database> db;
+    if (withSqlite) {
+        QFile::remove(folder + QStringLiteral("/Banconote.sqlite"));
+        db = std::make_unique<Database>(folder + QStringLiteral("/Banconote.sqlite"));
+        took = milliseconds([&] { db->load(archive); });
+        std::printf("SQLite loaded in %.0f ms\n", took);
     }
-
-    Database db(folder.filePath(QStringLiteral("Banconote.sqlite")));
-    took = milliseconds([&] { db.load(archive); });
-    std::printf("\nSQLite loaded in %.0f ms\n", took);
 
     const QByteArray select = QByteArray("SELECT ") + LineSql + " AS line FROM cards";
     const QByteArray order = " ORDER BY line COLLATE NOCASE";
@@ -246,11 +253,11 @@ int main(int argc, char **argv)
     SummaryListModel model;
     std::vector<Case> cases = {
         {"(a) search, 3 criteria", [&] { return ourList(archive, threeCriteria, model); },
-         [&] { return int(db.rows(searchSql, searchParameters, 1).size()); }},
+         [&] { return int(db->rows(searchSql, searchParameters, 1).size()); }},
         {"(b) search, no criteria", [&] { return ourList(archive, everyCard, model); },
-         [&] { return int(db.rows(allSql, {}, 1).size()); }},
+         [&] { return int(db->rows(allSql, {}, 1).size()); }},
         {"(c) for-sale list", [&] { return ourList(archive, forSale, model); },
-         [&] { return int(db.rows(forSaleSql, {}, 1).size()); }},
+         [&] { return int(db->rows(forSaleSql, {}, 1).size()); }},
         {"(d) recall near the end",
          [&] {
              int found = 0;
@@ -261,50 +268,103 @@ int main(int argc, char **argv)
              });
              return found;
          },
-         [&] { return int(db.rows(recallSql, recallParameters, TScheda::FieldCount + 1).size()); }},
+         [&] { return int(db->rows(recallSql, recallParameters, TScheda::FieldCount + 1).size()); }},
     };
 
+    // What any full scan pays at least: the archive's bytes read in large blocks.
+    auto readAlone = [&] {
+        TArchivio a;
+        a.OpenOrCreate(archive);
+        while (!a.ReadBlock(288).isEmpty()) {
+        }
+        a.Close();
+    };
+    readAlone();
     for (Case &c : cases) {  // one warm-up each
         c.ours();
-        c.sqlite();
+        if (db)
+            c.sqlite();
     }
+    // Interleaved rounds, so a busy spell of the machine weighs on every figure alike.
+    std::vector<double> readMs;
     for (int r = 0; r < rounds; ++r) {
+        readMs.push_back(milliseconds(readAlone));
         for (Case &c : cases) {
             c.oursMs.push_back(milliseconds([&] { c.oursCount = c.ours(); }));
-            c.sqliteMs.push_back(milliseconds([&] { c.sqliteCount = c.sqlite(); }));
+            if (db)
+                c.sqliteMs.push_back(milliseconds([&] { c.sqliteCount = c.sqlite(); }));
         }
     }
 
-    // What any full scan pays at least: the archive's bytes read in the same blocks.
-    std::vector<double> readMs;
-    for (int r = 0; r < rounds; ++r) {
-        readMs.push_back(milliseconds([&] {
-            TArchivio a;
-            a.OpenOrCreate(archive);
-            while (!a.ReadBlock(288).isEmpty()) {
-            }
-            a.Close();
-        }));
-    }
-
-    std::printf("\nmedians of %d rounds          lines   ours ms   SQLite ms   ours/SQLite\n", rounds);
+    SizeFigures figures{cards, median(readMs), {}};
+    std::printf("\nmedians of %d rounds          lines   ours ms   read ms  ours/read   SQLite ms  ours/SQLite\n",
+                rounds);
     for (const Case &c : cases) {
         const double ours = median(c.oursMs);
-        const double theirs = median(c.sqliteMs);
-        std::printf("%-26s %8d %9.1f %11.1f %11.2f%s\n", c.name, c.oursCount, ours, theirs, ours / theirs,
-                    c.oursCount == c.sqliteCount ? "" : "   (different number of lines!)");
+        const double theirs = db ? median(c.sqliteMs) : 0.0;
+        figures.cases[c.name] = {ours, theirs, c.oursCount};
+        std::printf("%-26s %8d %9.1f %9.1f %10.2f", c.name, c.oursCount, ours, figures.readMs, ours / figures.readMs);
+        if (db)
+            std::printf(" %11.1f %12.2f%s", theirs, ours / theirs,
+                        c.oursCount == c.sqliteCount ? "" : "   (different number of lines!)");
+        std::printf("\n");
     }
 
-    std::printf("%-26s %8s %9.1f\n", "reading the archive alone", "", median(readMs));
+    if (db) {
+        // The same lines, whatever the order of the equal-folding ones.
+        ourList(archive, threeCriteria, model);
+        QStringList ours;
+        for (int i = 0; i < model.rowCount(); ++i)
+            ours << model.lines().text(i);
+        QStringList theirs = db->rows(searchSql, searchParameters, 1);
+        ours.sort();
+        theirs.sort();
+        std::printf("(a) gives the same lines as SQLite: %s\n", ours == theirs ? "yes" : "NO");
+        if (ours != theirs)
+            throw std::runtime_error("different lines from SQLite");
+    }
+    QFile::remove(archive);
+    QFile::remove(folder + QStringLiteral("/Banconote.sqlite"));
+    return figures;
+}
 
-    // The same lines, whatever the order of the equal-folding ones.
-    ourList(archive, threeCriteria, model);
-    QStringList ours;
-    for (int i = 0; i < model.rowCount(); ++i)
-        ours << model.lines().text(i);
-    QStringList theirs = db.rows(searchSql, searchParameters, 1);
-    ours.sort();
-    theirs.sort();
-    std::printf("\n(a) gives the same lines as SQLite: %s\n", ours == theirs ? "yes" : "NO");
-    return ours == theirs ? 0 : 1;
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<int> sizes;
+    int rounds = 7;
+    bool withSqlite = true;
+    const QStringList arguments = app.arguments().mid(1);
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--rounds") && i + 1 < arguments.size())
+            rounds = std::max(1, arguments[++i].toInt());
+        else if (arguments[i] == QLatin1String("--no-sqlite"))
+            withSqlite = false;
+        else
+            sizes.push_back(std::max(1, arguments[i].toInt()));
+    }
+    if (sizes.empty())
+        sizes = {100000, 300000};
+
+    QTemporaryDir folder;
+    std::vector<SizeFigures> results;
+    try {
+        for (int cards : sizes)
+            results.push_back(runSize(folder.path(), cards, rounds, withSqlite));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "search_bench: %s\n", e.what());
+        return 1;
+    }
+
+    if (results.size() >= 2) {
+        const SizeFigures &from = results.front();
+        const SizeFigures &to = results.back();
+        std::printf("\ngrowth %d -> %d cards (%.2f x the cards)\n", from.cards, to.cards, double(to.cards) / from.cards);
+        std::printf("  %-26s %6.2f x\n", "reading the archive alone", to.readMs / from.readMs);
+        for (const auto &[name, figures] : from.cases)
+            std::printf("  %-26s %6.2f x\n", name.c_str(), to.cases.at(name).oursMs / figures.oursMs);
+    }
+    return 0;
 }

@@ -17,6 +17,7 @@ test_packages=(
   xvfb xauth openbox imagemagick
   poppler-utils
   clang libclang-rt-14-dev
+  desktop-file-utils appstream
 )
 
 wanted=("${packages[@]}")

@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --tests
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build-tests
+cmake --build build-tests --parallel "$(nproc)"
 cd build-tests
 ctest --output-on-failure -j2

@@ -350,6 +350,18 @@ attach_banner() {
   save_png "$work/banner.png" "$out/attach-banner.png"
 }
 
+# ---------------------------------------------------------------------------
+# The application icon at the sizes of the desktop menu (hicolor theme); the
+# 256-pixel one is app-icon.png itself.
+menu_icons() {
+  local size
+  for size in 48 64 128; do
+    convert "$out/app-icon.png" -filter Lanczos -resize "${size}x${size}" "$work/menu.png"
+    save_png "$work/menu.png" "$out/app-icon-$size.png"
+  done
+}
+# ---------------------------------------------------------------------------
+
 front
 back
 wide_button attach 'Allega file' attach-wide.png
@@ -416,3 +428,4 @@ print_fallback() {
 report_banner print print-window.png
 report_banner preview preview-window.png
 print_fallback
+menu_icons

@@ -4,13 +4,19 @@
 #include "Cp1252.h"
 #include "TextRules.h"
 
+#include <QThread>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
+#include <thread>
 
 namespace {
+
+// Below this a second thread costs more than it saves.
+constexpr size_t LinesWorthASecondThread = 8192;
 
 // Order weight of each Windows-1252 byte: the rank of its character's code
 // after folding a-z to A-Z, so byte comparison gives the Unicode order
@@ -35,20 +41,6 @@ const std::array<quint8, 256> &orderWeights()
 quint8 weight(char c)
 {
     return orderWeights()[static_cast<unsigned char>(c)];
-}
-
-bool lessThan(QByteArrayView a, QByteArrayView b)
-{
-    const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        if (a[i] == b[i])
-            continue;
-        const quint8 wa = weight(a[i]);
-        const quint8 wb = weight(b[i]);
-        if (wa != wb)
-            return wa < wb;
-    }
-    return a.size() < b.size();
 }
 
 // Encodes and folds a find text; false when a character is outside the code
@@ -104,17 +96,96 @@ QString SummaryLines::text(int row) const
     return Cp1252::decode(bytes(row));
 }
 
+void SummaryLines::appendAll(SummaryLines &&other)
+{
+    if (isEmpty()) {
+        *this = std::move(other);
+        return;
+    }
+    const quint32 shift = quint32(m_text.size());
+    m_text.append(other.m_text);
+    m_entries.reserve(m_entries.size() + other.m_entries.size());
+    for (Entry e : other.m_entries) {
+        e.offset += shift;
+        m_entries.push_back(e);
+    }
+    other.clear();
+}
+
+namespace {
+
+// The order key of eight weights of a line from `depth` on, zero past its end.
+quint64 keyAt(const char *keys, quint32 offset, quint32 length, quint32 depth)
+{
+    quint64 key = 0;
+    for (quint32 i = depth; i < depth + 8; ++i)
+        key = (key << 8) | (i < length ? quint8(keys[offset + i]) : 0u);
+    return key;
+}
+
+}  // namespace
+
+// Sorts entries whose first `depth` weights are all equal, eight weights a
+// round: each round touches every line once in order instead of comparing
+// long shared beginnings again and again.
+void SummaryLines::sortFrom(Entry *begin, Entry *end, quint32 depth, const char *keys)
+{
+    while (end - begin > 1) {
+        quint32 longest = 0;
+        for (Entry *e = begin; e != end; ++e) {
+            e->prefix = keyAt(keys, e->offset, e->length, depth);
+            longest = std::max(longest, e->length);
+        }
+        if (depth >= longest) {
+            // Equal weights to the end: the shorter line first, equal lines in the order they were added.
+            std::sort(begin, end, [](const Entry &a, const Entry &b) {
+                return a.length != b.length ? a.length < b.length : a.offset < b.offset;
+            });
+            return;
+        }
+        std::sort(begin, end, [](const Entry &a, const Entry &b) { return a.prefix < b.prefix; });
+        Entry *run = begin;
+        while (run != end) {
+            Entry *runEnd = run + 1;
+            while (runEnd != end && runEnd->prefix == run->prefix)
+                ++runEnd;
+            if (runEnd - run > 1 && runEnd != end)
+                sortFrom(run, runEnd, depth + 8, keys);
+            else if (runEnd - run > 1)
+                break;  // the last run goes on in this loop
+            run = runEnd;
+        }
+        if (run == end)
+            return;
+        begin = run;
+        depth += 8;
+    }
+}
+
 void SummaryLines::sort()
 {
     m_text.squeeze();
     m_entries.shrink_to_fit();
-    // A zero weight in the prefix means either the end of a short line or the
-    // lowest character, so equal prefixes are always settled by the full compare.
-    std::sort(m_entries.begin(), m_entries.end(), [this](const Entry &a, const Entry &b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        const char *base = m_text.constData();
-        return lessThan(QByteArrayView(base + a.offset, a.length), QByteArrayView(base + b.offset, b.length));
+    // For the time of the sort only, every line as its order weights.
+    QByteArray weights(m_text.size(), Qt::Uninitialized);
+    std::transform(m_text.cbegin(), m_text.cend(), weights.begin(), [](char c) { return char(weight(c)); });
+    const char *keys = weights.constData();
+    Entry *first = m_entries.data();
+    Entry *last = first + m_entries.size();
+    if (m_entries.size() < LinesWorthASecondThread || QThread::idealThreadCount() < 2) {
+        sortFrom(first, last, 0, keys);
+        return;
+    }
+    // Each half sorted on its own core, then merged.
+    Entry *middle = first + m_entries.size() / 2;
+    std::thread worker([&] { sortFrom(middle, last, 0, keys); });
+    sortFrom(first, middle, 0, keys);
+    worker.join();
+    std::inplace_merge(first, middle, last, [keys](const Entry &a, const Entry &b) {
+        const int order = std::memcmp(keys + a.offset, keys + b.offset, std::min(a.length, b.length));
+        if (order != 0)
+            return order < 0;
+        return a.length != b.length ? a.length < b.length : a.offset < b.offset;
     });
 }
 

@@ -17,12 +17,14 @@ public:
     // Appends the summary line of a 3555-byte record.
     void appendLineOf(const char *record);
     void append(QByteArrayView line);
+    // Appends every line of `other` after these, in its order.
+    void appendAll(SummaryLines &&other);
 
     QByteArrayView bytes(int row) const;
     QString text(int row) const;
 
     // Ascending order (and the spare capacity released), comparing whole lines with a-z taken as A-Z and every
-    // other character by its Unicode code.
+    // other character by its Unicode code; lines that compare equal keep their order.
     void sort();
 
     // The row of the first line from `start` on, going round past the end,
@@ -35,11 +37,12 @@ public:
 
 private:
     struct Entry {
-        quint64 prefix;  // order key of the first 8 bytes, so most comparisons stop here
+        quint64 prefix;  // order key of eight bytes while sorting
         quint32 offset;
         quint32 length;
     };
     Entry makeEntry(qsizetype offset, qsizetype length) const;
+    static void sortFrom(Entry *begin, Entry *end, quint32 depth, const char *keys);
     bool containsFolded(int row, QByteArrayView foldedNeedle) const;
 
     QByteArray m_text;

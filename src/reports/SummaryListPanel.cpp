@@ -9,6 +9,7 @@
 #include "SummaryScan.h"
 #include "TArchivio.h"
 #include "TextRules.h"
+#include "WaitCursor.h"
 #include "frmCartoline.h"
 
 #include <QBoxLayout>
@@ -157,6 +158,7 @@ void SummaryListPanel::btnTrovaClick()
 
 void SummaryListPanel::recallInto(frmCartoline &editor, bool deliver)
 {
+    const WaitCursor wait;
     try {
         SummaryScan::recall(editor.archivePath(), selectedLine(), [&](const TScheda &card, qint64 number) {
             if (deliver)

@@ -6,25 +6,74 @@
 #include "TextRules.h"
 #include "TArchivio.h"
 
+#include <QThread>
+
+#include <exception>
+#include <thread>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // About 1 MB per read: large enough for sequential throughput, small enough
 // to stay in the cache while the cards are matched.
 constexpr qint64 CardsPerBlock = 288;
 
-// Calls `visit(record, number)` for every card of the open archive.
+// Below this a second thread costs more than it saves.
+constexpr qint64 CardsWorthASecondThread = 4096;
+
+// Calls `visit(record, number)` for every card from `first` to `last` of the open archive.
 template <typename Visit>
-void forEachCard(TArchivio &archive, Visit &&visit)
+void forEachCard(TArchivio &archive, qint64 first, qint64 last, Visit &&visit)
 {
-    for (;;) {
-        const qint64 first = archive.position() + 1;
-        const QByteArray block = archive.ReadBlock(CardsPerBlock);
+    if (first > last)
+        return;
+    if (first > 1)
+        archive.ReadCard(first - 1);  // leaves the position just before `first`
+    while (archive.position() < last) {
+        const qint64 number = archive.position() + 1;
+        const QByteArray block = archive.ReadBlock(std::min(CardsPerBlock, last - archive.position()));
         const qint64 cards = block.size() / TScheda::RecordSize;
         if (cards == 0)
             return;
         for (qint64 i = 0; i < cards; ++i)
-            visit(block.constData() + i * TScheda::RecordSize, first + i);
+            visit(block.constData() + i * TScheda::RecordSize, number + i);
     }
+}
+
+// Scans the open archive in two halves at once when it is large enough: the
+// first half into `front` on this thread, the second into `back` on another,
+// each through its own opening of the file. Returns the failure of the second
+// half, if any; a failure of the first is thrown after both have ended (and
+// then `back` holds only cards read after it, which the caller must drop).
+template <typename Part, typename Scan>
+std::exception_ptr scanInHalves(const QString &path, TArchivio &archive, Part &front, Part &back, Scan &&scan)
+{
+    const qint64 count = archive.Count();
+    if (count < CardsWorthASecondThread || QThread::idealThreadCount() < 2) {
+        scan(archive, 1, count, front);
+        return {};
+    }
+    const qint64 half = count / 2;
+    std::exception_ptr backFailure;
+    std::thread worker([&] {
+        try {
+            TArchivio own;
+            own.OpenOrCreate(path);
+            scan(own, half + 1, count, back);
+            own.Close();
+        } catch (...) {
+            backFailure = std::current_exception();
+        }
+    });
+    try {
+        scan(archive, 1, half, front);
+    } catch (...) {
+        worker.join();
+        throw;
+    }
+    worker.join();
+    return backFailure;
 }
 
 }  // namespace
@@ -33,12 +82,39 @@ void SummaryScan::collect(const QString &archivePath, const CardMatcher &matcher
 {
     TArchivio archive;
     archive.OpenOrCreate(archivePath);
-    forEachCard(archive, [&](const char *record, qint64) {
-        if (matcher.matches(record))
-            lines.appendLineOf(record);
-    });
+    SummaryLines back;
+    const std::exception_ptr backFailure = scanInHalves(
+        archivePath, archive, lines, back, [&](TArchivio &a, qint64 first, qint64 last, SummaryLines &into) {
+            forEachCard(a, first, last, [&](const char *record, qint64) {
+                if (matcher.matches(record))
+                    into.appendLineOf(record);
+            });
+        });
+    // In file order, and on a failure just the lines of the cards before it.
+    lines.appendAll(std::move(back));
     archive.Close();
+    if (backFailure)
+        std::rethrow_exception(backFailure);
 }
+
+namespace {
+
+// Necessary conditions for a card's trimmed line to equal `wanted`, read off
+// two fields before the line is built: the line begins with the denomination
+// (cut to its width) and ends with the value.
+bool mayHaveLine(const char *record, QByteArrayView wanted)
+{
+    const QByteArrayView value = TScheda::fieldBytes(record, TScheda::Valore);
+    const QByteArrayView denomination = TScheda::fieldBytes(record, TScheda::Denominazione);
+    return wanted.endsWith(value) && wanted.startsWith(denomination.first(std::min<qsizetype>(denomination.size(), 28)));
+}
+
+struct Found {
+    QByteArray record;
+    qint64 number;
+};
+
+}  // namespace
 
 void SummaryScan::recall(const QString &archivePath, const std::optional<QByteArray> &line, const Delivery &deliver)
 {
@@ -49,12 +125,33 @@ void SummaryScan::recall(const QString &archivePath, const std::optional<QByteAr
         return;
     }
     const QByteArrayView wanted = TextRules::trimmed(*line);
-    QByteArray built;
-    forEachCard(archive, [&](const char *record, qint64 number) {
-        built.clear();
-        CardSummary::appendLine(record, built);
-        if (TextRules::trimmed(QByteArrayView(built)) == wanted)
-            deliver(TScheda(QByteArray(record, TScheda::RecordSize)), number);
-    });
+    auto scan = [&](TArchivio &a, qint64 first, qint64 last, std::vector<Found> &into) {
+        QByteArray built;
+        forEachCard(a, first, last, [&](const char *record, qint64 number) {
+            if (!mayHaveLine(record, wanted))
+                return;
+            built.clear();
+            CardSummary::appendLine(record, built);
+            if (TextRules::trimmed(QByteArrayView(built)) == wanted)
+                into.push_back({QByteArray(record, TScheda::RecordSize), number});
+        });
+    };
+    std::vector<Found> front;
+    std::vector<Found> back;
+    std::exception_ptr backFailure;
+    try {
+        backFailure = scanInHalves(archivePath, archive, front, back, scan);
+    } catch (...) {
+        // Only what came before the failure is delivered, as a plain scan would.
+        for (const Found &f : front)
+            deliver(TScheda(f.record), f.number);
+        throw;
+    }
     archive.Close();
+    for (const std::vector<Found> *part : {&front, &back}) {
+        for (const Found &f : *part)
+            deliver(TScheda(f.record), f.number);
+    }
+    if (backFailure)
+        std::rethrow_exception(backFailure);
 }

@@ -7,6 +7,7 @@
 #include "ShellOpener.h"
 #include "StatusHints.h"
 #include "TArchivio.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -29,15 +30,6 @@ const QString OpenQuestion = QStringLiteral(
 const QString WriteFailure = QStringLiteral(
     "Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
     "Accertarsi che il file di Excel non sia gi\u00e0 aperto.");
-
-// Shows the wait cursor while a long action holds the user-interface thread.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 QFrame *strip(const char *colour)
 {

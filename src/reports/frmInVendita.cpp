@@ -6,6 +6,7 @@
 #include "SummaryListPanel.h"
 #include "SummaryScan.h"
 #include "TArchivio.h"
+#include "WaitCursor.h"
 #include "ProcessFormats.h"
 #include "frmCartoline.h"
 
@@ -40,6 +41,7 @@ void frmInVendita::buildList()
     m_list->resetFind();
     SummaryLines lines;
     bool complete = true;
+    const WaitCursor wait;  // the window is not drawn until the list is built
     try {
         SummaryScan::collect(m_editor.archivePath(), CardMatcher::forSale(), lines);
     } catch (const ArchiveAccessError &) {

@@ -14,6 +14,8 @@
 
 using namespace ReportsFixture;
 
+Q_DECLARE_METATYPE(CardMatcher)
+
 namespace {
 
 QString spaces(int n)
@@ -46,6 +48,41 @@ bool referenceLess(const QString &a, const QString &b)
                                         [&](QChar x, QChar y) { return fold(x) < fold(y); });
 }
 
+// An archive large enough for every shortcut of the scans and the sort, full of
+// equal lines, lines equal but for the case of a-z, and cards for sale.
+QList<TScheda> crowdedCards(int count)
+{
+    const QStringList denominations = {"1000 Lire", "1000 LIRE", "1000 lire", "500 Lire", "10 Franchi", "",
+                                       "1000 Lire Giuseppe Verdi - Banca d'Italia", "Œ 1", "5 Dollari"};
+    const QStringList countries = {"Italia", "ITALIA", "Francia", "Città del Vaticano"};
+    const QStringList values = {"10,00", "10,0", "", "1.250,00"};
+    QRandomGenerator random(777);
+    QList<TScheda> cards;
+    for (int i = 0; i < count; ++i) {
+        cards << card({{TScheda::Denominazione, denominations[random.bounded(denominations.size())]},
+                       {TScheda::Tipologia, QStringLiteral("Biglietto di Stato")},
+                       {TScheda::Anno, QString::number(1940 + random.bounded(3))},
+                       {TScheda::Paese, countries[random.bounded(countries.size())]},
+                       {TScheda::Valore, values[random.bounded(values.size())]},
+                       {TScheda::Note, QString::number(i + 1)}},
+                      random.bounded(3) == 0);
+    }
+    return cards;
+}
+
+// The list written plainly: each card matched and its line built one after
+// the other, then a stable sort in the list order.
+QStringList plainList(const QList<TScheda> &cards, const CardMatcher &matcher)
+{
+    QStringList lines;
+    for (const TScheda &c : cards) {
+        if (matcher.matches(c.bytes().constData()))
+            lines << CardSummary::line(c);
+    }
+    std::stable_sort(lines.begin(), lines.end(), referenceLess);
+    return lines;
+}
+
 }  // namespace
 
 class TestSummaryLines : public QObject {
@@ -66,6 +103,10 @@ private slots:
 
     void recallDeliversEveryEqualLineInFileOrder();
     void recallWithoutLineOnlyOpensTheArchive();
+
+    void largeArchiveListsMatchAPlainScan_data();
+    void largeArchiveListsMatchAPlainScan();
+    void largeArchiveRecallDeliversEveryEqualLine();
 };
 
 void TestSummaryLines::summaryLine_data()
@@ -287,6 +328,58 @@ void TestSummaryLines::recallWithoutLineOnlyOpensTheArchive()
     QCOMPARE(delivered, 0);
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(QFileInfo(path).size(), 0);
+}
+
+void TestSummaryLines::largeArchiveListsMatchAPlainScan_data()
+{
+    QTest::addColumn<CardMatcher>("matcher");
+    QTest::newRow("every card") << CardMatcher::search({});
+    QTest::newRow("two criteria") << CardMatcher::search({{TScheda::Denominazione, "lire"}, {TScheda::Paese, "ital"}});
+    QTest::newRow("for sale") << CardMatcher::forSale();
+    QTest::newRow("no card") << CardMatcher::search({{TScheda::Denominazione, "Sterline"}});
+}
+
+void TestSummaryLines::largeArchiveListsMatchAPlainScan()
+{
+    QFETCH(CardMatcher, matcher);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Grande.nmt");
+    const QList<TScheda> cards = crowdedCards(9001);
+    QVERIFY(writeArchive(path, cards));
+
+    SummaryLines lines;
+    SummaryScan::collect(path, matcher, lines);
+    lines.sort();
+    // Exactly the same lines in the same order, equal ones included, each of
+    // them carrying its card's own number.
+    QCOMPARE(textsOf(lines), plainList(cards, matcher));
+}
+
+void TestSummaryLines::largeArchiveRecallDeliversEveryEqualLine()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Grande.nmt");
+    QList<TScheda> cards = crowdedCards(9001);
+    cards.last().setText(TScheda::Denominazione, u"1000 Lire");
+    QVERIFY(writeArchive(path, cards));
+    const QByteArray wanted = CardSummary::lineBytes(cards.last());
+
+    QList<qint64> expected;
+    for (int i = 0; i < cards.size(); ++i) {
+        if (CardSummary::lineBytes(cards[i]) == wanted)
+            expected << i + 1;
+    }
+    QVERIFY(expected.size() > 2);
+    QVERIFY(expected.first() <= cards.size() / 2);  // equal lines in both halves of the file
+
+    QList<qint64> delivered;
+    SummaryScan::recall(path, wanted, [&](const TScheda &c, qint64 n) {
+        QCOMPARE(c.bytes(), cards[n - 1].bytes());
+        delivered << n;
+    });
+    // Every equal card in file order, so the last of the file is shown last.
+    QCOMPARE(delivered, expected);
+    QCOMPARE(delivered.last(), qint64(cards.size()));
 }
 
 QTEST_GUILESS_MAIN(TestSummaryLines)

@@ -1,0 +1,201 @@
+// Times what a user waits for in the real windows, driven offscreen, against
+// the same work done without them in the same run: from the click to the list
+// shown with its count label, the recall into the editor, and the editor's
+// first / last / next card against reading one card.
+//
+//   QT_QPA_PLATFORM=offscreen window_bench [cards] [rounds]   (defaults: 100000, 7)
+
+#include "AppContext.h"
+#include "ArchiveGenerator.h"
+#include "CardMatcher.h"
+#include "CardSummary.h"
+#include "Cp1252.h"
+#include "ScriptedDialogs.h"
+#include "SummaryLines.h"
+#include "SummaryScan.h"
+#include "TArchivio.h"
+#include "Timing.h"
+#include "frmCartoline.h"
+#include "frmInVendita.h"
+#include "frmTrovaCartoline.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Timing::median;
+using Timing::milliseconds;
+
+template <typename T>
+T *child(QWidget &w, const char *name)
+{
+    return w.findChild<T *>(QString::fromLatin1(name));
+}
+
+// The scan a list window runs, without the window.
+void scanAlone(const QString &archive, const CardMatcher &matcher)
+{
+    SummaryLines lines;
+    SummaryScan::collect(archive, matcher, lines);
+    lines.sort();
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int cards = argc > 1 ? std::max(2, atoi(argv[1])) : 100000;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
+
+    QTemporaryDir folder;
+    const QString archive = folder.filePath(QStringLiteral("Banconote.nmt"));
+    if (!ArchiveGenerator::generateArchive(archive, cards, 20261215)) {
+        std::fprintf(stderr, "window_bench: cannot write the archive\n");
+        return 1;
+    }
+    std::printf("archive: %d cards, %.1f MB\n", cards, QFile(archive).size() / 1048576.0);
+
+    ScriptedDialogs dialogs;
+    AppContext context;
+    context.programFolder = folder.path() + QLatin1Char('/');
+    context.dialogs = &dialogs;
+    frmCartoline editor(context);
+    editor.setArchive(archive, QStringLiteral("Banconote"));
+    editor.ClearEditor();
+    editor.show();
+    QApplication::processEvents();
+
+    const CardMatcher everyCard = CardMatcher::search({});
+    const CardMatcher threeCriteria = CardMatcher::search(
+        {{TScheda::Denominazione, QStringLiteral("LIRE")}, {TScheda::Paese, QStringLiteral("ital")},
+         {TScheda::Note, QStringLiteral("Firma")}});
+
+    auto search = [&](const QString &denomination, const QString &country, const QString &notes) {
+        frmTrovaCartoline w(context, editor, &editor);
+        w.show();
+        QApplication::processEvents();
+        child<QLineEdit>(w, "txtDenominazione")->setText(denomination);
+        child<QLineEdit>(w, "txtPaese")->setText(country);
+        child<QLineEdit>(w, "txtNote")->setText(notes);
+        QLabel *count = child<QLabel>(w, "lblTrovate");
+        const double ms = milliseconds([&] {
+            QTest::mouseClick(child<QPushButton>(w, "btnCerca"), Qt::LeftButton);
+            QApplication::processEvents();  // laid out and painted
+        });
+        if (!count->isVisible() || count->text().isEmpty())
+            std::fprintf(stderr, "window_bench: the count label is not shown\n");
+        return ms;
+    };
+
+    // The line of a card near the end, recalled from the search list.
+    const qint64 recalled = std::max<qint64>(1, cards - 10);
+    QByteArray recallLine;
+    {
+        TArchivio a;
+        a.OpenOrCreate(archive);
+        recallLine = CardSummary::lineBytes(TScheda(a.ReadCard(recalled)));
+        a.Close();
+    }
+    auto recallThroughWindow = [&] {
+        frmTrovaCartoline w(context, editor, &editor);
+        w.setCallerTag(QStringLiteral("cartoline"));  // opened from the editor: the card reaches it
+        w.show();
+        QTest::mouseClick(child<QPushButton>(w, "btnCerca"), Qt::LeftButton);
+        QApplication::processEvents();
+        QListView *list = child<QListView>(w, "lstRecords");
+        const QString wanted = Cp1252::decode(recallLine);
+        int row = 0;
+        while (row < list->model()->rowCount() - 1 && list->model()->index(row, 0).data().toString() != wanted)
+            ++row;
+        const QModelIndex index = list->model()->index(row, 0);
+        list->scrollTo(index);
+        list->setCurrentIndex(index);
+        QApplication::processEvents();
+        return milliseconds([&] {
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+            QApplication::processEvents();
+        });
+    };
+
+    auto editorStep = [&](const char *button) {
+        return milliseconds([&] {
+            QTest::mouseClick(child<QWidget>(editor, button), Qt::LeftButton);
+            QApplication::processEvents();
+        });
+    };
+    auto readOneCard = [&](qint64 n) {
+        TArchivio a;
+        a.OpenOrCreate(archive);
+        TScheda card(a.ReadCard(n));
+        for (int f = 0; f < TScheda::FieldCount; ++f)
+            card.text(TScheda::Field(f));
+        a.Close();
+    };
+
+    struct Timed {
+        const char *name;
+        std::function<double()> window;
+        std::function<void()> alone;
+        double limit;
+        std::vector<double> windowMs = {};
+        std::vector<double> aloneMs = {};
+    };
+    std::vector<Timed> rows = {
+        {"search, no criteria", [&] { return search({}, {}, {}); }, [&] { scanAlone(archive, everyCard); }, 1.5},
+        {"search, 3 criteria", [&] { return search("LIRE", "ital", "Firma"); },
+         [&] { scanAlone(archive, threeCriteria); }, 1.5},
+        {"for-sale list",
+         [&] {
+             return milliseconds([&] {
+                 frmInVendita w(context, editor, &editor);
+                 w.show();
+                 QApplication::processEvents();
+             });
+         },
+         [&] { scanAlone(archive, CardMatcher::forSale()); }, 1.5},
+        {"recall near the end", recallThroughWindow,
+         [&] { SummaryScan::recall(archive, recallLine, [](const TScheda &, qint64) {}); }, 1.5},
+        {"editor: last card", [&] { return editorStep("cmdUltimo"); }, [&] { readOneCard(cards); }, 2.0},
+        {"editor: first card", [&] { return editorStep("cmdPrimo"); }, [&] { readOneCard(1); }, 2.0},
+        {"editor: next card", [&] { return editorStep("cmdAvanti"); }, [&] { readOneCard(2); }, 2.0},
+    };
+
+    for (Timed &t : rows) {  // warm-up
+        t.window();
+        t.alone();
+    }
+    for (int r = 0; r < rounds; ++r) {
+        for (Timed &t : rows) {
+            if (QString::fromLatin1(t.name) == QLatin1String("editor: next card"))
+                editorStep("cmdPrimo");  // next from the first card each round
+            t.windowMs.push_back(t.window());
+            t.aloneMs.push_back(milliseconds(t.alone));
+        }
+    }
+
+    std::printf("\nmedians of %d rounds         window ms   alone ms   window/alone   target\n", rounds);
+    for (const Timed &t : rows) {
+        const double w = median(t.windowMs);
+        const double a = median(t.aloneMs);
+        std::printf("%-26s %10.2f %10.2f %14.2f   <= %.1f%s\n", t.name, w, a, w / a, t.limit,
+                    w / a <= t.limit ? "" : "  (over)");
+    }
+    std::printf("\n(editor rows against reading and unpacking the card alone; the generated cards have no photos)\n");
+    return 0;
+}
