@@ -119,7 +119,9 @@ std::optional<double> toNumber(QStringView text, QChar decimalPoint)
     int exponent = 0;
     if (in.take(QLatin1Char('E')) || in.take(QLatin1Char('e'))) {
         const int exponentSign = in.sign();
-        const QStringView written = in.digits();
+        QStringView written = in.digits();
+        while (written.size() > 1 && written.front() == QLatin1Char('0'))
+            written = written.sliced(1);  // 1e0002 is 1e2
         bool ok = false;
         const int size = written.size() <= 9 ? written.toInt(&ok) : 0;
         if (!ok || size > 100000)

@@ -45,6 +45,7 @@ void tst_ValueText::normalised_data()
     QTest::newRow("negative exponent") << "125e-3" << "0,13";
     QTest::newRow("exponent without digits") << "1e" << "0,00";
     QTest::newRow("overflowing exponent") << "1e999" << "0,00";
+    QTest::newRow("exponent with leading zeros") << "9e000000000001" << "90,00";
     QTest::newRow("tab inside") << "1\t2" << "0,00";
     QTest::newRow("many digits, shown then read again") << "900000001e050"
                                                        << "90000000100000000000000000000000000000000000000000000000000,00";
