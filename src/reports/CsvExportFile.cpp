@@ -1,0 +1,79 @@
+#include "CsvExportFile.h"
+
+#include "CheckedFile.h"
+#include "ExportModel.h"
+
+namespace {
+
+constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr qsizetype FlushSize = 1 << 20;
+
+// A field is quoted only when it must be, so that plain texts read the same
+// in any program; a quote inside is doubled.
+void appendField(QByteArray &out, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const bool quoted = utf8.contains(',') || utf8.contains('"') || utf8.contains('\r') || utf8.contains('\n');
+    if (!quoted) {
+        out.append(utf8);
+        return;
+    }
+    out.append('"');
+    for (const char c : utf8) {
+        if (c == '"')
+            out.append('"');
+        out.append(c);
+    }
+    out.append('"');
+}
+
+void appendHeaderLine(QByteArray &out)
+{
+    for (int c = 1; c < ExportModel::ColumnCount; ++c) {
+        if (c > 1)
+            out.append(',');
+        appendField(out, QString::fromUtf8(ExportModel::Columns[c].header));
+    }
+    out.append("\r\n");
+}
+
+void appendDataLine(QByteArray &out, const ExportModel &grid, int row)
+{
+    for (int c = 1; c < ExportModel::ColumnCount; ++c) {
+        if (c > 1)
+            out.append(',');
+        appendField(out, grid.cellTrimmed(row, c));
+    }
+    out.append("\r\n");
+}
+
+bool flush(CheckedFile &file, QByteArray &buffer)
+{
+    const bool ok = file.write(buffer);
+    buffer.resize(0);
+    return ok;
+}
+
+}  // namespace
+
+namespace CsvExportFile {
+
+bool write(const QString &path, const ExportModel &grid)
+{
+    CheckedFile file(path);
+    if (!file.open())
+        return false;
+    QByteArray buffer;
+    buffer.reserve(FlushSize + 64 * 1024);
+    buffer.append(ByteOrderMark);
+    appendHeaderLine(buffer);
+    const int rows = grid.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        appendDataLine(buffer, grid, row);
+        if (buffer.size() >= FlushSize && !flush(file, buffer))
+            return false;
+    }
+    return flush(file, buffer) && file.commit();
+}
+
+}  // namespace CsvExportFile
