@@ -1,12 +1,11 @@
 #include "CsvExportFile.h"
 
-#include "CheckedFile.h"
 #include "ExportModel.h"
+#include "RowStream.h"
 
 namespace {
 
 constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
-constexpr qsizetype FlushSize = 1 << 20;
 
 // A field is quoted only when it must be, so that plain texts read the same
 // in any program; a quote inside is doubled.
@@ -47,33 +46,16 @@ void appendDataLine(QByteArray &out, const ExportModel &grid, int row)
     out.append("\r\n");
 }
 
-bool flush(CheckedFile &file, QByteArray &buffer)
-{
-    const bool ok = file.write(buffer);
-    buffer.resize(0);
-    return ok;
-}
-
 }  // namespace
 
 namespace CsvExportFile {
 
 bool write(const QString &path, const ExportModel &grid)
 {
-    CheckedFile file(path);
-    if (!file.open())
-        return false;
-    QByteArray buffer;
-    buffer.reserve(FlushSize + 64 * 1024);
-    buffer.append(ByteOrderMark);
-    appendHeaderLine(buffer);
-    const int rows = grid.rowCount();
-    for (int row = 0; row < rows; ++row) {
-        appendDataLine(buffer, grid, row);
-        if (buffer.size() >= FlushSize && !flush(file, buffer))
-            return false;
-    }
-    return flush(file, buffer) && file.commit();
+    QByteArray head(ByteOrderMark);
+    appendHeaderLine(head);
+    return RowStream::write(path, head, grid.rowCount(),
+                            [&grid](QByteArray &out, int row) { appendDataLine(out, grid, row); });
 }
 
 }  // namespace CsvExportFile

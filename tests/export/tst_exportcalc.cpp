@@ -106,7 +106,7 @@ QList<TestCard> awkwardCards()
 
 // Exports the archive through the window's button, answering Yes to every
 // question, into `target`.
-void exportThroughWindow(const QString &folder, const QString &archivePath, const char *button,
+void exportThroughWindow(const QString &folder, const QString &archivePath, const QString &button,
                          const QString &exportQuestion, const QString &openQuestion, const QString &target)
 {
     ScriptedDialogs dialogs;
@@ -115,7 +115,7 @@ void exportThroughWindow(const QString &folder, const QString &archivePath, cons
     frmExpCartoline window(context, archivePath, nullptr);
     window.show();
     dialogs.expectQuestion(exportQuestion, true).expectSaveFile(target).expectQuestion(openQuestion, false);
-    window.findChild<QAbstractButton *>(QLatin1String(button))->click();
+    window.findChild<QAbstractButton *>(button)->click();
     VERIFY_DIALOGS(dialogs);
 }
 
@@ -171,8 +171,8 @@ class TestExportCalc : public QObject {
 
 private slots:
     void spreadsheetReadsEveryCellAsTheCardsText();
-    void csvReadsBackAsText();
-    void workbookReadsBackAsText();
+    void formatsReadBackAsText_data();
+    void formatsReadBackAsText();
 };
 
 void TestExportCalc::spreadsheetReadsEveryCellAsTheCardsText()
@@ -235,39 +235,34 @@ void TestExportCalc::spreadsheetReadsEveryCellAsTheCardsText()
     }
 }
 
-// Read as text columns, which is how a CSV file keeps "007" and "1.250,00"
-// in a spreadsheet: every quoted comma, quote and line break comes back in its cell.
-void TestExportCalc::csvReadsBackAsText()
+void TestExportCalc::formatsReadBackAsText_data()
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
-        QSKIP(NoCalc);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString archivePath = dir.filePath(QStringLiteral("Collezione.nmt"));
-    const QList<TestCard> cards = awkwardCards();
-    writeTestArchive(archivePath, cards);
-    const QString csv = dir.filePath(QStringLiteral("Elenco.csv"));
-    exportThroughWindow(dir.path(), archivePath, "cmdEsportaCsv", CsvExportQuestion, CsvOpenQuestion, csv);
-    if (QTest::currentTestFailed())
-        return;
-
     QStringList textColumns;
     for (int c = 1; c <= 21; ++c)
         textColumns << QStringLiteral("%1/2").arg(c);
-    QList<QStringList> rows;
-    readBackWithCalc(soffice, dir.path(), csv,
-                     QStringLiteral("Text - txt - csv (StarCalc):44,34,76,1,") + textColumns.join(u'/')
-                         + QStringLiteral(",1040"),
-                     QStringLiteral("it_IT.UTF-8"), rows);
-    if (QTest::currentTestFailed())
-        return;
-    compareWithCards(rows, cards);
+
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("exportQuestion");
+    QTest::addColumn<QString>("openQuestion");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("inputFilter");
+    // Read as text columns, which is how a CSV file keeps "007" and "1.250,00"
+    // in a spreadsheet: every quoted comma, quote and line break comes back in its cell.
+    QTest::newRow("csv") << "cmdEsportaCsv" << CsvExportQuestion << CsvOpenQuestion << "Elenco.csv"
+                         << QStringLiteral("Text - txt - csv (StarCalc):44,34,76,1,") + textColumns.join(u'/')
+                                + QStringLiteral(",1040");
+    // The workbook needs no import options: its cells are text.
+    QTest::newRow("excel") << "cmdEsportaExcel" << ExportQuestion << OpenQuestion << "Elenco.xlsx" << QString();
 }
 
-// An Italian LibreOffice opens the workbook with every cell as the card's text.
-void TestExportCalc::workbookReadsBackAsText()
+// An Italian LibreOffice reads every cell as the card's text.
+void TestExportCalc::formatsReadBackAsText()
 {
+    QFETCH(QString, button);
+    QFETCH(QString, exportQuestion);
+    QFETCH(QString, openQuestion);
+    QFETCH(QString, fileName);
+    QFETCH(QString, inputFilter);
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
         QSKIP(NoCalc);
@@ -276,13 +271,13 @@ void TestExportCalc::workbookReadsBackAsText()
     const QString archivePath = dir.filePath(QStringLiteral("Collezione.nmt"));
     const QList<TestCard> cards = awkwardCards();
     writeTestArchive(archivePath, cards);
-    const QString workbook = dir.filePath(QStringLiteral("Elenco.xlsx"));
-    exportThroughWindow(dir.path(), archivePath, "cmdEsportaExcel", ExportQuestion, OpenQuestion, workbook);
+    const QString exported = dir.filePath(fileName);
+    exportThroughWindow(dir.path(), archivePath, button, exportQuestion, openQuestion, exported);
     if (QTest::currentTestFailed())
         return;
 
     QList<QStringList> rows;
-    readBackWithCalc(soffice, dir.path(), workbook, QString(), QStringLiteral("it_IT.UTF-8"), rows);
+    readBackWithCalc(soffice, dir.path(), exported, inputFilter, QStringLiteral("it_IT.UTF-8"), rows);
     if (QTest::currentTestFailed())
         return;
     compareWithCards(rows, cards);
