@@ -1,5 +1,5 @@
 // Export of a large archive: the grid filled from the archive, then the
-// spreadsheet file written, against the least work any export must do (read
+// spreadsheet file, the CSV file and the Excel workbook written, against the least work any export must do (read
 // the archive, decode the shown fields, write their text to a file).
 // Prints times, their ratios and the peak memory of each phase.
 
@@ -27,16 +27,21 @@ namespace {
 constexpr int Cards = 100000;
 constexpr quint32 Seed = 20240611;
 
-// Says yes to exporting and no to opening the file; any other box is a failure.
+// Says yes to exporting and no to opening the file, names `saveTarget` in the
+// save dialog; any other box is a failure.
 class BenchDialogs final : public Dialogs {
 public:
     void notice(QWidget *, Icon, const QString &text) override { fail(text); }
-    bool question(QWidget *, const QString &) override { return ++m_questions == 1; }
+    bool question(QWidget *, const QString &text) override
+    {
+        return text.startsWith(QLatin1String("L'esportazione"));
+    }
     void plain(QWidget *, const QString &text) override { fail(text); }
     QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return saveTarget; }
     bool choosePrinter(QWidget *, QPrinter &) override { return false; }
     bool failed = false;
+    QString saveTarget;
 
 private:
     void fail(const QString &text)
@@ -44,7 +49,6 @@ private:
         std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
         failed = true;
     }
-    int m_questions = 0;
 };
 
 class NoShell final : public ShellOpener {
@@ -159,5 +163,24 @@ int main(int argc, char **argv)
                 qlonglong(statusKb("VmRSS") - startRssKb));
     if (dialogs.failed || grid->model()->rowCount() != Cards || fileBytes <= textBytes)
         return 1;
+
+    struct ChosenFile {
+        const char *button;
+        const char *name;
+        const char *what;
+    };
+    for (const ChosenFile &format : {ChosenFile{"cmdEsportaCsv", "Elenco.csv", "CSV file written"},
+                                     ChosenFile{"cmdEsportaExcel", "Elenco.xlsx", "Excel workbook written"}}) {
+        dialogs.saveTarget = dir.filePath(QLatin1String(format.name));
+        resetPeak();
+        clock.restart();
+        window.findChild<QAbstractButton *>(QLatin1String(format.button))->click();
+        const qint64 ms = clock.elapsed();
+        report(format.what, ms, referenceMs, statusKb("VmHWM"));
+        const qint64 bytes = QFileInfo(dialogs.saveTarget).size();
+        std::printf("%s: %lld bytes\n", format.name, qlonglong(bytes));
+        if (dialogs.failed || bytes <= 0)
+            return 1;
+    }
     return 0;
 }

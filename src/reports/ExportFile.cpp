@@ -1,8 +1,8 @@
 #include "ExportFile.h"
 
-#include "CheckedFile.h"
 #include "Cp1252.h"
 #include "ExportModel.h"
+#include "RowStream.h"
 
 namespace {
 
@@ -39,8 +39,6 @@ constexpr char Head[] =
     "<body>"
     "<table x:str>";
 constexpr char Tail[] = "</table></body></html>";
-
-constexpr qsizetype FlushSize = 1 << 20;
 
 // Markup characters are escaped: written bare, a spreadsheet reads "<b>x</b>"
 // as formatting and "&amp;" as "&", and the cell would not hold the card's text.
@@ -98,34 +96,16 @@ void appendDataRow(QByteArray &out, const ExportModel &grid, int row)
     out.append("</tr>");
 }
 
-bool flush(CheckedFile &file, QByteArray &buffer)
-{
-    const bool ok = file.write(buffer);
-    buffer.resize(0);
-    return ok;
-}
-
 }  // namespace
 
 namespace ExportFile {
 
 bool write(const QString &path, const ExportModel &grid)
 {
-    CheckedFile file(path);
-    if (!file.open())
-        return false;
-    QByteArray buffer;
-    buffer.reserve(FlushSize + 64 * 1024);
-    buffer.append(Head);
-    appendHeaderRow(buffer);
-    const int rows = grid.rowCount();
-    for (int row = 0; row < rows; ++row) {
-        appendDataRow(buffer, grid, row);
-        if (buffer.size() >= FlushSize && !flush(file, buffer))
-            return false;
-    }
-    buffer.append(Tail);
-    return flush(file, buffer) && file.commit();
+    QByteArray head(Head);
+    appendHeaderRow(head);
+    return RowStream::write(
+        path, head, grid.rowCount(), [&grid](QByteArray &out, int row) { appendDataRow(out, grid, row); }, Tail);
 }
 
 }  // namespace ExportFile

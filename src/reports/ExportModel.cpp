@@ -133,6 +133,11 @@ QByteArray ExportModel::cellCp1252(int row, int column) const
     return QByteArray::fromRawData(stored.data(), stored.size());
 }
 
+QString ExportModel::cellTrimmed(int row, int column) const
+{
+    return TextRules::trimmed(cellText(row, column));
+}
+
 int ExportModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());

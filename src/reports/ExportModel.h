@@ -40,6 +40,9 @@ public:
 
     // The cell as the export file writes it: Windows-1252, trimmed.
     QByteArray cellCp1252(int row, int column) const;
+    // The cell as the Unicode formats write it: trimmed, and an edited cell
+    // without the code page's stand-ins.
+    QString cellTrimmed(int row, int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -1,13 +1,16 @@
 #include "frmExpCartoline.h"
 
+#include "CsvExportFile.h"
 #include "Dialogs.h"
 #include "ExportFile.h"
 #include "ExportModel.h"
 #include "PictureButton.h"
+#include "ReplaceQuestion.h"
 #include "ShellOpener.h"
 #include "StatusHints.h"
 #include "TArchivio.h"
 #include "WaitCursor.h"
+#include "XlsxExportFile.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -16,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,6 +34,46 @@ const QString OpenQuestion = QStringLiteral(
 const QString WriteFailure = QStringLiteral(
     "Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
     "Accertarsi che il file di Excel non sia gi\u00e0 aperto.");
+
+}  // namespace
+
+struct frmExpCartoline::ExportTexts {
+    QString exportQuestion;
+    QString openQuestion;
+    QString failure;
+};
+
+struct frmExpCartoline::ChosenFileExport {
+    const ExportTexts &texts;
+    const char *offeredName;
+    QString caption;
+    QString filter;
+    bool (*write)(const QString &path, const ExportModel &grid);
+};
+
+namespace {
+
+using ExportTexts = frmExpCartoline::ExportTexts;
+
+const ExportTexts ExcelTexts{ExportQuestion, OpenQuestion, WriteFailure};
+
+const ExportTexts CsvTexts{
+    QStringLiteral("L'esportazione dei dati in formato CSV pu\u00f2 richiedere diversi minuti a seconda del numero "
+                   "di schede presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?"),
+    QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file CSV?"),
+    QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
+                   "Accertarsi che il file CSV non sia gi\u00e0 aperto.")};
+
+
+const frmExpCartoline::ChosenFileExport CsvExport{
+    CsvTexts, CsvExportFile::FileName,
+    QStringLiteral("Selezionare la cartella in cui si desidera salvare il file CSV."),
+    QStringLiteral("File CSV (*.csv)"), CsvExportFile::write};
+
+const frmExpCartoline::ChosenFileExport XlsxExport{
+    ExcelTexts, XlsxExportFile::FileName,
+    QStringLiteral("Selezionare la cartella in cui si desidera salvare il file di Excel."),
+    QStringLiteral("Cartella di lavoro di Excel (*.xlsx)"), XlsxExportFile::write};
 
 QFrame *strip(const char *colour)
 {
@@ -55,6 +99,8 @@ frmExpCartoline::frmExpCartoline(const AppContext &context, const QString &archi
     auto *commandLayout = new QHBoxLayout(commands);
     commandLayout->setContentsMargins(8, 4, 8, 4);
     QAbstractButton *cmdEsporta = addCommand(commandLayout, "cmdEsporta", "spreadsheet");
+    QAbstractButton *cmdEsportaCsv = addFormatCommand(commandLayout, "cmdEsportaCsv", "csv", "Esporta CSV");
+    QAbstractButton *cmdEsportaExcel = addFormatCommand(commandLayout, "cmdEsportaExcel", "excel", "Esporta Excel");
     QAbstractButton *cmdGuida = addCommand(commandLayout, "cmdGuida", "help");
     commandLayout->addStretch();
     QAbstractButton *cmdEsci = addCommand(commandLayout, "cmdEsci", "exit");
@@ -76,12 +122,17 @@ frmExpCartoline::frmExpCartoline(const AppContext &context, const QString &archi
 
     auto *hints = new StatusHints(panInfo, this);
     hints->setHint(cmdEsporta, QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
+    hints->setHint(cmdEsportaCsv,
+                   QStringLiteral("Esporta l'archivio in un file CSV, testo con i campi separati da virgole."));
+    hints->setHint(cmdEsportaExcel, QStringLiteral("Esporta l'archivio in una cartella di lavoro di Excel (.xlsx)."));
     hints->setHint(cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
     hints->setHint(cmdEsci, QStringLiteral("Esci da questo ambiente di lavoro."));
     for (QWidget *background : std::initializer_list<QWidget *>{this, commands, status, panInfo, m_grid->viewport()})
         hints->addBackground(background);
 
     connect(cmdEsporta, &QAbstractButton::clicked, this, &frmExpCartoline::cmdEsportaClick);
+    connect(cmdEsportaCsv, &QAbstractButton::clicked, this, [this] { exportToChosenFile(CsvExport); });
+    connect(cmdEsportaExcel, &QAbstractButton::clicked, this, [this] { exportToChosenFile(XlsxExport); });
     connect(cmdGuida, &QAbstractButton::clicked, this, &frmExpCartoline::helpRequested);
     connect(cmdEsci, &QAbstractButton::clicked, this, &frmExpCartoline::close);
 }
@@ -92,6 +143,24 @@ QAbstractButton *frmExpCartoline::addCommand(QHBoxLayout *strip, const char *nam
 {
     auto *button = new PictureButton(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon)), QSize(48, 48));
     button->setObjectName(QLatin1String(name));
+    strip->addWidget(button);
+    return button;
+}
+
+QAbstractButton *frmExpCartoline::addFormatCommand(QHBoxLayout *strip, const char *name, const char *icon,
+                                                   const char *text)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(QLatin1String(name));
+    button->setText(QString::fromUtf8(text));
+    button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    // As the picture commands: a click leaves the focus in the cell being typed into.
+    button->setFocusPolicy(Qt::NoFocus);
     strip->addWidget(button);
     return button;
 }
@@ -160,16 +229,33 @@ void frmExpCartoline::cmdEsportaClick()
     commitOpenEdit();
     if (!m_context.dialogs->question(this, ExportQuestion))
         return;
-    const QString path = m_context.path(QLatin1String(ExportFile::FileName));
+    writeAndReport(m_context.path(QLatin1String(ExportFile::FileName)), ExcelTexts, ExportFile::write);
+}
+
+void frmExpCartoline::exportToChosenFile(const ChosenFileExport &format)
+{
+    commitOpenEdit();
+    if (!m_context.dialogs->question(this, format.texts.exportQuestion))
+        return;
+    const QString path = m_context.dialogs->saveFileNameNoOverwriteCheck(
+        this, format.caption, m_context.path(QLatin1String(format.offeredName)), format.filter);
+    if (path.isEmpty() || !ReplaceQuestion::allows(*m_context.dialogs, this, path))
+        return;
+    writeAndReport(path, format.texts, format.write);
+}
+
+void frmExpCartoline::writeAndReport(const QString &path, const ExportTexts &texts,
+                                     bool (*write)(const QString &, const ExportModel &))
+{
     bool written = false;
     {
         WaitCursor wait;
-        written = ExportFile::write(path, *m_model);
+        written = write(path, *m_model);
     }
     if (!written) {
-        m_context.dialogs->plain(this, WriteFailure);
+        m_context.dialogs->plain(this, texts.failure);
         return;
     }
-    if (m_context.dialogs->question(this, OpenQuestion))
+    if (m_context.dialogs->question(this, texts.openQuestion))
         m_context.shell->open(path);
 }

@@ -10,7 +10,8 @@ class QHBoxLayout;
 class QTableView;
 
 // Shows every card of the open archive in a grid, some of whose columns can
-// be changed, and exports the grid to the spreadsheet file of the program folder.
+// be changed, and exports the grid to the spreadsheet file of the program folder,
+// or as CSV or an Excel workbook to a file the user names.
 class frmExpCartoline : public QDialog {
     Q_OBJECT
 public:
@@ -18,6 +19,11 @@ public:
     ~frmExpCartoline() override;
 
     ExportModel *model() const { return m_model; }
+
+    // Defined beside the window's code: the messages of an export in the words
+    // of its format, and what an export to a file the user names needs.
+    struct ExportTexts;
+    struct ChosenFileExport;
 
 signals:
     // cmdGuida: the shell shows this window's help topic.
@@ -29,10 +35,15 @@ protected:
 
 private:
     QAbstractButton *addCommand(QHBoxLayout *strip, const char *name, const char *icon);
+    QAbstractButton *addFormatCommand(QHBoxLayout *strip, const char *name, const char *icon, const char *text);
     QTableView *createGrid();
     void fillGrid();
     void commitOpenEdit();
     void cmdEsportaClick();
+    // cmdEsportaCsv, cmdEsportaExcel: the same export to a file the user names.
+    void exportToChosenFile(const ChosenFileExport &format);
+    void writeAndReport(const QString &path, const ExportTexts &texts,
+                        bool (*write)(const QString &path, const ExportModel &grid));
 
     AppContext m_context;
     QString m_archivePath;

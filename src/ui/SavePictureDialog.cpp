@@ -3,8 +3,7 @@
 #include "AppContext.h"
 #include "Dialogs.h"
 #include "PictureFile.h"
-
-#include <QFileInfo>
+#include "ReplaceQuestion.h"
 
 namespace SavePictureDialog {
 
@@ -15,10 +14,7 @@ Outcome run(const AppContext &context, QWidget *parent, const Photo &photo)
         QStringLiteral("Foto.jpg"), QStringLiteral("File Jpeg (*.jpg)"));
     if (path.isEmpty() || PictureFile::formatFor(path).isEmpty())
         return Outcome::NotWritten;
-    const QFileInfo target(path);
-    if (target.exists()
-        && !context.dialogs->question(parent, QStringLiteral("Il file \"%1\" esiste gi\u00e0.\r\n\r\nSi vuole sostituirlo?")
-                                                  .arg(target.fileName())))
+    if (!ReplaceQuestion::allows(*context.dialogs, parent, path))
         return Outcome::NotWritten;
     return PictureFile::write(photo, path) ? Outcome::Written : Outcome::Failed;
 }

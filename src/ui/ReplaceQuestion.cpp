@@ -1,0 +1,17 @@
+#include "ReplaceQuestion.h"
+
+#include "Dialogs.h"
+
+#include <QFileInfo>
+
+namespace ReplaceQuestion {
+
+bool allows(Dialogs &dialogs, QWidget *parent, const QString &path)
+{
+    const QFileInfo target(path);
+    return !target.exists()
+           || dialogs.question(parent, QStringLiteral("Il file \"%1\" esiste gi\u00e0.\r\n\r\nSi vuole sostituirlo?")
+                                           .arg(target.fileName()));
+}
+
+}  // namespace ReplaceQuestion
