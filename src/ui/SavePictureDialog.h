@@ -2,6 +2,8 @@
 
 #include "Photo.h"
 
+#include <QString>
+
 class QWidget;
 struct AppContext;
 
@@ -17,5 +19,8 @@ enum class Outcome {
 };
 
 Outcome run(const AppContext &context, QWidget *parent, const Photo &photo);
+
+// True when `path` is free, or names a file the user agrees to replace.
+bool mayReplace(const AppContext &context, QWidget *parent, const QString &path);
 
 }  // namespace SavePictureDialog
