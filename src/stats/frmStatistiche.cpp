@@ -102,8 +102,8 @@ void fillChart(QChart *chart, const QList<TextTally::Group> &groups, bool horizo
     counts->setTickInterval(step);
     // Room past the largest bar for its label.
     counts->setRange(0, std::ceil((largest * 1.12 + 0.5) / step) * step);
-    if (!horizontal && categories.size() > 8)
-        names->setLabelsAngle(-60);
+    if (!horizontal && categories.size() > 6)
+        names->setLabelsAngle(-90);
     chart->addAxis(names, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
     chart->addAxis(counts, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
     series->attachAxis(names);
@@ -119,9 +119,12 @@ QChartView *chartView(const char *name, const QString &title, QWidget *parent)
     chart->legend()->hide();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(4, 4, 4, 4));
     auto *view = new QChartView(chart, parent);
     view->setObjectName(QLatin1String(name));
     view->setRenderHint(QPainter::Antialiasing);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setBackgroundBrush(Qt::white);
     view->setMinimumSize(360, 260);
     return view;
 }
