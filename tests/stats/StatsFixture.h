@@ -1,10 +1,9 @@
 #pragma once
 
+#include "ReportsFixture.h"
 #include "TScheda.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QList>
 #include <QString>
 
 // Cards and archive files for the statistics tests.
@@ -35,16 +34,7 @@ inline TScheda withRaw(TScheda c, TScheda::Field field, const QByteArray &text)
     return c;
 }
 
-inline bool writeArchive(const QString &path, const QList<TScheda> &cards, const QByteArray &tail = {})
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    for (const TScheda &c : cards) {
-        if (file.write(c.bytes()) != TScheda::RecordSize)
-            return false;
-    }
-    return file.write(tail) == tail.size();
-}
+// Archive files as the list tests write them.
+using ReportsFixture::writeArchive;
 
 }  // namespace StatsFixture

@@ -130,8 +130,12 @@ void tst_Statistics::knownSums()
         // The for-sale list takes every card whose flag is not "No", an empty one too.
         withRaw(card(QStringLiteral("Francia"), QString(), QStringLiteral("99,99"), QString()), TScheda::InVendita, {}),
     };
+    QVERIFY(StatsFixture::writeArchive(archivePath(), cards));
     // Bytes of an incomplete last record are not a card.
-    QVERIFY(StatsFixture::writeArchive(archivePath(), cards, QByteArray(100, 'x')));
+    QFile tail(archivePath());
+    QVERIFY(tail.open(QIODevice::Append));
+    QCOMPARE(tail.write(QByteArray(100, 'x')), 100);
+    tail.close();
 
     const ArchiveStatistics s = ArchiveStatistics::scan(archivePath());
     QCOMPARE(s.cards(), 6);
