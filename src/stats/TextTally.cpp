@@ -24,7 +24,8 @@ QList<TextTally::Group> TextTally::groups(int keep, const QString &others, const
     QHash<QString, Folded> folded;
     for (auto s = m_spellings.cbegin(); s != m_spellings.cend(); ++s) {
         const QString spelling = s.key().isEmpty() ? empty : Cp1252::decode(s.key());
-        Folded &f = folded[s.key().isEmpty() ? QString() : spelling.toCaseFolded()];
+        // A text typed as the empty group's label means the same.
+        Folded &f = folded[spelling.toCaseFolded()];
         f.group.count += s->count;
         const bool shownBefore = f.labelCount > s->count || (f.labelCount == s->count && f.labelSeen < s->firstSeen);
         if (f.group.label.isNull() || !shownBefore) {

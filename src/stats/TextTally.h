@@ -22,7 +22,8 @@ public:
 
     // The groups, most cards first (equal counts by label); when there are
     // more than `keep`, the rest are summed into one group `others` at the end.
-    // Cards with an empty text form the group `empty`.
+    // Cards with an empty text form the group `empty`, together with those
+    // whose text spells it out.
     QList<Group> groups(int keep, const QString &others, const QString &empty) const;
 
 private:

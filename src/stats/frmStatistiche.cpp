@@ -58,12 +58,17 @@ qreal tickStep(qint64 largest)
 }
 
 // One bar per group; horizontal bars run from the largest group at the top.
-void fillChart(QChart *chart, const QList<TextTally::Group> &groups, bool horizontal)
+void fillChart(QChart *chart, QList<TextTally::Group> groups, bool horizontal)
 {
     chart->removeAllSeries();
-    for (QAbstractAxis *axis : chart->axes())
+    for (QAbstractAxis *axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
 
+    // A horizontal chart lists its categories from the bottom up.
+    if (horizontal)
+        std::reverse(groups.begin(), groups.end());
     auto *bars = new QBarSet(chart->title());
     bars->setColor(WindowBackground::SteelBlue);
     bars->setBorderColor(Slate);
@@ -71,17 +76,14 @@ void fillChart(QChart *chart, const QList<TextTally::Group> &groups, bool horizo
     QStringList categories;
     qint64 largest = 0;
     for (const TextTally::Group &g : groups) {
-        categories.append(g.label);
+        // The axis keeps one category per text: a group that reads like
+        // another (a country typed "Altri") gets an invisible difference.
+        QString label = g.label;
+        while (categories.contains(label))
+            label += QChar(0x200B);
+        categories.append(label);
         bars->append(qreal(g.count));
         largest = std::max(largest, g.count);
-    }
-    if (horizontal) {
-        std::reverse(categories.begin(), categories.end());
-        QList<qreal> values;
-        for (int i = int(bars->count()) - 1; i >= 0; --i)
-            values.append(bars->at(i));
-        bars->remove(0, int(bars->count()));
-        bars->append(values);
     }
 
     QAbstractBarSeries *series = horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries)

@@ -224,7 +224,7 @@ void tst_Statistics::groupsTopAndOthers()
 void tst_Statistics::groupsIgnoreCase()
 {
     TextTally tally;
-    for (const char *text : {"Italia", "ITALIA", "Francia", "italia", "ITALIA", "FRANCIA", "", "Citt\xe0 del Vaticano",
+    for (const char *text : {"Italia", "ITALIA", "Francia", "italia", "ITALIA", "FRANCIA", "", "NON INDICATO", "Citt\xe0 del Vaticano",
                              "CITT\xc0 DEL VATICANO", "Citt\xe0 del Vaticano", "Belgio"})
         tally.add(QByteArrayView(text));
     const QList<Group> expected = {
@@ -232,13 +232,14 @@ void tst_Statistics::groupsIgnoreCase()
         {QStringLiteral("ITALIA"), 4},
         {QString::fromUtf8("Città del Vaticano"), 3},
         {QStringLiteral("Francia"), 2},
+        // Cards without a text, and one that spells out the same.
+        {QStringLiteral("Non indicato"), 2},
         {QStringLiteral("Belgio"), 1},
-        {QStringLiteral("Non indicato"), 1},
     };
     QCOMPARE(tally.groups(15, QStringLiteral("Altri"), QStringLiteral("Non indicato")), expected);
     // Grouping again gives the same groups.
     QCOMPARE(tally.groups(2, QStringLiteral("Altri"), QStringLiteral("Non indicato")),
-             (QList<Group>{expected[0], expected[1], {QStringLiteral("Altri"), 4}}));
+             (QList<Group>{expected[0], expected[1], {QStringLiteral("Altri"), 5}}));
 }
 
 void tst_Statistics::decade_data()

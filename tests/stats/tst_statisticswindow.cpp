@@ -67,6 +67,7 @@ private slots:
 
     void showsTheFigures();
     void emptyArchive();
+    void groupReadingLikeAnotherKeepsItsBar();
     void unreachableArchiveClosesWithTheMessage();
     void savesEachChartAsPng_data();
     void savesEachChartAsPng();
@@ -152,6 +153,29 @@ void tst_StatisticsWindow::emptyArchive()
     QVERIFY(!window->findChild<QLabel *>(QStringLiteral("lblSenzaValore"))->isVisible());
     for (const char *chart : {"chtPaesi", "chtDecenni", "chtStati"})
         QCOMPARE(bars(*window, chart), QStringList());
+}
+
+void tst_StatisticsWindow::groupReadingLikeAnotherKeepsItsBar()
+{
+    // A country typed "Altri" with most cards, and sixteen more with one each.
+    QList<TScheda> cards;
+    for (int i = 0; i < 5; ++i)
+        cards << card(QStringLiteral("Altri"), QStringLiteral("1990"), QStringLiteral("1"), QStringLiteral("FDS"));
+    for (int k = 1; k <= 16; ++k)
+        cards << card(QStringLiteral("Paese %1").arg(k, 2, 10, QLatin1Char('0')), QStringLiteral("1990"),
+                      QStringLiteral("1"), QStringLiteral("FDS"));
+    QVERIFY(StatsFixture::writeArchive(archivePath(), cards));
+
+    const auto window = openWindow();
+    QStringList shown = bars(*window, "chtPaesi");
+    // Each bar keeps a name of its own, which reads the same.
+    for (QString &bar : shown)
+        bar.remove(QChar(0x200B));
+    QCOMPARE(shown.size(), 16);
+    QCOMPARE(shown.first(), QStringLiteral("Altri=5"));
+    QCOMPARE(shown[14], QStringLiteral("Paese 14=1"));
+    // The two countries past the fifteenth, summed under their own bar.
+    QCOMPARE(shown.last(), QStringLiteral("Altri=2"));
 }
 
 void tst_StatisticsWindow::unreachableArchiveClosesWithTheMessage()
