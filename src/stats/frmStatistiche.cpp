@@ -22,6 +22,7 @@
 #include <QHorizontalBarSeries>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
@@ -152,8 +153,7 @@ QString missingValues(const ArchiveStatistics &s)
     if (s.emptyValues() == 0 && s.unreadableValues() == 0)
         return {};
     return utf8("Valori stimati vuoti: %1; non leggibili come numero: %2. Nei totali contano come 0,00.")
-        .arg(s.emptyValues())
-        .arg(s.unreadableValues());
+        .arg(QLocale().toString(s.emptyValues()), QLocale().toString(s.unreadableValues()));
 }
 }  // namespace
 
