@@ -429,3 +429,17 @@ report_banner print print-window.png
 report_banner preview preview-window.png
 print_fallback
 menu_icons
+
+# ---------------------------------------------------------------------------
+# Statistics: the editor's command in its status bar, a white pill that sits
+# inside the 32-pixel bar.
+statistics_button() {
+  convert -size 136x26 xc:none \
+    -fill white -stroke '#9fb3c8' -strokewidth 1 -draw 'roundrectangle 0.5,0.5 134.5,24.5 7,7' \
+    -draw "$(icon_mvg statistics 10 4 0.75 "$slate")" \
+    -stroke none -fill "$slate" -font "$sans_bold" -pointsize 13 -gravity west -annotate +36+0 'Statistiche' \
+    "$work/statistics.png"
+  save_png "$work/statistics.png" "$out/statistics-wide.png"
+}
+
+statistics_button

@@ -36,6 +36,7 @@ namespace {
 constexpr QSize PanelSize(995, 692);
 constexpr QSize IconSize(37, 39);
 constexpr QSize WidePictureSize(148, 32);
+constexpr QSize StatisticsPictureSize(136, 26);
 constexpr QSize SlotSize(366, 260);
 constexpr int FieldCount = TScheda::TextFieldCount;
 
@@ -288,7 +289,7 @@ void frmCartoline::Private::buildBackground()
 
 PictureButton *frmCartoline::Private::buildCommand(QWidget *parent, const Command &command, QSize size)
 {
-    const QString picture = size == WidePictureSize ? QString::fromLatin1(command.picture) : icon(command.picture);
+    const QString picture = size == IconSize ? icon(command.picture) : QString::fromLatin1(command.picture);
     auto *button = new PictureButton(picture, size, parent);
     button->setObjectName(QString::fromLatin1(command.name));
     hints->setHint(button, utf8(command.hint));
@@ -515,8 +516,15 @@ void frmCartoline::Private::buildStatusLine()
     panInfo->setParent(bar);
     panInfo->setObjectName(QStringLiteral("panInfo"));
     panInfo->setFont(QFont(QStringLiteral("Tahoma"), 12));
-    panInfo->setGeometry(12, 0, 955, 32);
+    panInfo->setGeometry(12, 0, 955 - StatisticsPictureSize.width() - 12, 32);
     panInfo->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+
+    // The toolbar is full: the statistics of the archive sit at the bar's end.
+    PictureButton *cmdStatistiche = buildCommand(
+        bar, {"cmdStatistiche", ":/pictures/statistics-wide.png", "Visualizza le statistiche dell'archivio."},
+        StatisticsPictureSize);
+    cmdStatistiche->move(bar->width() - StatisticsPictureSize.width() - 3, (bar->height() - StatisticsPictureSize.height()) / 2);
+    QObject::connect(cmdStatistiche, &QAbstractButton::clicked, q, &frmCartoline::statisticsRequested);
 }
 
 QLabel *frmCartoline::Private::hiddenLabel(const QString &name, const QString &designText)

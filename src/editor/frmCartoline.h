@@ -56,6 +56,7 @@ signals:
     void printRequested();         // cmdStampa
     void exportRequested();        // cmdEsporta
     void slideshowRequested();     // cmdSlideShow
+    void statisticsRequested();    // cmdStatistiche, at the end of the status bar
     // Photo slot commands whose windows live in the media layer.
     void zoomRequested(frmCartoline::PhotoSide side);     // btnZoomFoto, btnZoomFoto02
     void webcamRequested(frmCartoline::PhotoSide side);   // btnAcquisisciFoto, btnAcquisisciFoto02

@@ -15,6 +15,7 @@
 #include "frmInVendita.h"
 #include "frmPassword.h"
 #include "frmSlideshow_Euro_01.h"
+#include "frmStatistiche.h"
 #include "frmStampaCartolina.h"
 #include "frmTrovaCartoline.h"
 #include "frmWebCam.h"
@@ -74,6 +75,7 @@ void WindowFlow::wireEditor()
     connect(m_editor.get(), &frmCartoline::attachmentsRequested, this, &WindowFlow::openAttachments);
     connect(m_editor.get(), &frmCartoline::printRequested, this, &WindowFlow::openCardPrint);
     connect(m_editor.get(), &frmCartoline::previewRequested, this, &WindowFlow::openCardPreview);
+    connect(m_editor.get(), &frmCartoline::statisticsRequested, this, &WindowFlow::openStatistics);
 }
 
 void WindowFlow::handOver(QWidget *from, QWidget *to)
@@ -169,5 +171,11 @@ void WindowFlow::openCardPrint()
 void WindowFlow::openCardPreview()
 {
     frmAnteprimaCartolina window(m_context, *m_editor, m_editor.get());
+    window.exec();
+}
+
+void WindowFlow::openStatistics()
+{
+    frmStatistiche window(m_context, m_editor->archivePath(), m_editor->archiveName(), m_editor.get());
     window.exec();
 }

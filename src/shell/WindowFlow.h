@@ -60,6 +60,7 @@ private:
     void openWebcam(frmCartoline::PhotoSide side);
     void openCardPrint();
     void openCardPreview();
+    void openStatistics();
 
     AppContext m_context;
     bool m_ending = false;

@@ -2,6 +2,8 @@
 
 #include "Photo.h"
 
+#include <QString>
+
 class QWidget;
 struct AppContext;
 

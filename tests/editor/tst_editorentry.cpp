@@ -411,6 +411,7 @@ void tst_EditorEntry::hintTable_data()
         {"cmdUltimo", "Visualizza l'ultima scheda in archivio."},
         {"cmdEsporta", "Esporta l'archivio in un file di Excel."},
         {"cmdSlideShow", "Esegui lo slide show delle banconote in archivio."},
+        {"cmdStatistiche", "Visualizza le statistiche dell'archivio."},
         {"cmdGuida", "Visualizza la pagina della guida sensibile al contesto."},
         {"cmdEsci", "Esci da questa schermata."},
         {"btnCaricaFoto", "Carica una foto esistente."},

@@ -335,6 +335,7 @@ void tst_EditorNavigation::toolbarCommandsOfOtherWindows_data()
     QTest::newRow("print") << "cmdStampa" << QByteArray(SIGNAL(printRequested()));
     QTest::newRow("export") << "cmdEsporta" << QByteArray(SIGNAL(exportRequested()));
     QTest::newRow("slideshow") << "cmdSlideShow" << QByteArray(SIGNAL(slideshowRequested()));
+    QTest::newRow("statistics") << "cmdStatistiche" << QByteArray(SIGNAL(statisticsRequested()));
     QTest::newRow("help") << "cmdGuida" << QByteArray(SIGNAL(helpRequested()));
 }
 

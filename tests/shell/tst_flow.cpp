@@ -526,6 +526,7 @@ void tst_Flow::toolbarCommandsOpenTheirWindows_data()
     QTest::newRow("print") << "cmdStampa" << "frmStampaCartolina";
     QTest::newRow("export") << "cmdEsporta" << "frmExpCartoline";
     QTest::newRow("slideshow") << "cmdSlideShow" << "frmSlideshow_Euro_01";
+    QTest::newRow("statistics") << "cmdStatistiche" << "frmStatistiche";
     QTest::newRow("help") << "cmdGuida" << "frmGuida";
 }
 

@@ -1,0 +1,138 @@
+#include "ArchiveStatistics.h"
+
+#include "Cp1252.h"
+#include "TArchivio.h"
+#include "TScheda.h"
+#include "TextRules.h"
+#include "ValueText.h"
+
+#include <cmath>
+
+namespace {
+// About 1 MB per read, as the other full scans.
+constexpr qint64 CardsPerBlock = 288;
+
+QString others()
+{
+    return QStringLiteral("Altri");
+}
+
+QString notGiven()
+{
+    return QStringLiteral("Non indicato");
+}
+
+QByteArrayView trimmedField(const char *record, TScheda::Field field)
+{
+    return TextRules::trimmed(TScheda::fieldBytes(record, field));
+}
+}  // namespace
+
+ArchiveStatistics ArchiveStatistics::scan(const QString &archivePath)
+{
+    ArchiveStatistics statistics;
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath);
+    for (;;) {
+        const QByteArray block = archive.ReadBlock(CardsPerBlock);
+        const qint64 cards = block.size() / TScheda::RecordSize;
+        if (cards == 0)
+            break;
+        for (qint64 i = 0; i < cards; ++i)
+            statistics.add(block.constData() + i * TScheda::RecordSize);
+    }
+    archive.Close();
+    return statistics;
+}
+
+void ArchiveStatistics::add(const char *record)
+{
+    ++m_cards;
+    const bool forSale = m_forSaleRule.matches(record);
+    if (forSale)
+        ++m_forSale;
+
+    const QByteArrayView value = trimmedField(record, TScheda::Valore);
+    if (value.isEmpty()) {
+        ++m_emptyValues;
+    } else if (const std::optional<Cents> cents = valueCents(value)) {
+        m_total += *cents;
+        if (forSale)
+            m_totalForSale += *cents;
+    } else {
+        ++m_unreadableValues;
+    }
+
+    m_countries.add(trimmedField(record, TScheda::Paese));
+    m_conditions.add(trimmedField(record, TScheda::Stato));
+    if (const std::optional<int> d = decade(trimmedField(record, TScheda::Anno)))
+        ++m_decades[*d];
+    else
+        ++m_unknownYears;
+}
+
+QList<TextTally::Group> ArchiveStatistics::byCountry() const
+{
+    return m_countries.groups(ShownGroups, others(), notGiven());
+}
+
+QList<TextTally::Group> ArchiveStatistics::byCondition() const
+{
+    return m_conditions.groups(ShownGroups, others(), notGiven());
+}
+
+QList<TextTally::Group> ArchiveStatistics::byDecade() const
+{
+    QList<TextTally::Group> result;
+    for (auto d = m_decades.cbegin(); d != m_decades.cend(); ++d)
+        result.append({QStringLiteral("%1-%2").arg(d.key()).arg(d.key() + 9), d.value()});
+    if (m_unknownYears > 0)
+        result.append({QStringLiteral("Sconosciuto"), m_unknownYears});
+    return result;
+}
+
+std::optional<ArchiveStatistics::Cents> ArchiveStatistics::valueCents(QByteArrayView text)
+{
+    const std::optional<double> value = ValueText::toNumber(Cp1252::decode(text), QLatin1Char(','));
+    if (!value)
+        return std::nullopt;
+    // The amount the field shows, rounded to cents as it rounds.
+    const long double cents = std::round(static_cast<long double>(ValueText::RoundTo(*value, 2)) * 100);
+    if (!(std::fabs(cents) < ValueLimitCents))
+        return std::nullopt;
+    return static_cast<Cents>(cents);
+}
+
+std::optional<int> ArchiveStatistics::decade(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > 4)
+        return std::nullopt;
+    int year = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        year = year * 10 + (c - '0');
+    }
+    if (year == 0)
+        return std::nullopt;
+    return year / 10 * 10;
+}
+
+QString ArchiveStatistics::formatAmount(Cents cents)
+{
+    const bool negative = cents < 0;
+    unsigned __int128 rest = negative ? -static_cast<unsigned __int128>(cents) : static_cast<unsigned __int128>(cents);
+    const int fraction = int(rest % 100);
+    rest /= 100;
+    QString whole;
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0)
+            whole.prepend(QLatin1Char('.'));
+        whole.prepend(QLatin1Char(char('0' + int(rest % 10))));
+        rest /= 10;
+        ++digits;
+    } while (rest > 0);
+    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char(',')
+           + QStringLiteral("%1").arg(fraction, 2, 10, QLatin1Char('0'));
+}

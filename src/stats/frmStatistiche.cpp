@@ -1,0 +1,292 @@
+#include "frmStatistiche.h"
+
+#include "ArchiveStatistics.h"
+#include "CheckedFile.h"
+#include "Dialogs.h"
+#include "ListWindowLook.h"
+#include "ProcessFormats.h"
+#include "ReplaceQuestion.h"
+#include "TArchivio.h"
+#include "WaitCursor.h"
+#include "WindowBackground.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QBuffer>
+#include <QChart>
+#include <QChartView>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHorizontalBarSeries>
+#include <QImage>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QColor Slate(0x1B, 0x4A, 0x75);
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString euro(ArchiveStatistics::Cents cents)
+{
+    return utf8("€ ") + ArchiveStatistics::formatAmount(cents);
+}
+
+// A step between the value axis' ticks that is a whole number of cards and
+// a round figure (1, 2, 5, 10, 20, ...), about five ticks to the largest bar.
+qreal tickStep(qint64 largest)
+{
+    const double rough = std::max(1.0, double(largest) / 5);
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    for (double factor : {1.0, 2.0, 5.0}) {
+        if (factor * magnitude >= rough)
+            return factor * magnitude;
+    }
+    return 10 * magnitude;
+}
+
+// One bar per group; horizontal bars run from the largest group at the top.
+void fillChart(QChart *chart, QList<TextTally::Group> groups, bool horizontal)
+{
+    chart->removeAllSeries();
+    for (QAbstractAxis *axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+
+    // A horizontal chart lists its categories from the bottom up.
+    if (horizontal)
+        std::reverse(groups.begin(), groups.end());
+    auto *bars = new QBarSet(chart->title());
+    bars->setColor(WindowBackground::SteelBlue);
+    bars->setBorderColor(Slate);
+    bars->setLabelColor(Slate);
+    QStringList categories;
+    qint64 largest = 0;
+    for (const TextTally::Group &g : groups) {
+        // The axis keeps one category per text: a group that reads like
+        // another (a country typed "Altri") gets an invisible difference.
+        QString label = g.label;
+        while (categories.contains(label))
+            label += QChar(0x200B);
+        categories.append(label);
+        bars->append(qreal(g.count));
+        largest = std::max(largest, g.count);
+    }
+
+    QAbstractBarSeries *series = horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries)
+                                            : static_cast<QAbstractBarSeries *>(new QBarSeries);
+    series->append(bars);
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    chart->addSeries(series);
+
+    auto *names = new QBarCategoryAxis;
+    names->append(categories);
+    auto *counts = new QValueAxis;
+    const qreal step = tickStep(largest);
+    counts->setLabelFormat(QStringLiteral("%d"));
+    counts->setTickType(QValueAxis::TicksDynamic);
+    counts->setTickAnchor(0);
+    counts->setTickInterval(step);
+    // Room past the largest bar for its label.
+    counts->setRange(0, std::ceil((largest * 1.12 + 0.5) / step) * step);
+    if (!horizontal && categories.size() > 6)
+        names->setLabelsAngle(-90);
+    chart->addAxis(names, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
+    chart->addAxis(counts, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
+    series->attachAxis(names);
+    series->attachAxis(counts);
+}
+
+QChartView *chartView(const char *name, const QString &title, QWidget *parent)
+{
+    auto *chart = new QChart;
+    chart->setTitle(title);
+    chart->setTitleFont(QFont(QStringLiteral("Verdana"), 11, QFont::Bold));
+    chart->setTitleBrush(Slate);
+    chart->legend()->hide();
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    auto *view = new QChartView(chart, parent);
+    view->setObjectName(QLatin1String(name));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setBackgroundBrush(Qt::white);
+    view->setMinimumSize(360, 260);
+    return view;
+}
+
+// A figure of the totals: its caption above, the number in large type.
+QLabel *addFigure(QGridLayout *grid, int column, const char *name, const QString &caption)
+{
+    auto *title = new QLabel(caption);
+    title->setFont(QFont(QStringLiteral("Tahoma"), 10, QFont::Bold));
+    title->setStyleSheet(QStringLiteral("color: #1B4A75;"));
+    auto *figure = new QLabel;
+    figure->setObjectName(QLatin1String(name));
+    figure->setFont(QFont(QStringLiteral("Verdana"), 18, QFont::Bold));
+    figure->setStyleSheet(QStringLiteral("color: #2F6EA5;"));
+    figure->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(title, 0, column);
+    grid->addWidget(figure, 1, column);
+    return figure;
+}
+
+QString missingValues(const ArchiveStatistics &s)
+{
+    if (s.emptyValues() == 0 && s.unreadableValues() == 0)
+        return {};
+    return utf8("Valori stimati vuoti: %1; non leggibili come numero: %2. Nei totali contano come 0,00.")
+        .arg(QLocale().toString(s.emptyValues()), QLocale().toString(s.unreadableValues()));
+}
+}  // namespace
+
+frmStatistiche::frmStatistiche(const AppContext &context, const QString &archivePath, const QString &archiveName,
+                               QWidget *parent)
+    : QDialog(parent), m_context(context), m_archivePath(archivePath)
+{
+    ProcessFormats::apply();
+    setObjectName(QStringLiteral("frmStatistiche"));
+    setWindowTitle(QStringLiteral(" Statistiche - %1").arg(archiveName));
+    resize(1180, 780);
+    WindowBackground::apply(this);
+
+    auto *charts = new QGridLayout;
+    charts->setSpacing(10);
+    charts->addWidget(buildChartPanel(chtPaesi, {"chtPaesi", "btnSalvaPaesi", QStringLiteral("Schede per paese di emissione"),
+                                                 QStringLiteral("Schede per paese.png")}),
+                      0, 0, 2, 1);
+    charts->addWidget(buildChartPanel(chtDecenni, {"chtDecenni", "btnSalvaDecenni",
+                                                   QStringLiteral("Schede per decennio di emissione"),
+                                                   QStringLiteral("Schede per decennio.png")}),
+                      0, 1);
+    charts->addWidget(buildChartPanel(chtStati, {"chtStati", "btnSalvaStati",
+                                                 QStringLiteral("Schede per stato di conservazione"),
+                                                 QStringLiteral("Schede per stato di conservazione.png")}),
+                      1, 1);
+    charts->setColumnStretch(0, 1);
+    charts->setColumnStretch(1, 1);
+
+    QPushButton *btnChiudi = ListWindowLook::button("btnChiudi", QStringLiteral("Chiudi"), "close", this);
+    connect(btnChiudi, &QPushButton::clicked, this, &QDialog::close);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(btnChiudi);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+    layout->addWidget(buildTotals());
+    layout->addLayout(charts, 1);
+    layout->addLayout(bottom);
+}
+
+QWidget *frmStatistiche::buildTotals()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("panTotali"));
+    ListWindowLook::applyPanel(panel);
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(16, 10, 16, 10);
+    grid->setHorizontalSpacing(24);
+    lblSchede = addFigure(grid, 0, "lblSchede", QStringLiteral("Schede in archivio"));
+    lblInVendita = addFigure(grid, 1, "lblInVendita", QStringLiteral("Schede in vendita"));
+    lblValoreTotale = addFigure(grid, 2, "lblValoreTotale", QStringLiteral("Valore stimato totale"));
+    lblValoreInVendita = addFigure(grid, 3, "lblValoreInVendita", QStringLiteral("Valore stimato in vendita"));
+    lblSenzaValore = new QLabel(panel);
+    lblSenzaValore->setObjectName(QStringLiteral("lblSenzaValore"));
+    lblSenzaValore->setFont(QFont(QStringLiteral("Tahoma"), 10));
+    lblSenzaValore->setStyleSheet(QStringLiteral("color: #1B4A75; font-style: italic;"));
+    lblSenzaValore->setWordWrap(true);
+    grid->addWidget(lblSenzaValore, 2, 0, 1, 4);
+    return panel;
+}
+
+QWidget *frmStatistiche::buildChartPanel(QChartView *&view, const ChartPlace &place)
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QLatin1String(place.chart) + QStringLiteral("Pannello"));
+    ListWindowLook::applyPanel(panel);
+    view = chartView(place.chart, place.title, panel);
+    QPushButton *save = ListWindowLook::button(place.button, QStringLiteral("Salva immagine..."), "photo-save", panel);
+    connect(save, &QPushButton::clicked, this,
+            [this, shown = view, file = place.offeredFile] { saveChart(shown, file); });
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(save);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->addWidget(view, 1);
+    column->addLayout(row);
+    return panel;
+}
+
+void frmStatistiche::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        readArchive();
+}
+
+void frmStatistiche::readArchive()
+{
+    std::optional<ArchiveStatistics> statistics;
+    try {
+        const WaitCursor wait;
+        statistics = ArchiveStatistics::scan(m_archivePath);
+    } catch (const ArchiveAccessError &) {
+        m_context.dialogs->notice(this, Dialogs::Icon::Error, ArchiveAccessError::message());
+        // Figures of part of the archive would mislead: the window goes.
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
+    }
+    showFigures(*statistics);
+}
+
+void frmStatistiche::showFigures(const ArchiveStatistics &s)
+{
+    lblSchede->setText(QLocale().toString(s.cards()));
+    lblInVendita->setText(QLocale().toString(s.cardsForSale()));
+    lblValoreTotale->setText(euro(s.totalValue()));
+    lblValoreInVendita->setText(euro(s.valueForSale()));
+    lblSenzaValore->setText(missingValues(s));
+    lblSenzaValore->setVisible(!lblSenzaValore->text().isEmpty());
+    fillChart(chtPaesi->chart(), s.byCountry(), true);
+    fillChart(chtDecenni->chart(), s.byDecade(), false);
+    fillChart(chtStati->chart(), s.byCondition(), true);
+}
+
+void frmStatistiche::saveChart(QChartView *view, const QString &offeredFile)
+{
+    const QString path = m_context.dialogs->saveFileNameNoOverwriteCheck(
+        this, QStringLiteral("Selezionare la cartella in cui si desidera salvare l'immagine Png."), offeredFile,
+        QStringLiteral("Immagine Png (*.png)"));
+    if (path.isEmpty() || !ReplaceQuestion::allows(*m_context.dialogs, this, path))
+        return;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (view->grab().toImage().save(&buffer, "PNG") && CheckedFile::replace(path, png))
+        return;
+    m_context.dialogs->notice(
+        this, Dialogs::Icon::Error,
+        utf8("Attenzione: non è stato possibile salvare l'immagine nel file \"%1\".\r\n\r\n"
+             "Accertarsi di possedere i privilegi di scrittura nella cartella scelta e che il disco non sia pieno.")
+            .arg(QFileInfo(path).fileName()));
+}

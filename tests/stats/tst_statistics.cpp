@@ -1,0 +1,304 @@
+#include "ArchiveStatistics.h"
+#include "Cp1252.h"
+#include "StatsFixture.h"
+#include "TArchivio.h"
+#include "TestFiles.h"
+#include "ValueText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+#include <memory>
+
+using Group = TextTally::Group;
+using StatsFixture::card;
+
+// Found by QCOMPARE's list comparison for the group that differs.
+char *toString(const TextTally::Group &g)
+{
+    return qstrdup(QStringLiteral("%1=%2").arg(g.label).arg(g.count).toUtf8().constData());
+}
+
+class tst_Statistics : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void valueShapes_data();
+    void valueShapes();
+    void knownSums();
+    void emptyArchive();
+    void unreachableArchive();
+
+    void groupsTopAndOthers_data();
+    void groupsTopAndOthers();
+    void groupsIgnoreCase();
+    void decade_data();
+    void decade();
+    void decadesInOrder();
+    void formatAmount_data();
+    void formatAmount();
+
+private:
+    QString archivePath() const { return m_dir->filePath(QStringLiteral("Banconote.nmt")); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_Statistics::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_Statistics::valueShapes_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("kind");  // amount, empty, unreadable
+    QTest::addColumn<qint64>("cents");
+
+    // Every shape the value field reads, as it rounds them.
+    QTest::newRow("two decimals") << QByteArray("12,50") << "amount" << 1250LL;
+    QTest::newRow("whole") << QByteArray("12") << "amount" << 1200LL;
+    QTest::newRow("one decimal") << QByteArray("12,5") << "amount" << 1250LL;
+    QTest::newRow("leading zeros") << QByteArray("0012,5") << "amount" << 1250LL;
+    QTest::newRow("no whole part") << QByteArray(",5") << "amount" << 50LL;
+    QTest::newRow("trailing comma") << QByteArray("5,") << "amount" << 500LL;
+    QTest::newRow("lone comma") << QByteArray(",") << "amount" << 0LL;
+    QTest::newRow("rounds up") << QByteArray("12,346") << "amount" << 1235LL;
+    QTest::newRow("exact half up") << QByteArray("0,125") << "amount" << 13LL;
+    QTest::newRow("double below the half") << QByteArray("0,015") << "amount" << 1LL;
+    QTest::newRow("rounds to zero") << QByteArray("0,004") << "amount" << 0LL;
+    QTest::newRow("twelve nines") << QByteArray("999999999999") << "amount" << 99999999999900LL;
+    QTest::newRow("leading blanks") << QByteArray("  7,1") << "amount" << 710LL;
+    QTest::newRow("negative") << QByteArray("-5,5") << "amount" << -550LL;
+    QTest::newRow("plus sign") << QByteArray("+3") << "amount" << 300LL;
+    QTest::newRow("exponent") << QByteArray("1,5E2") << "amount" << 15000LL;
+    QTest::newRow("negative exponent") << QByteArray("125e-3") << "amount" << 13LL;
+    QTest::newRow("zero") << QByteArray("0,00") << "amount" << 0LL;
+    // Nothing written.
+    QTest::newRow("empty") << QByteArray("") << "empty" << 0LL;
+    QTest::newRow("blanks only") << QByteArray("   ") << "empty" << 0LL;
+    // Texts the field turns into "0,00".
+    QTest::newRow("thousands and decimal comma") << QByteArray("1.250,00") << "unreadable" << 0LL;
+    QTest::newRow("full stop") << QByteArray("12.5") << "unreadable" << 0LL;
+    QTest::newRow("two commas") << QByteArray("1,2,3") << "unreadable" << 0LL;
+    QTest::newRow("letters") << QByteArray("dodici") << "unreadable" << 0LL;
+    QTest::newRow("euro sign") << QByteArray("\x80 12") << "unreadable" << 0LL;
+    QTest::newRow("sign alone") << QByteArray("-") << "unreadable" << 0LL;
+    QTest::newRow("tab inside") << QByteArray("1\t2") << "unreadable" << 0LL;
+    QTest::newRow("overflowing exponent") << QByteArray("1e999") << "unreadable" << 0LL;
+    QTest::newRow("beyond any banknote") << QByteArray("1e13") << "unreadable" << 0LL;
+}
+
+void tst_Statistics::valueShapes()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, kind);
+    QFETCH(qint64, cents);
+
+    ArchiveStatistics s;
+    const TScheda c = StatsFixture::withRaw(card(QStringLiteral("Italia"), QStringLiteral("1960"), {}, {}, true),
+                                            TScheda::Valore, stored);
+    s.add(c.bytes().constData());
+    // A second card of known value: the sums add up, whatever the first held.
+    s.add(card(QStringLiteral("Italia"), QStringLiteral("1960"), QStringLiteral("1,00"), {}).bytes().constData());
+
+    QCOMPARE(s.cards(), 2);
+    QCOMPARE(qint64(s.totalValue()), cents + 100);
+    QCOMPARE(qint64(s.valueForSale()), cents);
+    QCOMPARE(s.emptyValues(), kind == QLatin1String("empty") ? 1 : 0);
+    QCOMPARE(s.unreadableValues(), kind == QLatin1String("unreadable") ? 1 : 0);
+    if (kind == QLatin1String("amount")) {
+        // The very amount the value field shows for the text, thousands aside.
+        const QString shown = ValueText::normalised(Cp1252::decode(stored), QLatin1Char(','));
+        QCOMPARE(ArchiveStatistics::formatAmount(cents).remove(QLatin1Char('.')), shown);
+    }
+}
+
+void tst_Statistics::knownSums()
+{
+    using StatsFixture::withRaw;
+    const QList<TScheda> cards = {
+        card(QStringLiteral("Italia"), QStringLiteral("1969"), QStringLiteral("12,50"), QStringLiteral("FDS"), true),
+        card(QStringLiteral("Francia"), QStringLiteral("1975"), QStringLiteral("1250"), QStringLiteral("SPL"), false),
+        card(QStringLiteral("italia"), QStringLiteral("1961"), QStringLiteral("0,125"), QStringLiteral("FDS"), true),
+        card(QStringLiteral("Svizzera"), QStringLiteral("2001"), QString(), QStringLiteral("BB"), false),
+        card(QStringLiteral("Italia"), QStringLiteral("19?"), QStringLiteral("1.250,00"), QStringLiteral("fds"), true),
+        // The for-sale list takes every card whose flag is not "No", an empty one too.
+        withRaw(card(QStringLiteral("Francia"), QString(), QStringLiteral("99,99"), QString()), TScheda::InVendita, {}),
+    };
+    QVERIFY(StatsFixture::writeArchive(archivePath(), cards));
+    // Bytes of an incomplete last record are not a card.
+    QFile tail(archivePath());
+    QVERIFY(tail.open(QIODevice::Append));
+    QCOMPARE(tail.write(QByteArray(100, 'x')), 100);
+    tail.close();
+
+    const ArchiveStatistics s = ArchiveStatistics::scan(archivePath());
+    QCOMPARE(s.cards(), 6);
+    QCOMPARE(s.cardsForSale(), 4);
+    QCOMPARE(ArchiveStatistics::formatAmount(s.totalValue()), QStringLiteral("1.362,62"));
+    QCOMPARE(ArchiveStatistics::formatAmount(s.valueForSale()), QStringLiteral("112,62"));
+    QCOMPARE(s.emptyValues(), 1);
+    QCOMPARE(s.unreadableValues(), 1);
+    QCOMPARE(s.byCountry(), (QList<Group>{{QStringLiteral("Italia"), 3}, {QStringLiteral("Francia"), 2},
+                                          {QStringLiteral("Svizzera"), 1}}));
+    QCOMPARE(s.byDecade(), (QList<Group>{{QStringLiteral("1960-1969"), 2}, {QStringLiteral("1970-1979"), 1},
+                                         {QStringLiteral("2000-2009"), 1}, {QStringLiteral("Sconosciuto"), 2}}));
+    QCOMPARE(s.byCondition(), (QList<Group>{{QStringLiteral("FDS"), 3}, {QStringLiteral("BB"), 1},
+                                            {QStringLiteral("Non indicato"), 1}, {QStringLiteral("SPL"), 1}}));
+}
+
+void tst_Statistics::emptyArchive()
+{
+    const ArchiveStatistics s = ArchiveStatistics::scan(archivePath());
+    // A missing archive is created empty, as every window opens it.
+    QVERIFY(QFile::exists(archivePath()));
+    QCOMPARE(QFile(archivePath()).size(), 0);
+    QCOMPARE(s.cards(), 0);
+    QCOMPARE(s.cardsForSale(), 0);
+    QCOMPARE(ArchiveStatistics::formatAmount(s.totalValue()), QStringLiteral("0,00"));
+    QCOMPARE(ArchiveStatistics::formatAmount(s.valueForSale()), QStringLiteral("0,00"));
+    QCOMPARE(s.emptyValues() + s.unreadableValues(), 0);
+    QVERIFY(s.byCountry().isEmpty());
+    QVERIFY(s.byDecade().isEmpty());
+    QVERIFY(s.byCondition().isEmpty());
+}
+
+void tst_Statistics::unreachableArchive()
+{
+    // A folder where the archive should be cannot be opened as one.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Banconote.nmt")));
+    QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, ArchiveStatistics::scan(archivePath()));
+}
+
+void tst_Statistics::groupsTopAndOthers_data()
+{
+    QTest::addColumn<int>("countries");
+    QTest::addColumn<int>("groups");
+    QTest::addColumn<qint64>("others");  // cards in "Altri"; -1 for no such group
+
+    QTest::newRow("one") << 1 << 1 << -1LL;
+    QTest::newRow("fifteen, all shown") << 15 << 15 << -1LL;
+    QTest::newRow("sixteen, the last in Altri") << 16 << 16 << 1LL;
+    QTest::newRow("twenty, five in Altri") << 20 << 16 << 15LL;  // countries 5 to 1 cards each
+}
+
+void tst_Statistics::groupsTopAndOthers()
+{
+    QFETCH(int, countries);
+    QFETCH(int, groups);
+    QFETCH(qint64, others);
+
+    // Country k has k cards; they arrive in mixed order.
+    ArchiveStatistics s;
+    for (int round = countries; round >= 1; --round) {
+        for (int k = 1; k <= countries; ++k) {
+            if (k >= round)
+                s.add(card(QStringLiteral("Paese %1").arg(k, 2, 10, QLatin1Char('0')), QStringLiteral("1990"),
+                           QStringLiteral("1"), {})
+                          .bytes()
+                          .constData());
+        }
+    }
+    const QList<Group> shown = s.byCountry();
+    QCOMPARE(shown.size(), groups);
+    // Most cards first.
+    QCOMPARE(shown.first(), (Group{QStringLiteral("Paese %1").arg(countries, 2, 10, QLatin1Char('0')), countries}));
+    for (int i = 1; i < std::min<int>(shown.size(), ArchiveStatistics::ShownGroups); ++i)
+        QVERIFY(shown[i - 1].count > shown[i].count);
+    if (others < 0) {
+        QVERIFY(shown.last().label != QLatin1String("Altri"));
+    } else {
+        QCOMPARE(shown.last(), (Group{QStringLiteral("Altri"), others}));
+    }
+    qint64 total = 0;
+    for (const Group &g : shown)
+        total += g.count;
+    QCOMPARE(total, s.cards());
+}
+
+void tst_Statistics::groupsIgnoreCase()
+{
+    TextTally tally;
+    for (const char *text : {"Italia", "ITALIA", "Francia", "italia", "ITALIA", "FRANCIA", "", "NON INDICATO", "Citt\xe0 del Vaticano",
+                             "CITT\xc0 DEL VATICANO", "Citt\xe0 del Vaticano", "Belgio"})
+        tally.add(QByteArrayView(text));
+    const QList<Group> expected = {
+        // The spelling most cards use; among equals the first seen.
+        {QStringLiteral("ITALIA"), 4},
+        {QString::fromUtf8("Città del Vaticano"), 3},
+        {QStringLiteral("Francia"), 2},
+        // Cards without a text, and one that spells out the same.
+        {QStringLiteral("Non indicato"), 2},
+        {QStringLiteral("Belgio"), 1},
+    };
+    QCOMPARE(tally.groups(15, QStringLiteral("Altri"), QStringLiteral("Non indicato")), expected);
+    // Grouping again gives the same groups.
+    QCOMPARE(tally.groups(2, QStringLiteral("Altri"), QStringLiteral("Non indicato")),
+             (QList<Group>{expected[0], expected[1], {QStringLiteral("Altri"), 5}}));
+}
+
+void tst_Statistics::decade_data()
+{
+    QTest::addColumn<QByteArray>("year");
+    QTest::addColumn<int>("decade");  // -1: unknown
+
+    QTest::newRow("end of a decade") << QByteArray("1969") << 1960;
+    QTest::newRow("start of a decade") << QByteArray("1900") << 1900;
+    QTest::newRow("this century") << QByteArray("2024") << 2020;
+    QTest::newRow("short year") << QByteArray("5") << 0;
+    QTest::newRow("three digits") << QByteArray("987") << 980;
+    QTest::newRow("leading zero") << QByteArray("0987") << 980;
+    QTest::newRow("year zero") << QByteArray("0") << -1;
+    QTest::newRow("empty") << QByteArray("") << -1;
+    QTest::newRow("question mark") << QByteArray("19?") << -1;
+    QTest::newRow("letters") << QByteArray("XIX") << -1;
+    QTest::newRow("sign") << QByteArray("-500") << -1;
+    QTest::newRow("inner blank") << QByteArray("19 6") << -1;
+}
+
+void tst_Statistics::decade()
+{
+    QFETCH(QByteArray, year);
+    QFETCH(int, decade);
+    QCOMPARE(ArchiveStatistics::decade(year).value_or(-1), decade);
+}
+
+void tst_Statistics::decadesInOrder()
+{
+    ArchiveStatistics s;
+    for (const char *year : {"1989", "", "1920", "1981", "abcd", "850"})
+        s.add(StatsFixture::withRaw(TScheda(), TScheda::Anno, year).bytes().constData());
+    QCOMPARE(s.byDecade(), (QList<Group>{{QStringLiteral("850-859"), 1},
+                                         {QStringLiteral("1920-1929"), 1},
+                                         {QStringLiteral("1980-1989"), 2},
+                                         {QStringLiteral("Sconosciuto"), 2}}));
+}
+
+void tst_Statistics::formatAmount_data()
+{
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("zero") << 0LL << "0,00";
+    QTest::newRow("cents only") << 5LL << "0,05";
+    QTest::newRow("below a thousand") << 99999LL << "999,99";
+    QTest::newRow("a thousand") << 100000LL << "1.000,00";
+    QTest::newRow("millions") << 123456789LL << "1.234.567,89";
+    QTest::newRow("negative") << -123456LL << "-1.234,56";
+    QTest::newRow("largest 64-bit") << std::numeric_limits<qint64>::max() << "92.233.720.368.547.758,07";
+}
+
+void tst_Statistics::formatAmount()
+{
+    QFETCH(qint64, cents);
+    QFETCH(QString, shown);
+    QCOMPARE(ArchiveStatistics::formatAmount(cents), shown);
+}
+
+QTEST_GUILESS_MAIN(tst_Statistics)
+#include "tst_statistics.moc"
