@@ -6,12 +6,14 @@
 #include <limits>
 
 namespace {
+// Lines end with LF, CR LF or, in old files, CR alone.
 int lineCount(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return 0;
-    const auto breaks = std::count(bytes.begin(), bytes.end(), '\n');
-    return int(std::min<qsizetype>(breaks + (bytes.endsWith('\n') ? 0 : 1), std::numeric_limits<int>::max()));
+    const qsizetype breaks = std::max(bytes.count('\n'), bytes.count('\r'));
+    const bool lastEnds = bytes.endsWith('\n') || bytes.endsWith('\r');
+    return int(std::min<qsizetype>(breaks + (lastEnds ? 0 : 1), std::numeric_limits<int>::max()));
 }
 }  // namespace
 

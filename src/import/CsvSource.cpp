@@ -100,7 +100,7 @@ CsvSource CsvSource::load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failed(Failure::Unreadable);
-    const QByteArray content = file.read(MaxBytes + 1);
+    const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return failed(Failure::Unreadable);
     if (content.size() > MaxBytes)

@@ -100,6 +100,7 @@ private slots:
     void unusableFiles_data();
     void unusableFiles();
     void missingOrFolderIsUnreadable();
+    void tooLargeIsNotRead();
     void delimiter_data();
     void delimiter();
 
@@ -154,6 +155,8 @@ void tst_CardImport::records_data()
     QTest::newRow("comma, LF") << utf8("a,b\n1,2\n") << ',' << QStringList{"1: a|b", "2: 1|2"};
     QTest::newRow("CR LF, no final break") << utf8("a,b\r\n1,2\r\n3,4") << ','
                                            << QStringList{"1: a|b", "2: 1|2", "3: 3|4"};
+    QTest::newRow("CR alone ends a line") << utf8("a,b\r1,2\r\r3,4\r") << ','
+                                          << QStringList{"1: a|b", "2: 1|2", "4: 3|4"};
     QTest::newRow("semicolon, decimal comma") << utf8("Valore;Note\n12,50;x\n") << ';'
                                               << QStringList{"1: Valore|Note", "2: 12,50|x"};
     QTest::newRow("tab, empty and spaced cells") << utf8("a\tb\tc\n 1 \t\tz y\n") << '\t'
@@ -234,6 +237,16 @@ void tst_CardImport::missingOrFolderIsUnreadable()
     WithoutPermissionOverride asUser;
     QCOMPARE(CsvSource::load(path).failure(), CsvSource::Failure::Unreadable);
 #endif
+}
+
+void tst_CardImport::tooLargeIsNotRead()
+{
+    // Sparse: nothing of it is ever on disk or in memory.
+    QFile file(m_dir->filePath(QStringLiteral("large.csv")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(CsvSource::MaxBytes + 1));
+    file.close();
+    QCOMPARE(CsvSource::load(file.fileName()).failure(), CsvSource::Failure::TooLarge);
 }
 
 void tst_CardImport::delimiter_data()
