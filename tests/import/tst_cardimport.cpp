@@ -1,3 +1,4 @@
+#include "ArchiveCards.h"
 #include "CardImport.h"
 #include "ColumnMatcher.h"
 #include "CsvReader.h"
@@ -34,29 +35,6 @@ QStringList readAll(const QByteArray &content, char delimiter)
     while (reader.next(record))
         records << describe(record);
     return records;
-}
-
-// A card as "Field=text" for every field that is not empty, and its flag.
-QStringList describe(const TScheda &card)
-{
-    QStringList fields;
-    for (int f = 0; f < TScheda::FieldCount; ++f) {
-        const QString text = card.text(Field(f));
-        if (f == TScheda::InVendita ? text != QLatin1String("No") : !text.isEmpty())
-            fields << QLatin1String(TScheda::Fields[f].name) + QLatin1Char('=') + text;
-    }
-    return fields;
-}
-
-QList<QStringList> cardsIn(const QString &archivePath)
-{
-    QList<QStringList> cards;
-    TArchivio archive;
-    archive.OpenOrCreate(archivePath);
-    while (!archive.AtEnd())
-        cards << describe(TScheda(archive.ReadNext()));
-    archive.Close();
-    return cards;
 }
 
 QStringList problemTexts(const QList<ImportProblem> &problems)

@@ -1,4 +1,5 @@
 #include "AppContext.h"
+#include "ArchiveCards.h"
 #include "ImportPreviewModel.h"
 #include "RecordingShellOpener.h"
 #include "ScriptedDialogs.h"
@@ -40,26 +41,6 @@ const QString kImportNoSelection = QStringLiteral(
 const QString kAccess = QStringLiteral(
     "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\rAccertarsi di possedere i privilegi di "
     "scrittura nella cartella di installazione del programma.");
-
-// Every field of every card of the archive, as "Field=text" for those not empty.
-QList<QStringList> cardsIn(const QString &archivePath)
-{
-    QList<QStringList> cards;
-    TArchivio archive;
-    archive.OpenOrCreate(archivePath);
-    while (!archive.AtEnd()) {
-        const TScheda card(archive.ReadNext());
-        QStringList fields;
-        for (int f = 0; f < TScheda::FieldCount; ++f) {
-            const QString text = card.text(TScheda::Field(f));
-            if (f == TScheda::InVendita ? text != QLatin1String("No") : !text.isEmpty())
-                fields << QLatin1String(TScheda::Fields[f].name) + QLatin1Char('=') + text;
-        }
-        cards << fields;
-    }
-    archive.Close();
-    return cards;
-}
 
 }  // namespace
 
