@@ -6,6 +6,7 @@
 #include "ExportModel.h"
 #include "ImportPreviewModel.h"
 #include "TArchivio.h"
+#include "WaitCursor.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -272,7 +273,10 @@ void frmImportaSchede::loadFile(const QString &path)
     prgImporta->setValue(0);
     lblEsito->clear();
 
-    const CsvSource source = CsvSource::load(path);
+    const CsvSource source = [&] {
+        const WaitCursor reading;
+        return CsvSource::load(path);
+    }();
     if (!source.isValid()) {
         setRunning(false);
         m_context.dialogs->notice(this, Dialogs::Icon::Warning, failureText(source.failure()));
