@@ -189,7 +189,8 @@ void tst_CardImport::unusableFiles_data()
     QTest::newRow("no bytes") << QByteArray() << empty;
     QTest::newRow("a byte-order mark alone") << Bom << empty;
     QTest::newRow("blank lines only") << utf8(" \r\n\t\n") << empty;
-    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24) << notText;
+    static const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
+    QTest::newRow("a picture") << QByteArray(png, sizeof png - 1) << notText;
     QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "a\0,\0b\0", 8) << notText;
     QTest::newRow("control bytes without a NUL") << QByteArray(200, '\x01') + "a,b\n" << notText;
 }
