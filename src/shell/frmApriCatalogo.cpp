@@ -8,6 +8,7 @@
 #include "RewriteJournal.h"
 #include "TextRules.h"
 #include "frmGuida.h"
+#include "frmImportaSchede.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -30,6 +31,11 @@ const QString kDeleteQuestion = QStringLiteral(
 const QString kDeleted = QStringLiteral("L'archivio di banconote è stato eliminato con successo.");
 const QString kNotDeleted =
     QStringLiteral("Attenzione: non è stato possibile eliminare l'archivio di banconote selezionato.");
+const QString kImportEmptyList =
+    QStringLiteral("Attenzione: l'elenco non contiene nessun archivio in cui importare le schede.");
+const QString kImportNoSelection = QStringLiteral(
+    "Attenzione: selezionare dall'elenco l'archivio in cui importare le schede prima di premere il pulsante "
+    "Importa schede.");
 // The focus frame only on a selected row: on a row that is merely current it
 // looks like a choice, which Open then refuses.
 class SelectedFocusDelegate : public QStyledItemDelegate {
@@ -102,10 +108,16 @@ void frmApriCatalogo::buildLayout()
     QPushButton *btnApri = ShellLook::button(QStringLiteral("btnApri"), QStringLiteral("Apri archivio"),
                                              QStringLiteral(":/icons/open-archive.svg"), p);
     btnApri->setGeometry(540, 488, 180, 48);
+    QPushButton *btnImportaSchede = ShellLook::button(QStringLiteral("btnImportaSchede"),
+                                                      QStringLiteral("Importa schede"),
+                                                      QStringLiteral(":/icons/import.svg"), p);
+    btnImportaSchede->setToolTip(QStringLiteral("Aggiunge all'archivio selezionato le schede di un file CSV"));
+    btnImportaSchede->setGeometry(110, 488, 200, 48);
 
     connect(btnElimina, &QAbstractButton::clicked, this, &frmApriCatalogo::btnEliminaClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &QWidget::close);
     connect(btnApri, &QPushButton::clicked, this, &frmApriCatalogo::btnApriClick);
+    connect(btnImportaSchede, &QPushButton::clicked, this, &frmApriCatalogo::btnImportaSchedeClick);
     connect(lstFiles, &QListWidget::itemDoubleClicked, this, &frmApriCatalogo::btnApriClick);
     lstFiles->installEventFilter(this);
 }
@@ -146,6 +158,21 @@ void frmApriCatalogo::btnApriClick()
     lblFile->setText(m_context.path(selectedEntry()));
     lblMemory->setText(QString::fromLatin1(EditorTag));
     close();
+}
+
+void frmApriCatalogo::btnImportaSchedeClick()
+{
+    if (lstFiles->count() == 0) {
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kImportEmptyList);
+        return;
+    }
+    const QString entry = selectedEntry();
+    if (entry.isEmpty()) {
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kImportNoSelection);
+        return;
+    }
+    frmImportaSchede::importInto(m_context, this, m_context.path(entry),
+                                 entry.chopped(ArchiveCatalogue::Extension.size()));
 }
 
 void frmApriCatalogo::btnEliminaClick()

@@ -33,6 +33,7 @@ private:
     QString selectedEntry() const;
     void btnApriClick();
     void btnEliminaClick();
+    void btnImportaSchedeClick();
 
     AppContext m_context;
     QListWidget *lstFiles;

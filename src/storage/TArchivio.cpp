@@ -95,18 +95,18 @@ private:
     bool m_locked = false;
 };
 
-// Writes the record after the last whole card under the append lock; gives the new
-// card's number, or 0 when any step failed.
-qint64 appendLocked(QFile &file, const QByteArray &record)
+// Writes whole records after the last whole card under the append lock; gives the
+// number of the last new card, or 0 when any step failed.
+qint64 appendLocked(QFile &file, const QByteArray &records)
 {
     AppendLock lock(file);
     if (!lock.locked())
         return 0;
     // Measured under the lock: a partial record left by a crash is overwritten.
     const qint64 count = file.size() / RecordSize;
-    if (!file.seek(count * RecordSize) || file.write(record) != RecordSize || !syncToDisk(file))
+    if (!file.seek(count * RecordSize) || file.write(records) != records.size() || !syncToDisk(file))
         return 0;
-    return count + 1;
+    return count + records.size() / RecordSize;
 }
 
 bool writeAt(QFile &file, qint64 n, const QByteArray &record)
@@ -266,15 +266,22 @@ void TArchivio::WriteCard(qint64 n, const QByteArray &record)
 
 qint64 TArchivio::AppendCard(const QByteArray &record)
 {
-    if (!m_file || record.size() != RecordSize)
+    if (record.size() != RecordSize)
+        fail();
+    return AppendCards(record);
+}
+
+qint64 TArchivio::AppendCards(const QByteArray &records)
+{
+    if (!m_file || records.isEmpty() || records.size() % RecordSize != 0)
         fail();
     m_ahead.clear();
     // The lock is let go before a failure closes the file, never after.
-    const qint64 number = appendLocked(*m_file, record);
-    if (number == 0)
+    const qint64 last = appendLocked(*m_file, records);
+    if (last == 0)
         fail();
-    m_position = number;
-    return number;
+    m_position = last;
+    return last;
 }
 
 void TArchivio::Close()

@@ -34,6 +34,9 @@ public:
     bool AtEnd();
     void WriteCard(qint64 n, const QByteArray &record);
     qint64 AppendCard(const QByteArray &record);
+    // Several whole records one after another, under one lock and one sync;
+    // gives the number of the last new card.
+    qint64 AppendCards(const QByteArray &records);
     void Close();
 
     qint64 position() const { return m_position; }

@@ -94,6 +94,7 @@ private slots:
     void append_data();
     void append();
     void appendOverwritesPartialRecord();
+    void appendSeveralCards();
     void writeCardLeavesOtherCards();
     void interruptedRewriteIsCompleted_data();
     void interruptedRewriteIsCompleted();
@@ -203,6 +204,18 @@ void TestArchivio::appendOverwritesPartialRecord()
     QCOMPARE(archive.AppendCard(cardBytes(9)), qint64(3));
     archive.Close();
     QCOMPARE(readFile(archivePath()), cards(1, 2) + cardBytes(9));
+}
+
+void TestArchivio::appendSeveralCards()
+{
+    writeFile(archivePath(), cards(1, 2) + cardBytes(3).left(1000));
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    QCOMPARE(archive.AppendCards(cards(10, 13)), qint64(6));
+    QCOMPARE(archive.position(), qint64(6));
+    QCOMPARE(archive.AppendCards(cardBytes(20)), qint64(7));
+    archive.Close();
+    QCOMPARE(readFile(archivePath()), cards(1, 2) + cards(10, 13) + cardBytes(20));
 }
 
 void TestArchivio::writeCardLeavesOtherCards()
@@ -359,6 +372,9 @@ void TestArchivio::refusedOperations_data()
     QTest::newRow("write a short record")
         << Operation([](TArchivio &a) { a.WriteCard(2, cardBytes(9).left(100)); });
     QTest::newRow("append a long record") << Operation([](TArchivio &a) { a.AppendCard(cardBytes(9) + "x"); });
+    QTest::newRow("append cards and part of one")
+        << Operation([](TArchivio &a) { a.AppendCards(cards(6, 7) + "x"); });
+    QTest::newRow("append no cards") << Operation([](TArchivio &a) { a.AppendCards(QByteArray()); });
     QTest::newRow("read next at the end") << Operation([](TArchivio &a) {
         a.ReadCard(5);
         a.ReadNext();

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "CsvReader.h"
+#include "RowConverter.h"
+
+#include <QList>
+#include <QString>
+
+// Appends the cards of a file to an archive a batch of rows at a time, so that
+// a window can show the progress and stop between two batches; the cards of
+// the batches done stay in the archive. The first record is the header.
+class CardImport {
+public:
+    CardImport(const CsvSource &source, char delimiter, const QList<int> &fieldOfColumn,
+               const QString &archivePath);
+
+    // Reads up to `rows` more rows and appends their cards under one append
+    // lock; false once the file is read through. An archive failure throws
+    // ArchiveAccessError and leaves the cards of earlier batches appended.
+    bool step(int rows);
+
+    bool finished() const { return m_finished; }
+    qint64 appended() const { return m_appended; }
+    const QList<ImportProblem> &problems() const { return m_problems; }
+    // Lines of the file read so far, out of totalLines(), for a progress bar.
+    int linesRead() const { return m_finished ? m_totalLines : m_linesRead; }
+    int totalLines() const { return m_totalLines; }
+
+private:
+    void append(const QByteArray &records, const QList<ImportProblem> &problems);
+
+    CsvReader m_reader;
+    RowConverter m_converter;
+    QString m_archivePath;
+    bool m_headerSkipped = false;
+    bool m_finished = false;
+    qint64 m_appended = 0;
+    int m_linesRead = 0;
+    int m_totalLines = 0;
+    QList<ImportProblem> m_problems;
+};

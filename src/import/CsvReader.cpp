@@ -1,0 +1,107 @@
+#include "CsvReader.h"
+
+#include <csv.h>
+
+#include <new>
+
+namespace {
+// Bytes handed to the parser at once.
+constexpr qint64 Chunk = 64 * 1024;
+
+// Only the space is trimmed around an unquoted cell: a tab may be the delimiter.
+int isSpace(unsigned char c)
+{
+    return c == ' ';
+}
+
+// Line breaks inside a quoted cell: CR LF, CR or LF each end one line.
+int lineBreaks(const char *data, qsizetype size)
+{
+    int breaks = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] == '\r' || (data[i] == '\n' && (i == 0 || data[i - 1] != '\r')))
+            ++breaks;
+    }
+    return breaks;
+}
+}  // namespace
+
+CsvReader::CsvReader(const CsvSource &source, char delimiter)
+    : m_source(source), m_parser(std::make_unique<csv_parser>())
+{
+    // Every line break outside a cell is reported, so that lines can be counted.
+    if (csv_init(m_parser.get(), CSV_REPALL_NL) != 0)
+        throw std::bad_alloc();
+    csv_set_delim(m_parser.get(), static_cast<unsigned char>(delimiter));
+    csv_set_space_func(m_parser.get(), isSpace);
+}
+
+CsvReader::~CsvReader()
+{
+    csv_free(m_parser.get());
+}
+
+bool CsvReader::next(CsvRecord &record)
+{
+    while (m_ready.empty() && !m_finished)
+        feed();
+    if (m_ready.empty())
+        return false;
+    record = std::move(m_ready.front());
+    m_ready.pop_front();
+    return true;
+}
+
+void CsvReader::feed()
+{
+    const QByteArray &bytes = m_source.bytes();
+    if (m_offset >= bytes.size()) {
+        csv_fini(m_parser.get(), onField, onRecordEnd, this);
+        m_finished = true;
+        return;
+    }
+    const size_t size = size_t(std::min(Chunk, bytes.size() - m_offset));
+    // Without strict mode the parser fails only when it runs out of memory.
+    if (csv_parse(m_parser.get(), bytes.constData() + m_offset, size, onField, onRecordEnd, this) != size)
+        throw std::bad_alloc();
+    m_offset += qint64(size);
+}
+
+void CsvReader::onField(void *data, size_t size, void *self)
+{
+    static_cast<CsvReader *>(self)->field(static_cast<const char *>(data), qsizetype(size));
+}
+
+void CsvReader::onRecordEnd(int terminator, void *self)
+{
+    static_cast<CsvReader *>(self)->recordEnd(terminator);
+}
+
+void CsvReader::field(const char *data, qsizetype size)
+{
+    if (!m_inRecord) {
+        m_inRecord = true;
+        m_current.line = m_linesEnded + 1;
+    }
+    m_afterCarriageReturn = false;
+    m_current.cells.append(m_source.decode(data, size));
+    m_linesEnded += lineBreaks(data, size);
+}
+
+void CsvReader::recordEnd(int terminator)
+{
+    if (terminator == '\r') {
+        ++m_linesEnded;
+        m_afterCarriageReturn = true;
+    } else if (terminator == '\n') {
+        // The LF of a CR LF ends no second line.
+        if (!(m_afterCarriageReturn && !m_inRecord))
+            ++m_linesEnded;
+        m_afterCarriageReturn = false;
+    }
+    if (!m_inRecord)
+        return;
+    m_ready.push_back(std::move(m_current));
+    m_current = CsvRecord();
+    m_inRecord = false;
+}

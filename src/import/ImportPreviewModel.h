@@ -1,0 +1,37 @@
+#pragma once
+
+#include "CsvReader.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+
+// The first rows of a file for the preview grid: one column per header
+// column, titled with the header and the field it fills.
+class ImportPreviewModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int Rows = 20;
+
+    explicit ImportPreviewModel(QObject *parent = nullptr);
+
+    // Reads the header and the first rows of the source; an empty source empties the grid.
+    void load(const CsvSource &source, char delimiter);
+    void clear();
+    void setFieldOfColumn(const QList<int> &fieldOfColumn);
+
+    const QStringList &headers() const { return m_header.cells; }
+    // Whether the file has a row after its header.
+    bool hasRows() const { return !m_rows.isEmpty(); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    bool ignored(int column) const;
+
+    CsvRecord m_header;
+    QList<CsvRecord> m_rows;
+    QList<int> m_fieldOfColumn;
+};

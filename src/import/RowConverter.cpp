@@ -1,0 +1,163 @@
+#include "RowConverter.h"
+
+#include "ColumnMatcher.h"
+#include "Cp1252.h"
+#include "TextRules.h"
+#include "ValueText.h"
+
+#include <QRegularExpression>
+
+namespace {
+QString quoted(const QString &text)
+{
+    return QStringLiteral("\u00ab%1\u00bb").arg(text);
+}
+
+// A cell quoted in a problem: long ones are shortened, so the list stays readable.
+QString quotedCell(const QString &cell)
+{
+    constexpr qsizetype Shown = 40;
+    return quoted(cell.size() <= Shown ? cell : cell.left(Shown) + QStringLiteral("\u2026"));
+}
+
+QString fieldLabel(TScheda::Field field)
+{
+    return quoted(ColumnMatcher::label(field));
+}
+
+bool isDecimalPointAmount(QStringView cell)
+{
+    static const QRegularExpression amount(QStringLiteral("^[+-]?[0-9]+\\.[0-9]{1,2}$"));
+    return amount.match(cell.toString()).hasMatch();
+}
+}  // namespace
+
+QString ImportProblem::text() const
+{
+    return QStringLiteral("Riga %1: %2").arg(line).arg(reason);
+}
+
+RowConverter::RowConverter(const QList<int> &fieldOfColumn)
+    : m_fieldOfColumn(fieldOfColumn)
+{
+}
+
+QString RowConverter::oneLine(QStringView cell)
+{
+    QString text = cell.toString();
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+std::optional<bool> RowConverter::forSale(QStringView cell)
+{
+    const QString k = ColumnMatcher::key(cell.toString());
+    if (k.isEmpty() || k == QLatin1String("no") || k == QLatin1String("false") || k == QLatin1String("0"))
+        return false;
+    if (k == QLatin1String("si") || k == QLatin1String("yes") || k == QLatin1String("true") || k == QLatin1String("1"))
+        return true;
+    return std::nullopt;
+}
+
+std::optional<QString> RowConverter::value(QStringView cell)
+{
+    const QString text = TextRules::trimmed(cell);
+    if (text.isEmpty())
+        return text;
+    const QChar comma = QLatin1Char(',');
+    if (ValueText::toNumber(text, comma))
+        return ValueText::normalised(text, comma);
+    if (isDecimalPointAmount(text)) {
+        QString withComma = text;
+        withComma.replace(QLatin1Char('.'), comma);
+        return ValueText::normalised(withComma, comma);
+    }
+    return std::nullopt;
+}
+
+std::optional<TScheda> RowConverter::convert(const CsvRecord &record, QList<ImportProblem> &problems) const
+{
+    QList<ImportProblem> found;
+    checkColumns(record, found);
+    TScheda card;
+    card.setForSale(false);
+    bool anyData = false;
+    const qsizetype columns = std::min(record.cells.size(), m_fieldOfColumn.size());
+    for (qsizetype c = 0; c < columns; ++c) {
+        const int f = m_fieldOfColumn[c];
+        if (f == ColumnMatcher::Ignored)
+            continue;
+        const QString cell = TextRules::trimmed(oneLine(record.cells[c]));
+        if (cell.isEmpty())
+            continue;
+        anyData = true;
+        const auto field = TScheda::Field(f);
+        if (field == TScheda::InVendita) {
+            const std::optional<bool> flag = forSale(cell);
+            if (!flag)
+                found.append({record.line, QStringLiteral("%1 non vale S\u00ec o No per %2: la scheda \u00e8 importata "
+                                                          "come non in vendita")
+                                               .arg(quotedCell(cell), fieldLabel(field))});
+            card.setForSale(flag.value_or(false));
+            continue;
+        }
+        card.setText(field, fieldText(field, cell, record.line, found));
+    }
+    if (!anyData) {
+        problems.append({record.line, QStringLiteral("la riga non ha dati per i campi della scheda e non \u00e8 "
+                                                     "stata importata")});
+        return std::nullopt;
+    }
+    problems.append(found);
+    return card;
+}
+
+void RowConverter::checkColumns(const CsvRecord &record, QList<ImportProblem> &problems) const
+{
+    const qsizetype header = m_fieldOfColumn.size();
+    const qsizetype cells = record.cells.size();
+    if (cells < header) {
+        problems.append({record.line, QStringLiteral("la riga ha %1 colonne e l'intestazione %2: i campi delle "
+                                                     "colonne mancanti restano vuoti")
+                                          .arg(cells)
+                                          .arg(header)});
+        return;
+    }
+    // Empty cells after the last column (a trailing delimiter) lose nothing.
+    for (qsizetype c = header; c < cells; ++c) {
+        if (!TextRules::trimmed(record.cells[c]).isEmpty()) {
+            problems.append({record.line, QStringLiteral("la riga ha %1 colonne e l'intestazione %2: le colonne in "
+                                                         "pi\u00f9 sono ignorate")
+                                              .arg(cells)
+                                              .arg(header)});
+            return;
+        }
+    }
+}
+
+QString RowConverter::fieldText(TScheda::Field field, const QString &cell, int line,
+                                QList<ImportProblem> &problems) const
+{
+    QString text = cell;
+    if (field == TScheda::Valore) {
+        if (const std::optional<QString> amount = value(cell))
+            text = *amount;
+        else
+            problems.append({line, QStringLiteral("%1 non \u00e8 un importo per %2: il testo \u00e8 importato "
+                                                  "com'\u00e8")
+                                       .arg(quotedCell(cell), fieldLabel(field))});
+    }
+    if (Cp1252::storedForm(text) != text)
+        problems.append({line, QStringLiteral("in %1 i caratteri che l'archivio non pu\u00f2 contenere sono "
+                                              "stati sostituiti")
+                                   .arg(fieldLabel(field))});
+    const int capacity = TScheda::Fields[field].capacity;
+    if (text.size() > capacity && Cp1252::encode(text).size() > capacity)
+        problems.append({line, QStringLiteral("il testo di %1 supera i %2 caratteri del campo ed \u00e8 stato "
+                                              "tagliato")
+                                   .arg(fieldLabel(field))
+                                   .arg(capacity)});
+    return text;
+}

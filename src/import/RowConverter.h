@@ -1,0 +1,46 @@
+#pragma once
+
+#include "CsvReader.h"
+#include "TScheda.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+// Something in a row of the file that did not go into the card as it stood.
+struct ImportProblem {
+    int line;
+    QString reason;
+    // "Riga 12: ..." as the window lists it.
+    QString text() const;
+};
+
+// Turns a record of the file into a card by the rules the editor saves with:
+// texts trimmed, in Windows-1252, cut at their field's capacity; the value as
+// the value field writes it; the for-sale flag as Sì or No.
+class RowConverter {
+public:
+    // The field each column fills (ColumnMatcher::Ignored for none);
+    // the header has as many columns.
+    explicit RowConverter(const QList<int> &fieldOfColumn);
+
+    // The card the record makes, with what it changed on the way added to
+    // `problems`; nothing for a row with no data for any field.
+    std::optional<TScheda> convert(const CsvRecord &record, QList<ImportProblem> &problems) const;
+
+    // A cell on one line: each line break becomes a space (card fields are one line).
+    static QString oneLine(QStringView cell);
+    // Sì/No, yes/no, true/false, 1/0 in any case; an empty cell is No.
+    static std::optional<bool> forSale(QStringView cell);
+    // The value as the value field writes it, read with a decimal comma or,
+    // with one or two decimals, a decimal point; an empty cell stays empty.
+    // Nothing when the cell is not an amount.
+    static std::optional<QString> value(QStringView cell);
+
+private:
+    void checkColumns(const CsvRecord &record, QList<ImportProblem> &problems) const;
+    QString fieldText(TScheda::Field field, const QString &cell, int line, QList<ImportProblem> &problems) const;
+
+    QList<int> m_fieldOfColumn;
+};

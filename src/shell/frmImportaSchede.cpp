@@ -1,0 +1,458 @@
+#include "frmImportaSchede.h"
+
+#include "CardImport.h"
+#include "ColumnMatcher.h"
+#include "Dialogs.h"
+#include "ExportModel.h"
+#include "ImportPreviewModel.h"
+#include "TArchivio.h"
+#include "WaitCursor.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStringListModel>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+const QString kCaption = QStringLiteral(" Importa schede");
+const QString kChooseCaption = QStringLiteral("Selezionare il file CSV da importare.");
+const QString kChooseFilter = QStringLiteral("File CSV (*.csv *.txt);;Tutti i file (*)");
+const QString kUnreadable = QStringLiteral("Attenzione: non \u00e8 possibile leggere il file selezionato.");
+const QString kEmpty = QStringLiteral("Attenzione: il file selezionato \u00e8 vuoto.");
+const QString kNotText =
+    QStringLiteral("Attenzione: il file selezionato non \u00e8 un file di testo in formato CSV.");
+const QString kTooLarge = QStringLiteral(
+    "Attenzione: il file selezionato \u00e8 troppo grande per essere importato (oltre 256 MB).");
+const QString kHeaderOnly = QStringLiteral(
+    "Attenzione: il file selezionato contiene soltanto la riga delle intestazioni: non ci sono schede da "
+    "importare.");
+const QString kNoFile = QStringLiteral("Attenzione: scegliere prima il file da importare.");
+const QString kNoColumn =
+    QStringLiteral("Attenzione: nessuna colonna del file \u00e8 associata a un campo della scheda.");
+const QString kIgnore = QStringLiteral("(ignora)");
+
+struct DelimiterChoice {
+    char delimiter;
+    const char *text;
+};
+constexpr DelimiterChoice kDelimiters[] = {
+    {',', "Virgola ( , )"},
+    {';', "Punto e virgola ( ; )"},
+    {'\t', "Tabulazione"},
+};
+
+QString doneText(qint64 appended, const QString &archive)
+{
+    const QString added = appended == 1 ? QStringLiteral("1 scheda aggiunta")
+                                        : QStringLiteral("%1 schede aggiunte").arg(appended);
+    return QStringLiteral("Importazione completata: %1 all'archivio \u00ab%2\u00bb.").arg(added, archive);
+}
+
+QString stoppedText(qint64 appended, const QString &archive)
+{
+    if (appended == 0)
+        return QStringLiteral("Importazione interrotta: nessuna scheda \u00e8 stata aggiunta all'archivio "
+                              "\u00ab%1\u00bb.")
+            .arg(archive);
+    const QString kept =
+        appended == 1
+            ? QStringLiteral("la scheda gi\u00e0 aggiunta all'archivio \u00ab%1\u00bb resta").arg(archive)
+            : QStringLiteral("le %1 schede gi\u00e0 aggiunte all'archivio \u00ab%2\u00bb restano").arg(appended).arg(archive);
+    return QStringLiteral("Importazione interrotta: %1 in archivio.").arg(kept);
+}
+
+QString failureText(CsvSource::Failure failure)
+{
+    switch (failure) {
+    case CsvSource::Failure::Unreadable: return kUnreadable;
+    case CsvSource::Failure::Empty: return kEmpty;
+    case CsvSource::Failure::NotText: return kNotText;
+    case CsvSource::Failure::TooLarge: return kTooLarge;
+    case CsvSource::Failure::None: break;
+    }
+    return {};
+}
+
+// The headers this program writes know their field too: the editor's captions
+// and names, and the export's column titles.
+const ColumnMatcher &matcher()
+{
+    static const ColumnMatcher known = [] {
+        ColumnMatcher m;
+        for (int c = 1; c < ExportModel::ColumnCount; ++c)
+            m.addName(QString::fromUtf8(ExportModel::Columns[c].header), TScheda::Field(c - 1));
+        return m;
+    }();
+    return known;
+}
+
+QLabel *label(const QString &text, QWidget *parent, bool bold = false)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(ShellLook::font(QStringLiteral("Verdana"), 10, bold));
+    l->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    return l;
+}
+}  // namespace
+
+frmImportaSchede::frmImportaSchede(const AppContext &context, const QString &archivePath,
+                                   const QString &archiveName, QWidget *parent)
+    : FixedDialog(kCaption, QSize(960, 760), parent),
+      m_context(context),
+      m_archivePath(archivePath),
+      m_archiveName(archiveName)
+{
+    setObjectName(QStringLiteral("frmImportaSchede"));
+    buildLayout();
+    setRunning(false);
+}
+
+frmImportaSchede::~frmImportaSchede() = default;
+
+void frmImportaSchede::importInto(const AppContext &context, QWidget *opener, const QString &archivePath,
+                                  const QString &archiveName)
+{
+    const auto window = std::make_unique<frmImportaSchede>(context, archivePath, archiveName, opener);
+    window->exec();
+}
+
+void frmImportaSchede::buildLayout()
+{
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(20, 16, 20, 16);
+    page->setSpacing(8);
+
+    auto *heading = new QHBoxLayout;
+    heading->addWidget(ShellLook::iconPicture(QStringLiteral(":/icons/import.svg"), 36, this));
+    auto *lblTitolo = new QLabel(QStringLiteral("Importazione di schede da un foglio di calcolo"), this);
+    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
+    lblTitolo->setFont(ShellLook::font(QStringLiteral("Arial"), 16, true));
+    lblTitolo->setStyleSheet(QStringLiteral("color: #dc143c;"));
+    heading->addWidget(lblTitolo, 1);
+    page->addLayout(heading);
+
+    auto *lblIstruzioni = label(
+        QStringLiteral("Scegli il file CSV salvato dal foglio di calcolo: la prima riga contiene le intestazioni "
+                       "delle colonne. Controlla il campo della scheda che ogni colonna riempie e l'anteprima, "
+                       "poi premi \"Importa\". Le schede sono aggiunte in fondo all'archivio \u00ab%1\u00bb.")
+            .arg(m_archiveName),
+        this);
+    lblIstruzioni->setObjectName(QStringLiteral("lblIstruzioni"));
+    lblIstruzioni->setWordWrap(true);
+    page->addWidget(lblIstruzioni);
+
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(label(QStringLiteral("File:"), this, true));
+    txtFile = new QLineEdit(this);
+    txtFile->setObjectName(QStringLiteral("txtFile"));
+    txtFile->setReadOnly(true);
+    fileRow->addWidget(txtFile, 1);
+    btnSfoglia = ShellLook::button(QStringLiteral("btnSfoglia"), QStringLiteral("Scegli file\u2026"),
+                                   QStringLiteral(":/icons/folder.svg"), this);
+    fileRow->addWidget(btnSfoglia);
+    page->addLayout(fileRow);
+
+    auto *formatRow = new QHBoxLayout;
+    formatRow->addWidget(label(QStringLiteral("Codifica:"), this, true));
+    lblCodifica = label(QStringLiteral("\u2014"), this);
+    lblCodifica->setObjectName(QStringLiteral("lblCodifica"));
+    lblCodifica->setMinimumWidth(140);
+    formatRow->addWidget(lblCodifica);
+    formatRow->addSpacing(24);
+    formatRow->addWidget(label(QStringLiteral("Separatore:"), this, true));
+    cboSeparatore = new QComboBox(this);
+    cboSeparatore->setObjectName(QStringLiteral("cboSeparatore"));
+    for (const DelimiterChoice &choice : kDelimiters)
+        cboSeparatore->addItem(QString::fromUtf8(choice.text), QVariant::fromValue(int(choice.delimiter)));
+    formatRow->addWidget(cboSeparatore);
+    formatRow->addStretch(1);
+    page->addLayout(formatRow);
+
+    page->addWidget(label(QStringLiteral("Campo della scheda per ogni colonna del file:"), this, true));
+    auto *scrColonne = new QScrollArea(this);
+    scrColonne->setObjectName(QStringLiteral("scrColonne"));
+    scrColonne->setWidgetResizable(true);
+    scrColonne->setFixedHeight(150);
+    panColonne = new QWidget(scrColonne);
+    panColonne->setObjectName(QStringLiteral("panColonne"));
+    m_columnGrid = new QGridLayout(panColonne);
+    m_columnGrid->setColumnStretch(1, 1);
+    m_columnGrid->setColumnStretch(3, 1);
+    scrColonne->setWidget(panColonne);
+    page->addWidget(scrColonne);
+
+    page->addWidget(label(QStringLiteral("Anteprima delle prime righe (a sinistra il numero di riga del file):"),
+                          this, true));
+    m_preview = new ImportPreviewModel(this);
+    grdAnteprima = new QTableView(this);
+    grdAnteprima->setObjectName(QStringLiteral("grdAnteprima"));
+    grdAnteprima->setModel(m_preview);
+    grdAnteprima->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdAnteprima->setAlternatingRowColors(true);
+    grdAnteprima->horizontalHeader()->setDefaultSectionSize(160);
+    grdAnteprima->verticalHeader()->setDefaultSectionSize(22);
+    page->addWidget(grdAnteprima, 1);
+
+    auto *progressRow = new QHBoxLayout;
+    prgImporta = new QProgressBar(this);
+    prgImporta->setObjectName(QStringLiteral("prgImporta"));
+    prgImporta->setRange(0, 1);
+    prgImporta->setValue(0);
+    progressRow->addWidget(prgImporta, 1);
+    lblEsito = label(QString(), this, true);
+    lblEsito->setObjectName(QStringLiteral("lblEsito"));
+    lblEsito->setMinimumWidth(360);
+    progressRow->addWidget(lblEsito);
+    page->addLayout(progressRow);
+
+    page->addWidget(label(QStringLiteral("Righe segnalate:"), this, true));
+    m_problems = new QStringListModel(this);
+    lstProblemi = new QListView(this);
+    lstProblemi->setObjectName(QStringLiteral("lstProblemi"));
+    lstProblemi->setModel(m_problems);
+    lstProblemi->setUniformItemSizes(true);
+    lstProblemi->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstProblemi->setFixedHeight(110);
+    page->addWidget(lstProblemi);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnImporta = ShellLook::button(QStringLiteral("btnImporta"), QStringLiteral("Importa"),
+                                   QStringLiteral(":/icons/import.svg"), this);
+    btnAnnulla = ShellLook::button(QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"),
+                                   QStringLiteral(":/icons/cancel.svg"), this);
+    btnChiudi = addCloseButton(QRect());
+    for (QPushButton *b : {btnImporta, btnAnnulla, btnChiudi}) {
+        b->setMinimumSize(140, 40);
+        buttons->addWidget(b);
+    }
+    page->addLayout(buttons);
+
+    connect(btnSfoglia, &QPushButton::clicked, this, &frmImportaSchede::btnSfogliaClick);
+    connect(cboSeparatore, &QComboBox::currentIndexChanged, this, [this] {
+        m_delimiter = char(cboSeparatore->currentData().toInt());
+        readColumns();
+    });
+    connect(btnImporta, &QPushButton::clicked, this, &frmImportaSchede::btnImportaClick);
+    connect(btnAnnulla, &QPushButton::clicked, this, [this] { m_stopAsked = true; });
+}
+
+void frmImportaSchede::btnSfogliaClick()
+{
+    const QString path = m_context.dialogs->openFileName(this, kChooseCaption, QString(), kChooseFilter);
+    if (!path.isEmpty())
+        loadFile(path);
+}
+
+void frmImportaSchede::clearFile()
+{
+    m_source = CsvSource();
+    txtFile->clear();
+    lblCodifica->setText(QStringLiteral("\u2014"));
+    m_preview->clear();
+    fillColumnChoices({});
+}
+
+void frmImportaSchede::loadFile(const QString &path)
+{
+    clearFile();
+    m_problems->setStringList({});
+    m_problemsShown = 0;
+    prgImporta->setRange(0, 1);
+    prgImporta->setValue(0);
+    lblEsito->clear();
+
+    const CsvSource source = [&] {
+        const WaitCursor reading;
+        return CsvSource::load(path);
+    }();
+    if (!source.isValid()) {
+        setRunning(false);
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, failureText(source.failure()));
+        return;
+    }
+    m_source = source;
+    m_delimiter = m_source.detectDelimiter();
+    txtFile->setText(path);
+    lblCodifica->setText(m_source.encodingName());
+    {
+        const QSignalBlocker detectedNotChosen(cboSeparatore);
+        cboSeparatore->setCurrentIndex(cboSeparatore->findData(int(m_delimiter)));
+    }
+    readColumns();
+    if (!m_preview->hasRows()) {
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kHeaderOnly);
+        clearFile();
+    }
+    setRunning(false);
+}
+
+// The header and first rows as the chosen delimiter splits them, each column
+// given the field its header names.
+void frmImportaSchede::readColumns()
+{
+    m_preview->load(m_source, m_delimiter);
+    fillColumnChoices(m_preview->headers());
+    m_preview->setFieldOfColumn(fieldOfColumn());
+}
+
+void frmImportaSchede::fillColumnChoices(const QStringList &headers)
+{
+    qDeleteAll(panColonne->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    m_columnChoices.clear();
+    const QList<int> fields = matcher().match(headers);
+    for (int c = 0; c < headers.size(); ++c) {
+        auto *header = label(headers[c].isEmpty() ? QStringLiteral("(colonna %1 senza intestazione)").arg(c + 1)
+                                                  : headers[c],
+                             panColonne);
+        header->setObjectName(QStringLiteral("lblColonna%1").arg(c + 1, 2, 10, QLatin1Char('0')));
+        header->setToolTip(headers[c]);
+        header->setMaximumWidth(200);
+        auto *choice = new QComboBox(panColonne);
+        choice->setObjectName(QStringLiteral("cboCampo%1").arg(c + 1, 2, 10, QLatin1Char('0')));
+        choice->addItem(kIgnore, ColumnMatcher::Ignored);
+        for (int f = 0; f < ColumnMatcher::ImportableFields; ++f)
+            choice->addItem(ColumnMatcher::label(TScheda::Field(f)), f);
+        choice->setCurrentIndex(choice->findData(fields[c]));
+        connect(choice, &QComboBox::currentIndexChanged, this, [this, c] { columnChosen(c); });
+        m_columnGrid->addWidget(header, c / 2, (c % 2) * 2);
+        m_columnGrid->addWidget(choice, c / 2, (c % 2) * 2 + 1);
+        m_columnChoices.append(choice);
+    }
+}
+
+// A field fills one column only: the column that had it before lets it go.
+void frmImportaSchede::columnChosen(int column)
+{
+    const int field = m_columnChoices[column]->currentData().toInt();
+    if (field != ColumnMatcher::Ignored) {
+        for (int c = 0; c < m_columnChoices.size(); ++c) {
+            if (c != column && m_columnChoices[c]->currentData().toInt() == field)
+                m_columnChoices[c]->setCurrentIndex(0);
+        }
+    }
+    m_preview->setFieldOfColumn(fieldOfColumn());
+}
+
+QList<int> frmImportaSchede::fieldOfColumn() const
+{
+    QList<int> fields;
+    for (const QComboBox *choice : m_columnChoices)
+        fields.append(choice->currentData().toInt());
+    return fields;
+}
+
+void frmImportaSchede::btnImportaClick()
+{
+    if (!m_source.isValid()) {
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNoFile);
+        return;
+    }
+    const QList<int> fields = fieldOfColumn();
+    if (std::all_of(fields.begin(), fields.end(), [](int f) { return f == ColumnMatcher::Ignored; })) {
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNoColumn);
+        return;
+    }
+    const QString question =
+        QStringLiteral("Le schede del file saranno aggiunte in fondo all'archivio \u00ab%1\u00bb; le schede "
+                       "aggiunte non potranno essere eliminate.\r\n\r\nSi conferma l'importazione?")
+            .arg(m_archiveName);
+    if (!m_context.dialogs->question(this, question))
+        return;
+
+    m_import = std::make_unique<CardImport>(m_source, m_delimiter, fields, m_archivePath);
+    m_stopAsked = false;
+    m_problems->setStringList({});
+    m_problemsShown = 0;
+    prgImporta->setRange(0, std::max(1, m_import->totalLines()));
+    prgImporta->setValue(0);
+    setRunning(true);
+    showProgress();
+    QTimer::singleShot(0, this, &frmImportaSchede::runBatch);
+}
+
+// One batch, then back to the event loop, so the window answers "Annulla".
+void frmImportaSchede::runBatch()
+{
+    if (m_stopAsked) {
+        finish(Outcome::Stopped);
+        return;
+    }
+    bool more = false;
+    try {
+        more = m_import->step(BatchRows);
+    } catch (const ArchiveAccessError &) {
+        showProgress();
+        finish(Outcome::Failed);
+        return;
+    }
+    showProgress();
+    if (more)
+        QTimer::singleShot(0, this, &frmImportaSchede::runBatch);
+    else
+        finish(Outcome::Done);
+}
+
+void frmImportaSchede::showProgress()
+{
+    prgImporta->setValue(m_import->linesRead());
+    lblEsito->setText(QStringLiteral("Schede aggiunte: %1 \u2014 righe segnalate: %2")
+                          .arg(m_import->appended())
+                          .arg(m_import->problems().size()));
+    const QList<ImportProblem> &problems = m_import->problems();
+    const qsizetype fresh = problems.size() - m_problemsShown;
+    if (fresh <= 0)
+        return;
+    const int first = m_problems->rowCount();
+    m_problems->insertRows(first, int(fresh));
+    for (qsizetype i = 0; i < fresh; ++i)
+        m_problems->setData(m_problems->index(first + int(i)), problems[m_problemsShown + i].text());
+    m_problemsShown = problems.size();
+}
+
+void frmImportaSchede::finish(Outcome outcome)
+{
+    const qint64 appended = m_import->appended();
+    const bool problems = !m_import->problems().isEmpty();
+    m_import.reset();
+    // The same file again would append its cards a second time.
+    clearFile();
+    setRunning(false);
+    switch (outcome) {
+    case Outcome::Done:
+        m_context.dialogs->notice(this, Dialogs::Icon::Information,
+                                  doneText(appended, m_archiveName) +
+                                      (problems ? QStringLiteral("\r\n\r\nLe righe segnalate sono elencate nella "
+                                                                 "finestra.")
+                                                : QString()));
+        break;
+    case Outcome::Stopped:
+        m_context.dialogs->notice(this, Dialogs::Icon::Information, stoppedText(appended, m_archiveName));
+        break;
+    case Outcome::Failed:
+        m_context.dialogs->notice(this, Dialogs::Icon::Error, ArchiveAccessError::message());
+        break;
+    }
+}
+
+void frmImportaSchede::setRunning(bool running)
+{
+    const bool loaded = m_source.isValid();
+    btnSfoglia->setEnabled(!running);
+    cboSeparatore->setEnabled(!running && loaded);
+    panColonne->setEnabled(!running);
+    btnImporta->setEnabled(!running && loaded);
+    btnAnnulla->setEnabled(running);
+    btnChiudi->setEnabled(!running);
+}

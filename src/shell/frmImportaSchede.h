@@ -1,0 +1,81 @@
+#pragma once
+
+#include "AppContext.h"
+#include "CsvSource.h"
+#include "ShellLook.h"
+
+#include <QList>
+#include <memory>
+
+class CardImport;
+class ImportPreviewModel;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QPushButton;
+class QStringListModel;
+class QTableView;
+
+// Appends the cards of a spreadsheet saved as CSV to one archive: the user
+// picks the file, checks which field each column fills and the first rows,
+// and imports; a stop keeps the cards appended so far.
+class frmImportaSchede : public FixedDialog {
+    Q_OBJECT
+public:
+    // Rows read and appended between two looks at the window.
+    static constexpr int BatchRows = 200;
+
+    frmImportaSchede(const AppContext &context, const QString &archivePath, const QString &archiveName,
+                     QWidget *parent);
+    ~frmImportaSchede() override;
+
+    // Opens a new import window owned by `opener` for the archive, waits until it closes.
+    static void importInto(const AppContext &context, QWidget *opener, const QString &archivePath,
+                           const QString &archiveName);
+
+private:
+    enum class Outcome { Done, Stopped, Failed };
+
+    void buildLayout();
+    void btnSfogliaClick();
+    void loadFile(const QString &path);
+    void readColumns();
+    void fillColumnChoices(const QStringList &headers);
+    void columnChosen(int column);
+    QList<int> fieldOfColumn() const;
+    void btnImportaClick();
+    void runBatch();
+    void showProgress();
+    void finish(Outcome outcome);
+    void setRunning(bool running);
+    void clearFile();
+
+    AppContext m_context;
+    QString m_archivePath;
+    QString m_archiveName;
+    CsvSource m_source;
+    char m_delimiter = ',';
+    std::unique_ptr<CardImport> m_import;
+    bool m_stopAsked = false;
+    qsizetype m_problemsShown = 0;
+
+    QLineEdit *txtFile;
+    QPushButton *btnSfoglia;
+    QLabel *lblCodifica;
+    QComboBox *cboSeparatore;
+    QWidget *panColonne;
+    QGridLayout *m_columnGrid;
+    QList<QComboBox *> m_columnChoices;
+    ImportPreviewModel *m_preview;
+    QTableView *grdAnteprima;
+    QProgressBar *prgImporta;
+    QLabel *lblEsito;
+    QStringListModel *m_problems;
+    QListView *lstProblemi;
+    QPushButton *btnImporta;
+    QPushButton *btnAnnulla;
+    QPushButton *btnChiudi;
+};

@@ -1,0 +1,493 @@
+#include "ArchiveCards.h"
+#include "CardImport.h"
+#include "ColumnMatcher.h"
+#include "CsvReader.h"
+#include "CsvSource.h"
+#include "RowConverter.h"
+#include "TArchivio.h"
+#include "TScheda.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_LINUX
+#include "WithoutPermissionOverride.h"
+#endif
+
+using Field = TScheda::Field;
+
+namespace {
+
+// A record as "line: cell|cell|cell".
+QString describe(const CsvRecord &record)
+{
+    return QString::number(record.line) + QStringLiteral(": ") + record.cells.join(QLatin1Char('|'));
+}
+
+QStringList readAll(const QByteArray &content, char delimiter)
+{
+    const CsvSource source(content);
+    CsvReader reader(source, delimiter);
+    QStringList records;
+    CsvRecord record;
+    while (reader.next(record))
+        records << describe(record);
+    return records;
+}
+
+QStringList problemTexts(const QList<ImportProblem> &problems)
+{
+    QStringList texts;
+    for (const ImportProblem &p : problems)
+        texts << p.text();
+    return texts;
+}
+
+QByteArray utf8(const char *text)
+{
+    return QByteArray(text);
+}
+
+// The same text in Windows-1252.
+QByteArray cp1252(const char *utf8Text)
+{
+    QByteArray bytes;
+    for (QChar c : QString::fromUtf8(utf8Text))
+        bytes += c == QChar(0x20AC) ? char(0x80) : char(c.unicode());
+    return bytes;
+}
+
+const QByteArray Bom("\xEF\xBB\xBF");
+
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<QStringList>)
+
+class tst_CardImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void records_data();
+    void records();
+    void encoding_data();
+    void encoding();
+    void unusableFiles_data();
+    void unusableFiles();
+    void missingOrFolderIsUnreadable();
+    void tooLargeIsNotRead();
+    void delimiter_data();
+    void delimiter();
+
+    void headers_data();
+    void headers();
+    void fieldNamedTwiceGoesToTheFirstColumn();
+    void forSale_data();
+    void forSale();
+    void value_data();
+    void value();
+
+    void importsCards_data();
+    void importsCards();
+    void stopBetweenBatchesKeepsTheCardsAppended();
+    void refusedArchiveKeepsEarlierBatches();
+
+private:
+    QString archivePath() const { return m_dir->filePath(QStringLiteral("Lire.nmt")); }
+    // Imports the whole file with the columns matched by their headers.
+    std::unique_ptr<CardImport> importAll(const QByteArray &content, int batchRows);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_CardImport::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+std::unique_ptr<CardImport> tst_CardImport::importAll(const QByteArray &content, int batchRows)
+{
+    const CsvSource source(content);
+    const char delimiter = source.detectDelimiter();
+    CsvReader reader(source, delimiter);
+    CsvRecord header;
+    reader.next(header);
+    auto job = std::make_unique<CardImport>(source, delimiter, ColumnMatcher().match(header.cells), archivePath());
+    while (job->step(batchRows)) {
+    }
+    return job;
+}
+
+// ---- reading the file ----
+
+void tst_CardImport::records_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<char>("delimiter");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("comma, LF") << utf8("a,b\n1,2\n") << ',' << QStringList{"1: a|b", "2: 1|2"};
+    QTest::newRow("CR LF, no final break") << utf8("a,b\r\n1,2\r\n3,4") << ','
+                                           << QStringList{"1: a|b", "2: 1|2", "3: 3|4"};
+    QTest::newRow("CR alone ends a line") << utf8("a,b\r1,2\r\r3,4\r") << ','
+                                          << QStringList{"1: a|b", "2: 1|2", "4: 3|4"};
+    QTest::newRow("semicolon, decimal comma") << utf8("Valore;Note\n12,50;x\n") << ';'
+                                              << QStringList{"1: Valore|Note", "2: 12,50|x"};
+    QTest::newRow("tab, empty and spaced cells") << utf8("a\tb\tc\n 1 \t\tz y\n") << '\t'
+                                                 << QStringList{"1: a|b|c", "2: 1||z y"};
+    QTest::newRow("quoted delimiter and quotes") << utf8("a,b\n\"x, y\",\"il \"\"Duca\"\"\"\n") << ','
+                                                 << QStringList{"1: a|b", "2: x, y|il \"Duca\""};
+    QTest::newRow("quoted line breaks count as lines")
+        << utf8("a,b\n\"uno\r\ndue\",\"tre\nquattro\ncinque\"\n6,7\n") << ','
+        << QStringList{"1: a|b", "2: uno\r\ndue|tre\nquattro\ncinque", "6: 6|7"};
+    QTest::newRow("blank lines are skipped, not miscounted") << utf8("a\r\n\r\n\r\nb\n\nc") << ','
+                                                             << QStringList{"1: a", "4: b", "6: c"};
+    QTest::newRow("trailing delimiter is an empty cell") << utf8("a,b,\n") << ',' << QStringList{"1: a|b|"};
+    QTest::newRow("a comma in a semicolon file is text") << utf8("a;b\n1,5;2\n") << ';'
+                                                        << QStringList{"1: a|b", "2: 1,5|2"};
+}
+
+void tst_CardImport::records()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(char, delimiter);
+    QFETCH(QStringList, expected);
+    QCOMPARE(readAll(content, delimiter), expected);
+}
+
+void tst_CardImport::encoding_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("encoding");
+
+    QTest::newRow("UTF-8") << utf8("Rarità,Valore\n€,x\n") << QStringLiteral("UTF-8");
+    QTest::newRow("UTF-8 with BOM") << Bom + utf8("Rarità,Valore\n€,x\n") << QStringLiteral("UTF-8 con BOM");
+    QTest::newRow("Windows-1252") << cp1252("Rarità,Valore\n€,x\n") << QStringLiteral("Windows-1252");
+}
+
+void tst_CardImport::encoding()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, encoding);
+    const CsvSource source(content);
+    QVERIFY(source.isValid());
+    QCOMPARE(source.encodingName(), encoding);
+    QCOMPARE(readAll(content, ','), (QStringList{QStringLiteral("1: Rarità|Valore"), QStringLiteral("2: €|x")}));
+}
+
+void tst_CardImport::unusableFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("failure");
+
+    const int empty = int(CsvSource::Failure::Empty);
+    const int notText = int(CsvSource::Failure::NotText);
+    QTest::newRow("no bytes") << QByteArray() << empty;
+    QTest::newRow("a byte-order mark alone") << Bom << empty;
+    QTest::newRow("blank lines only") << utf8(" \r\n\t\n") << empty;
+    static const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
+    QTest::newRow("a picture") << QByteArray(png, sizeof png - 1) << notText;
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "a\0,\0b\0", 8) << notText;
+    QTest::newRow("control bytes without a NUL") << QByteArray(200, '\x01') + "a,b\n" << notText;
+}
+
+void tst_CardImport::unusableFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, failure);
+    const QString path = m_dir->filePath(QStringLiteral("file.csv"));
+    TestFiles::write(path, content);
+    QCOMPARE(int(CsvSource::load(path).failure()), failure);
+}
+
+void tst_CardImport::missingOrFolderIsUnreadable()
+{
+    QCOMPARE(CsvSource::load(m_dir->filePath(QStringLiteral("missing.csv"))).failure(),
+             CsvSource::Failure::Unreadable);
+    QCOMPARE(CsvSource::load(m_dir->path()).failure(), CsvSource::Failure::Unreadable);
+#ifdef Q_OS_LINUX
+    const QString path = m_dir->filePath(QStringLiteral("locked.csv"));
+    TestFiles::write(path, "a,b\n1,2\n");
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    WithoutPermissionOverride asUser;
+    QCOMPARE(CsvSource::load(path).failure(), CsvSource::Failure::Unreadable);
+#endif
+}
+
+void tst_CardImport::tooLargeIsNotRead()
+{
+    // Sparse: nothing of it is ever on disk or in memory.
+    QFile file(m_dir->filePath(QStringLiteral("large.csv")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(CsvSource::MaxBytes + 1));
+    file.close();
+    QCOMPARE(CsvSource::load(file.fileName()).failure(), CsvSource::Failure::TooLarge);
+}
+
+void tst_CardImport::delimiter_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<char>("delimiter");
+
+    QTest::newRow("comma") << utf8("Paese,Anno,Valore\nItalia,1970,\"12,50\"\nFrancia,1980,3\n") << ',';
+    QTest::newRow("semicolon with decimal commas") << utf8("Paese;Anno;Valore\nItalia;1970;12,50\nFrancia;1980;3,5\n")
+                                                   << ';';
+    QTest::newRow("tab") << utf8("Paese\tAnno\nItalia, Roma\t1970\n") << '\t';
+    QTest::newRow("semicolons inside quotes") << utf8("Paese,Note\nItalia,\"a;b;c\"\nSpagna,\"d;e\"\n") << ',';
+    QTest::newRow("one column") << utf8("Paese\nItalia\n") << ',';
+}
+
+void tst_CardImport::delimiter()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(char, delimiter);
+    QCOMPARE(CsvSource(content).detectDelimiter(), delimiter);
+}
+
+// ---- columns and cells ----
+
+void tst_CardImport::headers_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<int>("field");
+
+    QTest::newRow("field name") << QStringLiteral("Denominazione") << int(TScheda::Denominazione);
+    QTest::newRow("caption with its colon") << QStringLiteral("Denominazione banconota:") << int(TScheda::Denominazione);
+    QTest::newRow("case and spaces") << QStringLiteral("  PAESE DI EMISSIONE ") << int(TScheda::Paese);
+    QTest::newRow("accent dropped") << QStringLiteral("Rarita") << int(TScheda::Rarita);
+    QTest::newRow("accent kept, upper case") << QStringLiteral("RARITÀ") << int(TScheda::Rarita);
+    QTest::newRow("caption with the euro sign") << QStringLiteral("Valore stimato: €") << int(TScheda::Valore);
+    QTest::newRow("caption without it") << QStringLiteral("valore stimato") << int(TScheda::Valore);
+    QTest::newRow("flag caption") << QStringLiteral("In vendita") << int(TScheda::InVendita);
+    QTest::newRow("flag name") << QStringLiteral("InVendita") << int(TScheda::InVendita);
+    QTest::newRow("last edit") << QStringLiteral("Note") << int(TScheda::Note);
+    QTest::newRow("attachment") << QStringLiteral("File01") << ColumnMatcher::Ignored;
+    QTest::newRow("unknown") << QStringLiteral("Colore") << ColumnMatcher::Ignored;
+    QTest::newRow("empty") << QString() << ColumnMatcher::Ignored;
+}
+
+void tst_CardImport::headers()
+{
+    QFETCH(QString, header);
+    QFETCH(int, field);
+    QCOMPARE(ColumnMatcher().fieldFor(header), field);
+}
+
+void tst_CardImport::fieldNamedTwiceGoesToTheFirstColumn()
+{
+    ColumnMatcher matcher;
+    matcher.addName(QStringLiteral("Anno emissione"), TScheda::Anno);
+    QCOMPARE(matcher.match({"Paese", "Colore", "anno emissione", "Anno", "Paese di emissione:"}),
+             (QList<int>{TScheda::Paese, ColumnMatcher::Ignored, TScheda::Anno, ColumnMatcher::Ignored,
+                         ColumnMatcher::Ignored}));
+}
+
+void tst_CardImport::forSale_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<int>("expected");  // 1 yes, 0 no, -1 not a flag
+
+    for (const char *yes : {"Sì", "SI", "si", "yes", "Yes", "TRUE", "1", " sì "})
+        QTest::newRow(yes) << QString::fromUtf8(yes) << 1;
+    for (const char *no : {"No", "NO", "no", "false", "0", ""})
+        QTest::newRow(no[0] ? no : "empty") << QString::fromUtf8(no) << 0;
+    for (const char *other : {"forse", "2", "x", "S"})
+        QTest::newRow(other) << QString::fromUtf8(other) << -1;
+}
+
+void tst_CardImport::forSale()
+{
+    QFETCH(QString, cell);
+    QFETCH(int, expected);
+    const std::optional<bool> flag = RowConverter::forSale(cell);
+    QCOMPARE(flag ? int(*flag) : -1, expected);
+}
+
+void tst_CardImport::value_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("expected");  // "-" when the cell is no amount
+
+    QTest::newRow("field's own form") << QStringLiteral("12,50") << QStringLiteral("12,50");
+    QTest::newRow("whole number") << QStringLiteral("12") << QStringLiteral("12,00");
+    QTest::newRow("one decimal") << QStringLiteral("0012,5") << QStringLiteral("12,50");
+    QTest::newRow("rounded") << QStringLiteral("0,125") << QStringLiteral("0,13");
+    QTest::newRow("decimal point") << QStringLiteral("12.5") << QStringLiteral("12,50");
+    QTest::newRow("decimal point, two decimals") << QStringLiteral("1250.00") << QStringLiteral("1250,00");
+    QTest::newRow("empty stays empty") << QStringLiteral("  ") << QString();
+    QTest::newRow("thousands with a point") << QStringLiteral("1.250,00") << QStringLiteral("-");
+    QTest::newRow("point and three digits is ambiguous") << QStringLiteral("1.250") << QStringLiteral("-");
+    QTest::newRow("euro sign") << QStringLiteral("€ 12") << QStringLiteral("-");
+    QTest::newRow("words") << QStringLiteral("circa dieci") << QStringLiteral("-");
+}
+
+void tst_CardImport::value()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, expected);
+    QCOMPARE(RowConverter::value(cell).value_or(QStringLiteral("-")), expected);
+}
+
+// ---- whole files into an archive ----
+
+void tst_CardImport::importsCards_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<QStringList>>("cards");
+    QTest::addColumn<QStringList>("problems");
+
+    const QList<QStringList> twoCards{
+        {"Denominazione=1000 Lire", "Paese=Italia", "Anno=1969", "Valore=12,50", "Rarita=Comune",
+         "InVendita=Sì"},
+        {"Denominazione=50 Franchi", "Paese=Francia", "Anno=1976", "Valore=3,00"},
+    };
+    const char *header = "Denominazione banconota,Paese di emissione,Anno di emissione,Valore stimato,Rarità,In vendita\n";
+    const char *rows = "1000 Lire,Italia,1969,\"12,50\",Comune,Sì\n50 Franchi,Francia,1976,3,,No\n";
+    QTest::newRow("comma, UTF-8") << utf8(header) + utf8(rows) << twoCards << QStringList();
+    QTest::newRow("comma, UTF-8 with BOM, CR LF")
+        << Bom + QByteArray(utf8(header) + utf8(rows)).replace("\n", "\r\n") << twoCards << QStringList();
+    QTest::newRow("comma, Windows-1252") << cp1252(header) + cp1252(rows) << twoCards << QStringList();
+    QTest::newRow("semicolon")
+        << utf8("Denominazione;Paese;Anno;Valore;Rarita;InVendita\n"
+                "1000 Lire;Italia;1969;12,5;Comune;yes\n50 Franchi;Francia;1976;3;;false\n")
+        << twoCards << QStringList();
+    QTest::newRow("tab, header in another order")
+        << utf8("In vendita\tValore stimato: €\tRarità:\tAnno\tPaese\tDenominazione\n"
+                "1\t12.50\tComune\t1969\tItalia\t1000 Lire\n0\t3\t\t1976\tFrancia\t50 Franchi\n")
+        << twoCards << QStringList();
+
+    QTest::newRow("quoted commas, quotes and line breaks")
+        << utf8("Denominazione,Note,Paese\n"
+                "\"100 Lire, \"\"Minerva\"\"\",\"prima riga\r\nseconda riga\",Italia\n"
+                "Dollaro,ok,USA\n")
+        << QList<QStringList>{{"Denominazione=100 Lire, \"Minerva\"", "Paese=Italia",
+                               "Note=prima riga seconda riga"},
+                              {"Denominazione=Dollaro", "Paese=USA", "Note=ok"}}
+        << QStringList();
+
+    QTest::newRow("unknown column is left out")
+        << utf8("Colore,Denominazione\nrosso,1000 Lire\n") << QList<QStringList>{{"Denominazione=1000 Lire"}}
+        << QStringList();
+
+    const QString longName = QString(130, QLatin1Char('x'));
+    QTest::newRow("over-long text is cut and reported")
+        << utf8("Denominazione,Anno\n") + longName.toUtf8() + ",19690\n"
+        << QList<QStringList>{{"Denominazione=" + longName.left(120), "Anno=1969"}}
+        << QStringList{
+               QStringLiteral("Riga 2: il testo di «Denominazione banconota» supera i 120 caratteri del campo ed è "
+                              "stato tagliato"),
+               QStringLiteral("Riga 2: il testo di «Anno di emissione» supera i 4 caratteri del campo ed è stato "
+                              "tagliato")};
+
+    QTest::newRow("characters the archive lacks")
+        << utf8("Denominazione,Paese\n1 Złoty,Polska\n")
+        << QList<QStringList>{{"Denominazione=1 Zloty", "Paese=Polska"}}
+        << QStringList{QStringLiteral("Riga 2: in «Denominazione banconota» i caratteri che l'archivio non può "
+                                      "contenere sono stati sostituiti")};
+
+    QTest::newRow("for-sale and value that do not read")
+        << utf8("Denominazione,In vendita,Valore\n1000 Lire,forse,\"1.250,00\"\n")
+        << QList<QStringList>{{"Denominazione=1000 Lire", "Valore=1.250,00"}}
+        << QStringList{QStringLiteral("Riga 2: «forse» non vale Sì o No per «In vendita»: la scheda è importata "
+                                      "come non in vendita"),
+                       QStringLiteral("Riga 2: «1.250,00» non è un importo per «Valore stimato»: il testo è "
+                                      "importato com'è")};
+
+    QTest::newRow("more and fewer columns than the header")
+        << utf8("Denominazione,Paese\n1000 Lire,Italia,extra\n50 Franchi\n10 Marchi,Germania,\n")
+        << QList<QStringList>{{"Denominazione=1000 Lire", "Paese=Italia"},
+                              {"Denominazione=50 Franchi"},
+                              {"Denominazione=10 Marchi", "Paese=Germania"}}
+        << QStringList{QStringLiteral("Riga 2: la riga ha 3 colonne e l'intestazione 2: le colonne in più sono "
+                                      "ignorate"),
+                       QStringLiteral("Riga 3: la riga ha 1 colonne e l'intestazione 2: i campi delle colonne "
+                                      "mancanti restano vuoti")};
+
+    QTest::newRow("rows without data are not cards")
+        << utf8("Colore,Denominazione\n,\nrosso,\n\n1000 Lire\n")
+        << QList<QStringList>{}
+        << QStringList{QStringLiteral("Riga 2: la riga non ha dati per i campi della scheda e non è stata importata"),
+                       QStringLiteral("Riga 3: la riga non ha dati per i campi della scheda e non è stata importata"),
+                       QStringLiteral("Riga 5: la riga non ha dati per i campi della scheda e non è stata importata")};
+
+    QTest::newRow("header only") << utf8("Denominazione,Paese\n") << QList<QStringList>{} << QStringList();
+}
+
+void tst_CardImport::importsCards()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QList<QStringList>, cards);
+    QFETCH(QStringList, problems);
+
+    // Two cards already there stay as they are, before the new ones.
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    TScheda existing;
+    existing.setText(TScheda::Denominazione, u"Esistente");
+    existing.setForSale(false);
+    archive.AppendCards(existing.bytes() + existing.bytes());
+    archive.Close();
+
+    const auto job = importAll(content, 2);
+    QVERIFY(job->finished());
+    QCOMPARE(job->appended(), qint64(cards.size()));
+    QCOMPARE(problemTexts(job->problems()), problems);
+    QCOMPARE(cardsIn(archivePath()), QList<QStringList>({{"Denominazione=Esistente"}, {"Denominazione=Esistente"}}) + cards);
+}
+
+void tst_CardImport::stopBetweenBatchesKeepsTheCardsAppended()
+{
+    QByteArray content("Denominazione,Anno\n");
+    for (int n = 1; n <= 25; ++n)
+        content += "Banconota " + QByteArray::number(n) + ",19" + QByteArray::number(10 + n) + "\n";
+    const CsvSource source(content);
+    CardImport job(source, ',', {TScheda::Denominazione, TScheda::Anno}, archivePath());
+
+    QVERIFY(job.step(10));
+    QVERIFY(job.step(10));
+    QCOMPARE(job.appended(), qint64(20));
+    QCOMPARE(job.linesRead(), 21);
+    QCOMPARE(job.totalLines(), 26);
+    // The window stops here: the twenty cards stay, in the file's order.
+    const QList<QStringList> cards = cardsIn(archivePath());
+    QCOMPARE(cards.size(), 20);
+    QCOMPARE(cards.first(), (QStringList{"Denominazione=Banconota 1", "Anno=1911"}));
+    QCOMPARE(cards.last(), (QStringList{"Denominazione=Banconota 20", "Anno=1930"}));
+
+    QVERIFY(!job.step(10));
+    QVERIFY(job.finished());
+    QCOMPARE(job.linesRead(), job.totalLines());
+    QCOMPARE(cardsIn(archivePath()).size(), 25);
+}
+
+void tst_CardImport::refusedArchiveKeepsEarlierBatches()
+{
+#ifdef Q_OS_LINUX
+    QByteArray content("Denominazione,Valore\n");
+    for (int n = 1; n <= 6; ++n)
+        content += "Banconota " + QByteArray::number(n) + ",abc\n";
+    const CsvSource source(content);
+    CardImport job(source, ',', {TScheda::Denominazione, TScheda::Valore}, archivePath());
+    QVERIFY(job.step(3));
+    const QByteArray before = TestFiles::read(archivePath());
+    QCOMPARE(before.size(), 3 * TScheda::RecordSize);
+
+    QVERIFY(QFile::setPermissions(archivePath(), QFileDevice::ReadOwner));
+    WithoutPermissionOverride asUser;
+    QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, job.step(3));
+    QCOMPARE(job.appended(), qint64(3));
+    // Only the rows whose cards went in are reported.
+    QCOMPARE(job.problems().size(), 3);
+    QCOMPARE(job.problems().last().line, 4);
+    QCOMPARE(TestFiles::read(archivePath()), before);
+#else
+    QSKIP("needs Linux permissions");
+#endif
+}
+
+QTEST_GUILESS_MAIN(tst_CardImport)
+#include "tst_cardimport.moc"

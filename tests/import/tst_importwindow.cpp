@@ -1,0 +1,358 @@
+#include "AppContext.h"
+#include "ArchiveCards.h"
+#include "ImportPreviewModel.h"
+#include "RecordingShellOpener.h"
+#include "ScriptedDialogs.h"
+#include "TArchivio.h"
+#include "TScheda.h"
+#include "TestFiles.h"
+#include "frmApriCatalogo.h"
+#include "frmImportaSchede.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#ifdef Q_OS_LINUX
+#include "WithoutPermissionOverride.h"
+#endif
+
+using Icon = Dialogs::Icon;
+
+namespace {
+const QString kQuestion = QStringLiteral(
+    "Le schede del file saranno aggiunte in fondo all'archivio «Lire»; le schede aggiunte non potranno essere "
+    "eliminate.\r\n\r\nSi conferma l'importazione?");
+const QString kImportEmptyList =
+    QStringLiteral("Attenzione: l'elenco non contiene nessun archivio in cui importare le schede.");
+const QString kImportNoSelection = QStringLiteral(
+    "Attenzione: selezionare dall'elenco l'archivio in cui importare le schede prima di premere il pulsante "
+    "Importa schede.");
+const QString kAccess = QStringLiteral(
+    "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\rAccertarsi di possedere i privilegi di "
+    "scrittura nella cartella di installazione del programma.");
+
+}  // namespace
+
+class tst_ImportWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void catalogueOpensTheWindowForTheSelectedArchive();
+    void importsWhatThePreviewShows();
+    void delimiterChosenByTheUser();
+    void aFieldFillsOneColumn();
+    void noColumnChosen();
+    void unusableFile_data();
+    void unusableFile();
+    void stopKeepsTheCardsAppended();
+    void refusedArchive();
+
+private:
+    QString archivePath() const { return m_context.path(QStringLiteral("Lire.nmt")); }
+    QString writeFile(const QByteArray &content);
+    // A window for Lire.nmt, shown.
+    void openWindow();
+    // The same with the file chosen through its button.
+    void openWithFile(const QByteArray &content);
+    template <class W> W *child(const char *name)
+    {
+        W *w = m_window->findChild<W *>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QComboBox *column(int n) { return child<QComboBox>(qPrintable(QStringLiteral("cboCampo%1").arg(n, 2, 10, QLatin1Char('0')))); }
+    QStringList problems()
+    {
+        return qobject_cast<QStringListModel *>(child<QListView>("lstProblemi")->model())->stringList();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    ScriptedDialogs m_dialogs;
+    RecordingShellOpener m_shell;
+    AppContext m_context;
+    std::unique_ptr<frmImportaSchede> m_window;
+};
+
+void tst_ImportWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_dialogs.reset();
+    m_context = AppContext{m_dir->path() + QLatin1Char('/'), &m_dialogs, &m_shell};
+}
+
+void tst_ImportWindow::cleanup()
+{
+    m_window.reset();
+}
+
+QString tst_ImportWindow::writeFile(const QByteArray &content)
+{
+    const QString path = m_dir->filePath(QStringLiteral("schede.csv"));
+    TestFiles::write(path, content);
+    return path;
+}
+
+void tst_ImportWindow::openWindow()
+{
+    m_window = std::make_unique<frmImportaSchede>(m_context, archivePath(), QStringLiteral("Lire"), nullptr);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void tst_ImportWindow::openWithFile(const QByteArray &content)
+{
+    openWindow();
+    m_dialogs.expectOpenFile(writeFile(content));
+    QTest::mouseClick(child<QPushButton>("btnSfoglia"), Qt::LeftButton);
+}
+
+void tst_ImportWindow::catalogueOpensTheWindowForTheSelectedArchive()
+{
+    frmApriCatalogo catalogue(m_context);
+    catalogue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&catalogue));
+    auto *btnImportaSchede = catalogue.findChild<QPushButton *>(QStringLiteral("btnImportaSchede"));
+    QVERIFY(btnImportaSchede);
+
+    m_dialogs.expectNotice(Icon::Warning, kImportEmptyList);
+    QTest::mouseClick(btnImportaSchede, Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+
+    TestFiles::write(archivePath(), {});
+    TestFiles::write(m_context.path(QStringLiteral("Marchi.nmt")), {});
+    catalogue.hide();
+    catalogue.show();
+    m_dialogs.expectNotice(Icon::Warning, kImportNoSelection);
+    QTest::mouseClick(btnImportaSchede, Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+
+    auto *lstFiles = catalogue.findChild<QListWidget *>(QStringLiteral("lstFiles"));
+    lstFiles->setCurrentRow(0);
+    QCOMPARE(lstFiles->currentItem()->text(), QStringLiteral("Lire.nmt"));
+    QString instructions;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<frmImportaSchede *>(QApplication::activeModalWidget()));
+        QWidget *window = QApplication::activeModalWidget();
+        QCOMPARE(window->windowTitle(), QStringLiteral(" Importa schede"));
+        instructions = window->findChild<QLabel *>(QStringLiteral("lblIstruzioni"))->text();
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btnChiudi")), Qt::LeftButton);
+    });
+    QTest::mouseClick(btnImportaSchede, Qt::LeftButton);
+    QVERIFY(instructions.contains(QStringLiteral("«Lire»")));
+    // The window is gone with its close, and the catalogue is as it was.
+    QVERIFY(catalogue.findChildren<frmImportaSchede *>().isEmpty());
+    QVERIFY(catalogue.isVisible());
+    VERIFY_DIALOGS(m_dialogs);
+}
+
+void tst_ImportWindow::importsWhatThePreviewShows()
+{
+    // Windows-1252, semicolons, the export's column titles, an unknown column.
+    QByteArray content = QString::fromUtf8(
+                             "Denominazione banconota;Colore;Anno emissione;Valore stimato;Stato conservazione;"
+                             "Luogo conservazione;In vendita\r\n"
+                             "1000 Lire;rosso;1969;12,5;Fior di conio;Album 1;Sì\r\n"
+                             "50 Franchi;verde;1976;3;Buono;Album 2;forse\r\n")
+                             .toLatin1();
+    openWithFile(content);
+    VERIFY_DIALOGS(m_dialogs);
+    QVERIFY(child<QLineEdit>("txtFile")->text().endsWith(QStringLiteral("schede.csv")));
+    QCOMPARE(child<QLabel>("lblCodifica")->text(), QStringLiteral("Windows-1252"));
+    QCOMPARE(child<QComboBox>("cboSeparatore")->currentText(), QStringLiteral("Punto e virgola ( ; )"));
+
+    const QStringList expectedChoices{"Denominazione banconota", "(ignora)", "Anno di emissione", "Valore stimato",
+                                      "Stato di conservazione", "Luogo di conservazione", "In vendita"};
+    for (int c = 0; c < expectedChoices.size(); ++c)
+        QCOMPARE(column(c + 1)->currentText(), expectedChoices[c]);
+
+    // The unknown column is put into the notes.
+    column(2)->setCurrentIndex(column(2)->findText(QStringLiteral("Note")));
+    const QAbstractItemModel *preview = child<QTableView>("grdAnteprima")->model();
+    QCOMPARE(preview->rowCount(), 2);
+    QCOMPARE(preview->columnCount(), 7);
+    QCOMPARE(preview->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Colore\n→ Note"));
+    QCOMPARE(preview->headerData(0, Qt::Vertical).toInt(), 2);
+    QCOMPARE(preview->index(1, 6).data().toString(), QStringLiteral("forse"));
+
+    m_dialogs.expectQuestion(kQuestion, true)
+        .expectNotice(Icon::Information, QStringLiteral("Importazione completata: 2 schede aggiunte all'archivio "
+                                                        "«Lire».\r\n\r\nLe righe segnalate sono elencate nella "
+                                                        "finestra."));
+    QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
+    QTRY_VERIFY(m_dialogs.done());
+    QCOMPARE(cardsIn(archivePath()),
+             (QList<QStringList>{{"Denominazione=1000 Lire", "Anno=1969", "Valore=12,50", "Stato=Fior di conio",
+                                  "Luogo=Album 1", "Note=rosso", "InVendita=Sì"},
+                                 {"Denominazione=50 Franchi", "Anno=1976", "Valore=3,00", "Stato=Buono",
+                                  "Luogo=Album 2", "Note=verde"}}));
+    QCOMPARE(problems(), QStringList{QStringLiteral("Riga 3: «forse» non vale Sì o No per «In vendita»: la scheda "
+                                                    "è importata come non in vendita")});
+    QCOMPARE(child<QLabel>("lblEsito")->text(), QStringLiteral("Schede aggiunte: 2 — righe segnalate: 1"));
+    QCOMPARE(child<QProgressBar>("prgImporta")->value(), child<QProgressBar>("prgImporta")->maximum());
+    // The same file is not offered twice.
+    QVERIFY(!child<QPushButton>("btnImporta")->isEnabled());
+    QVERIFY(child<QLineEdit>("txtFile")->text().isEmpty());
+    QVERIFY(child<QPushButton>("btnChiudi")->isEnabled());
+}
+
+void tst_ImportWindow::delimiterChosenByTheUser()
+{
+    openWithFile("Denominazione,Paese;Anno\n1000 Lire,Italia;1969\n");
+    QCOMPARE(child<QComboBox>("cboSeparatore")->currentText(), QStringLiteral("Virgola ( , )"));
+    const QAbstractItemModel *preview = child<QTableView>("grdAnteprima")->model();
+    QCOMPARE(preview->columnCount(), 2);
+    QCOMPARE(column(1)->currentText(), QStringLiteral("Denominazione banconota"));
+    QCOMPARE(column(2)->currentText(), QStringLiteral("(ignora)"));
+
+    child<QComboBox>("cboSeparatore")->setCurrentIndex(1);
+    QCOMPARE(preview->columnCount(), 2);
+    QCOMPARE(preview->index(0, 0).data().toString(), QStringLiteral("1000 Lire,Italia"));
+    QCOMPARE(column(1)->currentText(), QStringLiteral("(ignora)"));
+    QCOMPARE(column(2)->currentText(), QStringLiteral("Anno di emissione"));
+    QVERIFY(!m_window->findChild<QComboBox *>(QStringLiteral("cboCampo03")));
+
+    child<QComboBox>("cboSeparatore")->setCurrentIndex(2);
+    QCOMPARE(preview->columnCount(), 1);
+    VERIFY_DIALOGS(m_dialogs);
+}
+
+void tst_ImportWindow::aFieldFillsOneColumn()
+{
+    openWithFile("Paese,Serie,Colore\nItalia,A 123,rosso\n");
+    QCOMPARE(column(1)->currentText(), QStringLiteral("Paese di emissione"));
+    column(3)->setCurrentIndex(column(3)->findText(QStringLiteral("Paese di emissione")));
+    QCOMPARE(column(1)->currentText(), QStringLiteral("(ignora)"));
+    QCOMPARE(column(3)->currentText(), QStringLiteral("Paese di emissione"));
+    const QAbstractItemModel *preview = child<QTableView>("grdAnteprima")->model();
+    QCOMPARE(preview->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Paese\n(ignora)"));
+
+    m_dialogs.expectQuestion(kQuestion, true)
+        .expectNotice(Icon::Information, QStringLiteral("Importazione completata: 1 scheda aggiunta all'archivio "
+                                                        "«Lire»."));
+    QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
+    QTRY_VERIFY(m_dialogs.done());
+    QCOMPARE(cardsIn(archivePath()), (QList<QStringList>{{"Paese=rosso", "Serie=A 123"}}));
+}
+
+void tst_ImportWindow::noColumnChosen()
+{
+    openWithFile("Colore,Forma\nrosso,tonda\n");
+    m_dialogs.expectNotice(Icon::Warning,
+                           QStringLiteral("Attenzione: nessuna colonna del file è associata a un campo della scheda."));
+    QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+
+    // Answering No to the question writes nothing either.
+    column(2)->setCurrentIndex(column(2)->findText(QStringLiteral("Note")));
+    m_dialogs.expectQuestion(kQuestion, false);
+    QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+    QVERIFY(!QFile::exists(archivePath()));
+    QVERIFY(child<QPushButton>("btnImporta")->isEnabled());
+}
+
+void tst_ImportWindow::unusableFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("Attenzione: il file selezionato è vuoto.");
+    QTest::newRow("not text") << QByteArray("PK\x03\x04\x14\0\x06\0", 8)
+                              << QStringLiteral("Attenzione: il file selezionato non è un file di testo in formato CSV.");
+    QTest::newRow("header only") << QByteArray("Denominazione,Paese\r\n")
+                                 << QStringLiteral("Attenzione: il file selezionato contiene soltanto la riga delle "
+                                                   "intestazioni: non ci sono schede da importare.");
+}
+
+void tst_ImportWindow::unusableFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    openWindow();
+    m_dialogs.expectOpenFile(writeFile(content)).expectNotice(Icon::Warning, message);
+    QTest::mouseClick(child<QPushButton>("btnSfoglia"), Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+    QVERIFY(child<QLineEdit>("txtFile")->text().isEmpty());
+    QCOMPARE(child<QTableView>("grdAnteprima")->model()->columnCount(), 0);
+    QVERIFY(!child<QPushButton>("btnImporta")->isEnabled());
+    QVERIFY(!QFile::exists(archivePath()));
+
+    // A file that cannot be read at all says so too.
+    m_dialogs.expectOpenFile(m_dir->filePath(QStringLiteral("missing.csv")))
+        .expectNotice(Icon::Warning, QStringLiteral("Attenzione: non è possibile leggere il file selezionato."));
+    QTest::mouseClick(child<QPushButton>("btnSfoglia"), Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+    QVERIFY(!QFile::exists(archivePath()));
+}
+
+void tst_ImportWindow::stopKeepsTheCardsAppended()
+{
+    QByteArray content("Denominazione,Anno\n");
+    for (int n = 1; n <= 5 * frmImportaSchede::BatchRows; ++n)
+        content += "Banconota " + QByteArray::number(n) + ",1970\n";
+    openWithFile(content);
+
+    // "Annulla" is pressed as soon as the first batch shows.
+    auto *progress = child<QProgressBar>("prgImporta");
+    connect(progress, &QProgressBar::valueChanged, this, [this](int value) {
+        auto *btnAnnulla = child<QPushButton>("btnAnnulla");
+        if (value > 0 && btnAnnulla->isEnabled())
+            QTest::mouseClick(btnAnnulla, Qt::LeftButton);
+    });
+    const int batch = frmImportaSchede::BatchRows;
+    m_dialogs.expectQuestion(kQuestion, true)
+        .expectNotice(Icon::Information,
+                      QStringLiteral("Importazione interrotta: le %1 schede già aggiunte all'archivio «Lire» restano "
+                                     "in archivio.")
+                          .arg(batch));
+    QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
+    QVERIFY(child<QPushButton>("btnAnnulla")->isEnabled() || m_dialogs.done());
+    QVERIFY(!child<QPushButton>("btnChiudi")->isEnabled() || m_dialogs.done());
+    QTRY_VERIFY(m_dialogs.done());
+
+    const QList<QStringList> cards = cardsIn(archivePath());
+    QCOMPARE(cards.size(), batch);
+    for (int n = 0; n < batch; ++n)
+        QCOMPARE(cards[n].first(), QStringLiteral("Denominazione=Banconota %1").arg(n + 1));
+    QVERIFY(!child<QPushButton>("btnAnnulla")->isEnabled());
+    QVERIFY(child<QPushButton>("btnChiudi")->isEnabled());
+}
+
+void tst_ImportWindow::refusedArchive()
+{
+#ifdef Q_OS_LINUX
+    TScheda card;
+    card.setText(TScheda::Denominazione, u"Esistente");
+    TestFiles::write(archivePath(), card.bytes());
+    QVERIFY(QFile::setPermissions(archivePath(), QFileDevice::ReadOwner));
+    WithoutPermissionOverride asUser;
+
+    openWithFile("Denominazione\n1000 Lire\n");
+    m_dialogs.expectQuestion(kQuestion, true).expectNotice(Icon::Error, kAccess);
+    QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
+    QTRY_VERIFY(m_dialogs.done());
+    QCOMPARE(TestFiles::read(archivePath()), card.bytes());
+    QCOMPARE(child<QLabel>("lblEsito")->text(), QStringLiteral("Schede aggiunte: 0 — righe segnalate: 0"));
+#else
+    QSKIP("needs Linux permissions");
+#endif
+}
+
+QTEST_MAIN(tst_ImportWindow)
+#include "tst_importwindow.moc"
