@@ -9,6 +9,7 @@ packages=(
   libqt6svg6 libqt6multimediawidgets6 qt6-translations-l10n
   libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libsodium-dev
+  libquazip1-qt6-dev
   fonts-liberation2 fonts-dejavu-core
 )
 test_packages=(
