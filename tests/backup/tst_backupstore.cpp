@@ -294,6 +294,7 @@ void TestBackupStore::killedHalfWayLeavesNothingUnderARealName()
         f.put(QStringLiteral("Foto_Banconote/Europa_Foto_A_%1.jpg").arg(i + 10), BackupFixture::noise(400000, 100 + i));
     const QMap<QString, QByteArray> collection = f.snapshot();
     QRandomGenerator random(QRandomGenerator::global()->generate());
+    int caughtWriting = 0;
     for (int kill = 0; kill < 8; ++kill) {
         QProcess writer;
         writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -305,6 +306,8 @@ void TestBackupStore::killedHalfWayLeavesNothingUnderARealName()
         QVERIFY(writer.waitForFinished(60000));
         QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 
+        if (!f.backupFolder().filter(QRegularExpression(QStringLiteral("\\.partial$"))).isEmpty())
+            ++caughtWriting;
         // Whatever stands under a real name is a whole, verified backup.
         BackupStore store(f.folder());
         const QList<BackupInfo> listed = store.list();
@@ -318,6 +321,7 @@ void TestBackupStore::killedHalfWayLeavesNothingUnderARealName()
             }
         }
     }
+    QVERIFY(caughtWriting > 0);
     // The next backup takes over the killed one's lock, clears its leftovers and succeeds.
     BackupStore store(f.folder());
     const BackupResult result = store.create();

@@ -1,6 +1,7 @@
 #include "AppContext.h"
 #include "BackupFixture.h"
 #include "BackupStore.h"
+#include "BackupTask.h"
 #include "PasswordFile.h"
 #include "RecordingShellOpener.h"
 #include "ScriptedDialogs.h"
@@ -15,6 +16,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
@@ -52,6 +55,15 @@ QStringList row(const QTableView *grid, int r)
     return cells;
 }
 
+QProgressDialog *shownProgress()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QProgressDialog *>(w); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 class tst_BackupWindow : public QObject {
@@ -70,6 +82,7 @@ private slots:
     void exitBacksUpOncePerDay();
     void exitFromTheLoginMakesNoBackup();
     void exitBackupFailureIsToldAndTheRunEnds();
+    void progressShowsAfterHalfASecondAndCancels();
 
 private:
     QTableView *grid(QWidget *window) const { return window->findChild<QTableView *>(QStringLiteral("grdCopie")); }
@@ -255,6 +268,32 @@ void tst_BackupWindow::exitBackupFailureIsToldAndTheRunEnds()
                                .arg(QDir::toNativeSeparators(m_f->path(QStringLiteral("Backup/")))));
     loginAndExit(flow);
     QCOMPARE(finished.count(), 1);
+}
+
+void tst_BackupWindow::progressShowsAfterHalfASecondAndCancels()
+{
+    bool shownAtOnce = true;
+    bool shownLater = false;
+    const BackupTask::Outcome outcome =
+        BackupTask::run(nullptr, QStringLiteral("Prova"), [&](const BackupProgress &progress) {
+            progress(1, 100);
+            shownAtOnce = shownProgress() != nullptr;
+            QElapsedTimer clock;
+            clock.start();
+            for (qint64 done = 1; clock.elapsed() < 800 && !shownProgress(); ++done) {
+                progress(done, 1000);
+                QTest::qSleep(20);
+            }
+            QProgressDialog *dialog = shownProgress();
+            shownLater = dialog != nullptr;
+            if (dialog)
+                dialog->findChild<QAbstractButton *>()->click();  // "Annulla"
+            return BackupResult{progress(500, 1000), QString(), QString()};
+        });
+    QVERIFY(!shownAtOnce);
+    QVERIFY(shownLater);
+    QVERIFY(outcome.cancelled);
+    QCOMPARE(shownProgress(), nullptr);
 }
 
 QTEST_MAIN(tst_BackupWindow)
