@@ -125,17 +125,28 @@ int moveIntoPlace(const QString &from, const QString &to)
     return copyWhole(from, to) ? 0 : EIO;
 }
 
-// The folder's lock for one backup or restore.
+// The Backup folder, made when missing and locked for one backup or restore.
 class FolderLock {
 public:
-    explicit FolderLock(const QString &path) : m_lock(path)
+    explicit FolderLock(const QString &folder) : m_folder(folder), m_lock(folder + LockName)
     {
         // Held as long as the backup takes; only a lock whose process is gone is stale.
         m_lock.setStaleLockTime(0);
     }
-    bool take() { return m_lock.tryLock(LockWaitMs); }
+    // Empty when taken; else why not, for the user.
+    QString take()
+    {
+        if (!QDir().mkpath(m_folder))
+            return QStringLiteral("Attenzione: impossibile creare la cartella delle copie di sicurezza \"%1\".")
+                .arg(shown(m_folder));
+        if (!m_lock.tryLock(LockWaitMs))
+            return QStringLiteral("Attenzione: un'altra copia di sicurezza o un ripristino è in corso in questo "
+                                  "momento. Riprovare tra poco.");
+        return QString();
+    }
 
 private:
+    QString m_folder;
     QLockFile m_lock;
 };
 
@@ -156,13 +167,9 @@ QString BackupStore::fileNameFor(const QDateTime &created)
 
 BackupResult BackupStore::create(const BackupProgress &progress)
 {
-    if (!QDir().mkpath(m_folder))
-        return failure(QStringLiteral("Attenzione: impossibile creare la cartella delle copie di sicurezza \"%1\".")
-                           .arg(shown(m_folder)));
-    FolderLock lock(m_folder + LockName);
-    if (!lock.take())
-        return failure(QStringLiteral("Attenzione: un'altra copia di sicurezza o un ripristino è in corso in questo "
-                                      "momento. Riprovare tra poco."));
+    FolderLock lock(m_folder);
+    if (const QString refused = lock.take(); !refused.isEmpty())
+        return failure(refused);
     return createLocked(progress, QString());
 }
 
@@ -227,8 +234,11 @@ QString BackupStore::nameInPlace(const QString &temporary) const
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
             continue;
         // Never replaces: a name taken meanwhile fails and the next second is tried.
-        if (QFile::rename(temporary, path))
-            return syncFolder(m_folder) ? path : QString();
+        if (QFile::rename(temporary, path)) {
+            // The backup's data is on the disk already; this makes its name last too.
+            syncFolder(m_folder);
+            return path;
+        }
     }
     return QString();
 }
@@ -286,13 +296,9 @@ QList<BackupInfo> BackupStore::list() const
 
 BackupResult BackupStore::restore(const QString &zipPath, const BackupProgress &progress)
 {
-    if (!QDir().mkpath(m_folder))
-        return failure(QStringLiteral("Attenzione: impossibile creare la cartella delle copie di sicurezza \"%1\".")
-                           .arg(shown(m_folder)));
-    FolderLock lock(m_folder + LockName);
-    if (!lock.take())
-        return failure(QStringLiteral("Attenzione: un'altra copia di sicurezza o un ripristino è in corso in questo "
-                                      "momento. Riprovare tra poco."));
+    FolderLock lock(m_folder);
+    if (const QString refused = lock.take(); !refused.isEmpty())
+        return failure(refused);
     return restoreLocked(zipPath, progress);
 }
 
