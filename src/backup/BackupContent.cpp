@@ -24,8 +24,12 @@ void addFiles(QList<BackupContent::Item> &items, const QString &folder, const QS
 {
     const QFileInfoList files =
         QDir(folder).entryInfoList(filters, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
-    for (const QFileInfo &file : files)
-        items.append({prefix + file.fileName(), file.filePath(), kind, file.size()});
+    for (const QFileInfo &file : files) {
+        // Only what a restore would take back.
+        const QString entry = prefix + file.fileName();
+        if (BackupContent::classify(entry) == kind)
+            items.append({entry, file.filePath(), kind, file.size()});
+    }
 }
 
 }  // namespace
@@ -55,7 +59,7 @@ Kind classify(const QString &entry)
         return Kind::Refused;
     if (entry == PasswordFileName)
         return Kind::PasswordFile;
-    if (entry.size() > ArchiveExtension.size() && entry.endsWith(ArchiveExtension))
+    if (entry.endsWith(ArchiveExtension))
         return Kind::Archive;
     return Kind::Refused;
 }

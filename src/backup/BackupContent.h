@@ -10,7 +10,7 @@
 namespace BackupContent {
 
 enum class Kind {
-    Archive,       // "<name>.nmt" directly in the program folder
+    Archive,       // "<name>.nmt" directly in the program folder, as the archive catalogue lists them
     Photo,         // "Foto_Banconote/<name>"
     Attachment,    // "Documenti_Allegati/<name>"
     PasswordFile,  // the password file of the program folder

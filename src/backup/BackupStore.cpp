@@ -67,6 +67,20 @@ bool syncFolder(const QString &folder)
     return synced;
 }
 
+// Gives a complete file its name in one step, never over an existing file
+// and never as a copy that a crash could leave half made.
+bool renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    // A file system without it: the name was free a moment ago.
+    return ::rename(source.constData(), target.constData()) == 0;
+}
+
 // The creation time a backup's file name tells; invalid for any other name.
 QDateTime createdFromName(const QString &name)
 {
@@ -234,7 +248,7 @@ QString BackupStore::nameInPlace(const QString &temporary) const
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
             continue;
         // Never replaces: a name taken meanwhile fails and the next second is tried.
-        if (QFile::rename(temporary, path)) {
+        if (renameNoReplace(temporary, path)) {
             // The backup's data is on the disk already; this makes its name last too.
             syncFolder(m_folder);
             return path;
