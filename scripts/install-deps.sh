@@ -10,6 +10,7 @@ packages=(
   libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libsodium-dev libcsv-dev
   libxlsxwriter-dev zlib1g-dev
+  libquazip1-qt6-dev
   fonts-liberation2 fonts-dejavu-core
 )
 test_packages=(

@@ -1,5 +1,6 @@
 #include "WindowFlow.h"
 
+#include "BackupTask.h"
 #include "Camera.h"
 #include "HelpTopics.h"
 #include "QtCamera.h"
@@ -45,7 +46,10 @@ void WindowFlow::start()
 
 void WindowFlow::wireLongLived()
 {
-    connect(m_login.get(), &frmPassword::accepted, this, [this] { handOver(m_login.get(), m_launcher.get()); });
+    connect(m_login.get(), &frmPassword::accepted, this, [this] {
+        m_loggedIn = true;
+        handOver(m_login.get(), m_launcher.get());
+    });
     connect(m_login.get(), &frmPassword::changePasswordRequested, this,
             [this] { handOver(m_login.get(), m_change.get()); });
     connect(m_login.get(), &frmPassword::exitRequested, this, &WindowFlow::end);
@@ -103,11 +107,14 @@ void WindowFlow::end()
     if (m_ending)
         return;
     m_ending = true;
-    // Nothing is saved here: every file action finished within its own command.
+    // Every file action finished within its own command; what is left is the
+    // day's backup, after a run that got past the login and so could change files.
     for (QWidget *window : {static_cast<QWidget *>(m_login.get()), static_cast<QWidget *>(m_launcher.get()),
                             static_cast<QWidget *>(m_change.get()), static_cast<QWidget *>(m_open.get()),
                             static_cast<QWidget *>(m_editor.get()), static_cast<QWidget *>(m_create.get())})
         window->hide();
+    if (m_loggedIn)
+        BackupTask::atExit(m_context);
     emit finished();
 }
 

@@ -64,6 +64,7 @@ private:
 
     AppContext m_context;
     bool m_ending = false;
+    bool m_loggedIn = false;
     CameraFactory m_cameraFactory;
     // Created in this order at start-up, the main window first.
     std::unique_ptr<frmPassword> m_login;

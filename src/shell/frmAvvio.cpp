@@ -5,6 +5,7 @@
 #include "PictureButton.h"
 #include "ProcessFormats.h"
 #include "TMisc.h"
+#include "frmCopieSicurezza.h"
 #include "frmGuida.h"
 #include "frmInfo.h"
 #include "frmSplash.h"
@@ -40,6 +41,10 @@ void frmAvvio::buildLayout()
     imgGuida->setObjectName(QStringLiteral("imgGuida"));
     imgGuida->setToolTip(QStringLiteral("Guida"));
     imgGuida->move(p->width() - 60, 16);
+    auto *imgCopie = new PictureButton(QStringLiteral(":/icons/backups.svg"), QSize(44, 44), p);
+    imgCopie->setObjectName(QStringLiteral("imgCopie"));
+    imgCopie->setToolTip(QStringLiteral("Copie di sicurezza"));
+    imgCopie->move(p->width() - 112, 16);
 
     addWorkArea(112, QStringLiteral("01"), QStringLiteral(":/pictures/create-archive.png"),
                 QStringLiteral("Crea nuovo archivio"), QStringLiteral(":/icons/create-archive.svg"),
@@ -64,6 +69,7 @@ void frmAvvio::buildLayout()
 
     connect(imgInfo, &QAbstractButton::clicked, this, &frmAvvio::imgInfoClick);
     connect(imgGuida, &QAbstractButton::clicked, this, &frmAvvio::imgGuidaClick);
+    connect(imgCopie, &QAbstractButton::clicked, this, &frmAvvio::imgCopieClick);
     connect(imgSito, &QAbstractButton::clicked, this, &frmAvvio::imgSitoClick);
     connect(imgCopyright, &QAbstractButton::clicked, this, &frmAvvio::imgCopyrightClick);
     connect(imgEsci, &QAbstractButton::clicked, this, &frmAvvio::exitRequested);
@@ -110,6 +116,12 @@ void frmAvvio::imgInfoClick()
 void frmAvvio::imgCopyrightClick()
 {
     const auto window = std::make_unique<frmSplash>(m_context, this);
+    window->exec();
+}
+
+void frmAvvio::imgCopieClick()
+{
+    const auto window = std::make_unique<frmCopieSicurezza>(m_context, this);
     window->exec();
 }
 

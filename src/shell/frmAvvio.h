@@ -3,7 +3,8 @@
 #include "AppContext.h"
 #include "ShellLook.h"
 
-// The launcher: create or open an archive; help, about, credits, web site, exit.
+// The launcher: create or open an archive; help, about, credits, web site,
+// backups, exit.
 class frmAvvio : public PanelWindow {
     Q_OBJECT
 public:
@@ -25,6 +26,7 @@ private:
     void imgInfoClick();
     void imgCopyrightClick();
     void imgSitoClick();
+    void imgCopieClick();
 
     AppContext m_context;
 };

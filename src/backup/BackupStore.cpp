@@ -1,0 +1,407 @@
+#include "BackupStore.h"
+
+#include "AttachmentFolder.h"
+#include "BackupContent.h"
+#include "BackupZip.h"
+#include "CardPhotos.h"
+#include "CheckedFile.h"
+#include "ProgressMeter.h"
+#include "RegularFile.h"
+#include "SystemError.h"
+#include "TScheda.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString NameStart = QStringLiteral("Nummoteca-");
+const QString NameEnd = QStringLiteral(".zip");
+// Temporaries: a backup being written, and the files of a restore being unpacked.
+const QString TemporaryStart = QStringLiteral(".nummoteca-");
+const QString TemporaryEnd = QStringLiteral(".partial");
+const QString StagingStart = QStringLiteral(".ripristino-");
+const QString LockName = QStringLiteral(".lock");
+constexpr int LockWaitMs = 2000;
+constexpr qint64 CopyBlock = 1 << 20;
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+BackupResult failure(const QString &text)
+{
+    return {false, QString(), text};
+}
+
+const QString &cancelledText()
+{
+    static const QString text = QStringLiteral("La copia di sicurezza è stata annullata.");
+    return text;
+}
+
+bool syncFolder(const QString &folder)
+{
+    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    const bool synced = ::fsync(handle) == 0;
+    ::close(handle);
+    return synced;
+}
+
+// Gives a complete file its name in one step, never over an existing file
+// and never as a copy that a crash could leave half made.
+bool renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    // A file system without it: the name was free a moment ago.
+    return ::rename(source.constData(), target.constData()) == 0;
+}
+
+// The creation time a backup's file name tells; invalid for any other name.
+QDateTime createdFromName(const QString &name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^Nummoteca-(\\d{4})-(\\d\\d)-(\\d\\d)-(\\d\\d)(\\d\\d)(\\d\\d)\\.zip$"));
+    const QRegularExpressionMatch m = pattern.match(name);
+    if (!m.hasMatch())
+        return {};
+    const auto n = [&m](int i) { return m.capturedView(i).toInt(); };
+    const QDate date(n(1), n(2), n(3));
+    const QTime time(n(4), n(5), n(6));
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+// The Unix file types an entry may carry in its external attributes.
+constexpr quint32 TypeMask = 0170000;
+constexpr quint32 RegularType = 0100000;
+constexpr quint32 FolderType = 0040000;
+
+// Whether a restore may write an entry: a known name, not encrypted, no link nor device.
+bool acceptable(const BackupZip::Entry &entry, BackupContent::Kind kind)
+{
+    if (kind == BackupContent::Kind::Refused || entry.encrypted)
+        return false;
+    const quint32 type = entry.mode & TypeMask;
+    if (kind == BackupContent::Kind::Folder)
+        return type == 0 || type == FolderType;
+    return type == 0 || type == RegularType;
+}
+
+// Copies a file in blocks through CheckedFile (when a rename cannot cross disks).
+bool copyWhole(const QString &from, const QString &to)
+{
+    QFile source(from);
+    CheckedFile target(to);
+    if (!RegularFile::open(source, QIODevice::ReadOnly) || !target.open())
+        return false;
+    for (;;) {
+        const QByteArray block = source.read(CopyBlock);
+        if (block.isEmpty())
+            break;
+        if (!target.write(block))
+            return false;
+    }
+    return source.error() == QFileDevice::NoError && target.commit();
+}
+
+// Puts a complete, synced file in its place in one step; the errno on failure.
+int moveIntoPlace(const QString &from, const QString &to)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return 0;
+    const int error = errno;
+    if (error != EXDEV)
+        return error;
+    return copyWhole(from, to) ? 0 : EIO;
+}
+
+// The Backup folder, made when missing and locked for one backup or restore.
+class FolderLock {
+public:
+    explicit FolderLock(const QString &folder) : m_folder(folder), m_lock(folder + LockName)
+    {
+        // Held as long as the backup takes; only a lock whose process is gone is stale.
+        m_lock.setStaleLockTime(0);
+    }
+    // Empty when taken; else why not, for the user.
+    QString take()
+    {
+        if (!QDir().mkpath(m_folder))
+            return QStringLiteral("Attenzione: impossibile creare la cartella delle copie di sicurezza \"%1\".")
+                .arg(shown(m_folder));
+        if (!m_lock.tryLock(LockWaitMs))
+            return QStringLiteral("Attenzione: un'altra copia di sicurezza o un ripristino è in corso in questo "
+                                  "momento. Riprovare tra poco.");
+        return QString();
+    }
+
+private:
+    QString m_folder;
+    QLockFile m_lock;
+};
+
+}  // namespace
+
+BackupStore::BackupStore(const QString &programFolder, int keep)
+    : m_programFolder(programFolder),
+      m_folder(programFolder + QStringLiteral("Backup/")),
+      m_keep(qMax(1, keep)),
+      m_now([] { return QDateTime::currentDateTime(); })
+{
+}
+
+QString BackupStore::fileNameFor(const QDateTime &created)
+{
+    return NameStart + created.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + NameEnd;
+}
+
+BackupResult BackupStore::create(const BackupProgress &progress)
+{
+    FolderLock lock(m_folder);
+    if (const QString refused = lock.take(); !refused.isEmpty())
+        return failure(refused);
+    return createLocked(progress, QString());
+}
+
+BackupResult BackupStore::createIfDue(const BackupProgress &progress)
+{
+    const QDate today = m_now().date();
+    const QList<BackupInfo> made = list();
+    if (std::any_of(made.cbegin(), made.cend(), [&today](const BackupInfo &b) { return b.created.date() == today; }))
+        return {true, QString(), QString()};
+    return create(progress);
+}
+
+BackupResult BackupStore::createLocked(const BackupProgress &progress, const QString &spared)
+{
+    removeLeftovers();
+    const QList<BackupContent::Item> items = BackupContent::collect(m_programFolder);
+    qint64 bytes = 0;
+    for (const BackupContent::Item &item : items)
+        bytes += item.size;
+    // Written once and read back once.
+    ProgressMeter meter(progress, 2 * bytes);
+
+    const QString temporary = m_folder + TemporaryStart + QString::number(QRandomGenerator::global()->generate64(), 16)
+                              + TemporaryEnd;
+    auto dropTemporary = qScopeGuard([&temporary] { QFile::remove(temporary); });
+    QList<BackupZip::Entry> written;
+    QString unreadable;
+    if (!BackupZip::write(temporary, items, meter, &written, &unreadable)) {
+        if (meter.cancelled())
+            return failure(cancelledText());
+        if (!unreadable.isEmpty())
+            return failure(QStringLiteral("Attenzione: impossibile leggere il file \"%1\" per la copia di sicurezza.")
+                               .arg(shown(unreadable)));
+        return failure(QStringLiteral("Attenzione: impossibile scrivere la copia di sicurezza nella cartella \"%1\"."
+                                      "\r\n\r\nAccertarsi che il disco non sia pieno e di possedere i privilegi di "
+                                      "scrittura nella cartella del programma.")
+                           .arg(shown(m_folder)));
+    }
+    if (!BackupZip::verify(temporary, written, meter)) {
+        if (meter.cancelled())
+            return failure(cancelledText());
+        return failure(QStringLiteral("Attenzione: la copia di sicurezza appena scritta non ha superato la verifica "
+                                      "ed è stata scartata.\r\n\r\nAccertarsi che il disco non sia pieno."));
+    }
+    const QString path = nameInPlace(temporary);
+    if (path.isEmpty())
+        return failure(QStringLiteral("Attenzione: impossibile dare il nome definitivo alla copia di sicurezza nella "
+                                      "cartella \"%1\".")
+                           .arg(shown(m_folder)));
+    dropTemporary.dismiss();
+    prune(spared.isEmpty() ? path : spared);
+    return {true, path, QString()};
+}
+
+QString BackupStore::nameInPlace(const QString &temporary) const
+{
+    // Two backups within one second: the later takes the next free second.
+    QDateTime stamp = m_now();
+    stamp.setTime(QTime(stamp.time().hour(), stamp.time().minute(), stamp.time().second()));
+    for (int tries = 0; tries < 600; ++tries, stamp = stamp.addSecs(1)) {
+        const QString path = m_folder + fileNameFor(stamp);
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            continue;
+        // Never replaces: a name taken meanwhile fails and the next second is tried.
+        if (renameNoReplace(temporary, path)) {
+            // The backup's data is on the disk already; this makes its name last too.
+            syncFolder(m_folder);
+            return path;
+        }
+    }
+    return QString();
+}
+
+void BackupStore::removeLeftovers() const
+{
+    QDir folder(m_folder);
+    const QStringList partial = folder.entryList({TemporaryStart + u'*' + TemporaryEnd},
+                                                 QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : partial)
+        folder.remove(name);
+    const QStringList staging =
+        folder.entryList({StagingStart + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString &name : staging)
+        QDir(folder.filePath(name)).removeRecursively();
+}
+
+void BackupStore::prune(const QString &spared) const
+{
+    const QString keep = QFileInfo(spared).canonicalFilePath();
+    const QList<BackupInfo> all = list();
+    for (qsizetype i = m_keep; i < all.size(); ++i) {
+        if (QFileInfo(all[i].path).canonicalFilePath() != keep)
+            QFile::remove(all[i].path);
+    }
+}
+
+QList<BackupInfo> BackupStore::list() const
+{
+    QList<BackupInfo> found;
+    const QFileInfoList files = QDir(m_folder).entryInfoList({NameStart + u'*' + NameEnd},
+                                                             QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo &file : files) {
+        BackupInfo info;
+        info.created = createdFromName(file.fileName());
+        if (!info.created.isValid())
+            continue;
+        info.path = file.filePath();
+        info.bytes = file.size();
+        QList<BackupZip::Entry> entries;
+        BackupZip::entries(info.path, &entries);
+        for (const BackupZip::Entry &entry : entries) {
+            if (BackupContent::classify(entry.name) == BackupContent::Kind::Archive) {
+                ++info.archives;
+                info.cards += entry.size / TScheda::RecordSize;
+            }
+        }
+        found.append(info);
+    }
+    std::sort(found.begin(), found.end(), [](const BackupInfo &a, const BackupInfo &b) {
+        return a.created != b.created ? a.created > b.created : a.path > b.path;
+    });
+    return found;
+}
+
+BackupResult BackupStore::restore(const QString &zipPath, const BackupProgress &progress)
+{
+    FolderLock lock(m_folder);
+    if (const QString refused = lock.take(); !refused.isEmpty())
+        return failure(refused);
+    return restoreLocked(zipPath, progress);
+}
+
+BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProgress &progress)
+{
+    const QString untouched = QStringLiteral("Il ripristino è stato annullato e nessun file è stato modificato.");
+    QList<BackupZip::Entry> entries;
+    if (!BackupZip::entries(zipPath, &entries))
+        return failure(QStringLiteral("Attenzione: il file \"%1\" non è una copia di sicurezza leggibile.")
+                           .arg(shown(zipPath)));
+
+    // The whole zip is checked before anything is touched.
+    QList<int> files;
+    QStringList targets;
+    QSet<QString> archives;
+    QSet<QString> seen;
+    qint64 bytes = 0;
+    for (int i = 0; i < entries.size(); ++i) {
+        const BackupZip::Entry &entry = entries[i];
+        const BackupContent::Kind kind = BackupContent::classify(entry.name);
+        if (!acceptable(entry, kind) || seen.contains(entry.name))
+            return failure(QStringLiteral("Attenzione: la copia di sicurezza contiene un elemento non ammesso "
+                                          "(\"%1\").\r\n\r\n")
+                               .arg(entry.name)
+                           + untouched);
+        seen.insert(entry.name);
+        if (kind == BackupContent::Kind::Folder)
+            continue;
+        if (kind == BackupContent::Kind::Archive)
+            archives.insert(entry.name);
+        files.append(i);
+        targets.append(BackupContent::target(m_programFolder, entry.name));
+        bytes += entry.size;
+    }
+    if (files.isEmpty())
+        return failure(QStringLiteral("Attenzione: il file \"%1\" non contiene nessun file della collezione.\r\n\r\n")
+                           .arg(shown(zipPath))
+                       + untouched);
+
+    // The current state first, so that the restore can itself be undone.
+    const BackupResult before = createLocked(progress, zipPath);
+    if (!before.ok)
+        return failure(QStringLiteral("Attenzione: prima del ripristino non è stato possibile salvare lo stato "
+                                      "attuale della collezione, perciò il ripristino non è stato eseguito."
+                                      "\r\n\r\n")
+                       + before.error);
+
+    // Unpacked whole beside the backups, then moved into place.
+    QTemporaryDir staging(m_folder + StagingStart + QStringLiteral("XXXXXX"));
+    if (!staging.isValid())
+        return failure(QStringLiteral("Attenzione: impossibile preparare il ripristino nella cartella \"%1\".\r\n\r\n")
+                           .arg(shown(m_folder))
+                       + untouched);
+    QStringList staged;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        staged.append(staging.filePath(QString::number(i)));
+    ProgressMeter meter(progress, bytes);
+    QString problem;
+    if (!BackupZip::extract(zipPath, files, staged, meter, &problem)) {
+        if (meter.cancelled())
+            return failure(QStringLiteral("Il ripristino è stato annullato; nessun file è stato modificato."));
+        return failure(QStringLiteral("Attenzione: impossibile estrarre \"%1\" dalla copia di sicurezza: il file è "
+                                      "danneggiato oppure il disco è pieno.\r\n\r\n")
+                           .arg(problem.isEmpty() ? shown(zipPath) : problem)
+                       + untouched);
+    }
+
+    const auto stopped = [&before](const QString &what, int error) {
+        return failure(QStringLiteral("Attenzione: il ripristino si è interrotto su \"%1\": %2.\r\n\r\nLo stato "
+                                      "precedente della collezione è nella copia di sicurezza \"%3\".")
+                           .arg(shown(what), SystemError::reason(error), QFileInfo(before.path).fileName()));
+    };
+    if (!QDir().mkpath(CardPhotos::folder(m_programFolder)))
+        return stopped(CardPhotos::folder(m_programFolder), errno);
+    if (!AttachmentFolder(m_programFolder).create())
+        return stopped(AttachmentFolder(m_programFolder).path(), errno);
+    for (qsizetype i = 0; i < staged.size(); ++i) {
+        if (const int error = moveIntoPlace(staged[i], targets[i]))
+            return stopped(targets[i], error);
+    }
+    // The archives go back to the backup's set; the ones made since are in the backup just taken.
+    const QStringList current = QDir(m_programFolder).entryList({QStringLiteral("*") + BackupContent::ArchiveExtension},
+                                                                QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString &name : current) {
+        if (!archives.contains(name) && !QFile::remove(m_programFolder + name))
+            return stopped(m_programFolder + name, errno);
+    }
+    syncFolder(m_programFolder);
+    syncFolder(CardPhotos::folder(m_programFolder));
+    syncFolder(AttachmentFolder(m_programFolder).path());
+    return {true, before.path, QString()};
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// A setting of the installation (CMake cache variable NUMMOTECA_BACKUPS_KEPT).
+#ifndef NUMMOTECA_BACKUPS_KEPT
+#define NUMMOTECA_BACKUPS_KEPT 10
+#endif
+
+struct BackupInfo {
+    QString path;
+    QDateTime created;
+    int archives = 0;
+    qint64 cards = 0;
+    qint64 bytes = 0;
+};
+struct BackupResult {
+    bool ok = false;
+    QString path;
+    QString error;  // Italian, for the user
+};
+using BackupProgress = std::function<bool(qint64 done, qint64 total)>;  // return false to cancel
+
+// The backups of a program folder: zip files "Backup/Nummoteca-AAAA-MM-GG-hhmmss.zip"
+// holding the archives, photos, attachments and password file. A backup is
+// written under a temporary name, read back and checked, synced and only then
+// given its real name, so a crash never leaves a broken backup under a real
+// name; temporaries left by a crash go at the next backup. The newest `keep`
+// backups stay. One backup or restore at a time per folder (a lock file in
+// the folder; a lock left by a killed process is taken over).
+class BackupStore {
+public:
+    explicit BackupStore(const QString &programFolder, int keep = NUMMOTECA_BACKUPS_KEPT);
+
+    // Always makes a new backup.
+    BackupResult create(const BackupProgress &progress = {});
+    // At most one backup a calendar day: ok with an empty path when one was
+    // already made today.
+    BackupResult createIfDue(const BackupProgress &progress = {});
+    // Brings the collection back to the backup's state: its archives replace
+    // the folder's archives (archives it does not hold are removed), its
+    // photos, attachments and password file replace those of the same name,
+    // and other photos and attachments stay. A backup of the current state is
+    // made first. A zip holding anything but those files, or a file under an
+    // absolute path, with "..", as a link or twice, is refused whole before
+    // anything is touched. The result's path is the backup of the state before.
+    BackupResult restore(const QString &zipPath, const BackupProgress &progress = {});
+    // Newest first.
+    QList<BackupInfo> list() const;
+
+    // The Backup folder, with a trailing separator.
+    QString folder() const { return m_folder; }
+    static QString fileNameFor(const QDateTime &created);
+    // The clock that names backups and tells the day; local time unless replaced.
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+
+private:
+    BackupResult createLocked(const BackupProgress &progress, const QString &spared);
+    BackupResult restoreLocked(const QString &zipPath, const BackupProgress &progress);
+    QString nameInPlace(const QString &temporary) const;
+    void removeLeftovers() const;
+    void prune(const QString &spared) const;
+
+    QString m_programFolder;
+    QString m_folder;
+    int m_keep;
+    std::function<QDateTime()> m_now;
+};

@@ -1,0 +1,136 @@
+#include "frmCopieSicurezza.h"
+
+#include "BackupListModel.h"
+#include "BackupTask.h"
+#include "Dialogs.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+QString whenText(const BackupInfo &backup)
+{
+    return QStringLiteral("del %1 alle %2")
+        .arg(backup.created.toString(QStringLiteral("dd/MM/yyyy")), backup.created.toString(QStringLiteral("HH:mm:ss")));
+}
+
+}  // namespace
+
+frmCopieSicurezza::frmCopieSicurezza(const AppContext &context, QWidget *parent)
+    : FixedDialog(QStringLiteral(" Copie di sicurezza"), QSize(640, 470), parent),
+      m_context(context),
+      m_store(context.programFolder),
+      m_model(new BackupListModel(this)),
+      m_grid(new QTableView(this))
+{
+    setObjectName(QStringLiteral("frmCopieSicurezza"));
+
+    auto *icon = ShellLook::iconPicture(QStringLiteral(":/icons/backups.svg"), 40, this);
+    icon->move(20, 18);
+    auto *lblTitolo = new QLabel(QStringLiteral("Copie di sicurezza della collezione"), this);
+    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
+    lblTitolo->setFont(ShellLook::font(QStringLiteral("Verdana"), 14, true));
+    lblTitolo->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    lblTitolo->setGeometry(72, 18, 548, 40);
+
+    auto *lblSpiegazione = new QLabel(
+        QStringLiteral("Alla chiusura del programma, una volta al giorno, archivi, foto, allegati e password vengono "
+                       "salvati in una copia di sicurezza nella cartella Backup del programma. Si conservano le "
+                       "ultime %1 copie.")
+            .arg(NUMMOTECA_BACKUPS_KEPT),
+        this);
+    lblSpiegazione->setObjectName(QStringLiteral("lblSpiegazione"));
+    lblSpiegazione->setFont(ShellLook::font(QStringLiteral("Verdana"), 10));
+    lblSpiegazione->setWordWrap(true);
+    lblSpiegazione->setGeometry(20, 66, 600, 52);
+
+    m_grid->setObjectName(QStringLiteral("grdCopie"));
+    m_grid->setModel(m_model);
+    m_grid->setFont(ShellLook::font(QStringLiteral("Verdana"), 10));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setAlternatingRowColors(true);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_grid->setGeometry(20, 126, 600, 262);
+
+    QPushButton *btnCrea = ShellLook::button(QStringLiteral("btnCrea"), QStringLiteral("Crea copia ora"),
+                                             QStringLiteral(":/icons/backup-now.svg"), this);
+    btnCrea->setGeometry(20, 408, 190, 40);
+    QPushButton *btnRipristina = ShellLook::button(QStringLiteral("btnRipristina"), QStringLiteral("Ripristina"),
+                                                   QStringLiteral(":/icons/restore.svg"), this);
+    btnRipristina->setGeometry(222, 408, 160, 40);
+    addCloseButton(QRect(500, 408, 120, 40));
+
+    connect(btnCrea, &QPushButton::clicked, this, &frmCopieSicurezza::btnCreaClick);
+    connect(btnRipristina, &QPushButton::clicked, this, &frmCopieSicurezza::btnRipristinaClick);
+    refresh();
+}
+
+void frmCopieSicurezza::refresh(const QString &select)
+{
+    m_model->setBackups(m_store.list());
+    const int row = m_model->rowOf(select);
+    if (row >= 0)
+        m_grid->selectRow(row);
+}
+
+void frmCopieSicurezza::btnCreaClick()
+{
+    const BackupTask::Outcome outcome =
+        BackupTask::run(this, QStringLiteral("Copia di sicurezza della collezione in corso..."),
+                        [this](const BackupProgress &progress) { return m_store.create(progress); });
+    refresh(outcome.result.path);
+    if (outcome.cancelled)
+        return;
+    if (!outcome.result.ok)
+        m_context.dialogs->notice(this, Dialogs::Icon::Error, outcome.result.error);
+    else
+        m_context.dialogs->notice(this, Dialogs::Icon::Information,
+                                  QStringLiteral("La copia di sicurezza è stata creata con successo."));
+}
+
+void frmCopieSicurezza::btnRipristinaClick()
+{
+    if (m_model->rowCount() == 0) {
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning,
+                                  QStringLiteral("Attenzione: l'elenco non contiene nessuna copia di sicurezza."));
+        return;
+    }
+    const QModelIndexList selected = m_grid->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning,
+                                  QStringLiteral("Attenzione: selezionare dall'elenco la copia di sicurezza da "
+                                                 "ripristinare prima di premere il pulsante Ripristina."));
+        return;
+    }
+    const BackupInfo chosen = m_model->backup(selected.front().row());
+    if (!m_context.dialogs->question(
+            this, QStringLiteral("Si sta per riportare la collezione allo stato della copia di sicurezza %1: archivi, "
+                                 "foto, allegati e password di accesso torneranno come erano in quel momento."
+                                 "\r\n\r\nPrima del ripristino verrà creata una copia di sicurezza dello stato "
+                                 "attuale, con la quale sarà possibile tornare indietro.\r\n\r\n"
+                                 "Si conferma il ripristino?")
+                      .arg(whenText(chosen))))
+        return;
+
+    const BackupTask::Outcome outcome =
+        BackupTask::run(this, QStringLiteral("Ripristino della copia di sicurezza in corso..."),
+                        [this, &chosen](const BackupProgress &progress) { return m_store.restore(chosen.path, progress); });
+    refresh(chosen.path);
+    if (outcome.cancelled)
+        return;
+    if (!outcome.result.ok) {
+        m_context.dialogs->notice(this, Dialogs::Icon::Error, outcome.result.error);
+        return;
+    }
+    m_context.dialogs->notice(this, Dialogs::Icon::Information,
+                              QStringLiteral("Il ripristino è stato completato con successo.\r\n\r\nLo stato "
+                                             "precedente della collezione è stato salvato in una nuova copia di "
+                                             "sicurezza, la prima dell'elenco."));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "AppContext.h"
+#include "BackupStore.h"
+#include "ShellLook.h"
+
+class BackupListModel;
+class QTableView;
+
+// The backups of the collection: make one now, or bring the collection back
+// to one of them.
+class frmCopieSicurezza : public FixedDialog {
+    Q_OBJECT
+public:
+    frmCopieSicurezza(const AppContext &context, QWidget *parent);
+
+private:
+    void btnCreaClick();
+    void btnRipristinaClick();
+    void refresh(const QString &select = QString());
+
+    AppContext m_context;
+    BackupStore m_store;
+    BackupListModel *m_model;
+    QTableView *m_grid;
+};

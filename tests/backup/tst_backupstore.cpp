@@ -1,0 +1,463 @@
+#include "ArchiveCatalogue.h"
+#include "BackupContent.h"
+#include "BackupFixture.h"
+#include "BackupStore.h"
+#include "PasswordFile.h"
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Started with this argument, the executable makes backups until it is killed.
+constexpr char WriterMode[] = "--back-up-until-killed";
+
+const QDateTime Morning(QDate(2026, 3, 14), QTime(9, 30, 5));
+
+// A clock that moves on by `step` seconds at each reading.
+std::function<QDateTime()> steppingClock(QDateTime start, qint64 step)
+{
+    return [start, step]() mutable {
+        const QDateTime now = start;
+        start = start.addSecs(step);
+        return now;
+    };
+}
+
+QStringList zipsIn(const BackupFixture &f)
+{
+    return f.backupFolder().filter(QRegularExpression(QStringLiteral("\\.zip$")));
+}
+
+struct ZipEntry {
+    QString name;
+    QByteArray data;
+    quint32 unixMode = 0;  // file type and permissions; 0 leaves the attributes empty
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<ZipEntry>)
+
+namespace {
+
+void writeZip(const QString &path, const QList<ZipEntry> &entries)
+{
+    QuaZip zip(path);
+    QVERIFY(zip.open(QuaZip::mdCreate));
+    for (const ZipEntry &entry : entries) {
+        QuaZipNewInfo info(entry.name);
+        info.externalAttr = entry.unixMode << 16;
+        QuaZipFile file(&zip);
+        QVERIFY(file.open(QIODevice::WriteOnly, info));
+        QCOMPARE(file.write(entry.data), entry.data.size());
+        file.close();
+    }
+    zip.close();
+    QCOMPARE(zip.getZipError(), 0);
+}
+
+int runBackups(const QString &folder)
+{
+    BackupStore store(folder);
+    // Each backup says when it has begun to write, so the kill can fall inside one.
+    bool told = false;
+    for (;;) {
+        const BackupResult result = store.create([&told](qint64, qint64) {
+            if (!told) {
+                std::printf("writing\n");
+                std::fflush(stdout);
+                told = true;
+            }
+            return true;
+        });
+        if (!result.ok)
+            return 3;
+        told = false;
+    }
+}
+
+}  // namespace
+
+class TestBackupStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundTripEveryByteAndUndo();
+    void photosStoredArchivesDeflated();
+    void listTellsArchivesCardsAndSize();
+    void keepsTheNewestOnes();
+    void keepIsASetting();
+    void twoBackupsInOneSecondGetTwoNames();
+    void createIfDueOncePerDay_data();
+    void createIfDueOncePerDay();
+    void cancelledBackupLeavesNothing();
+    void killedHalfWayLeavesNothingUnderARealName();
+    void hostileZipRestoresNothing_data();
+    void hostileZipRestoresNothing();
+    void damagedBackupRestoresNothing();
+    void restoringTheOldestKeepsIt();
+    void namesAreTheShells();
+};
+
+void TestBackupStore::roundTripEveryByteAndUndo()
+{
+    BackupFixture f;
+    f.makeCollection();
+    const QMap<QString, QByteArray> original = f.snapshot();
+    BackupStore store(f.folder());
+    store.setClock(steppingClock(Morning, 60));
+    const BackupResult made = store.create();
+    QVERIFY2(made.ok, qPrintable(made.error));
+    QCOMPARE(QFileInfo(made.path).fileName(), QStringLiteral("Nummoteca-2026-03-14-093005.zip"));
+
+    // The collection changes after the backup.
+    QVERIFY(QFile::remove(f.path(QStringLiteral("Lire.nmt"))));
+    f.put(QStringLiteral("Europa.nmt"), BackupFixture::cards(4, 'Z'));
+    f.put(QStringLiteral("Nuovo.nmt"), BackupFixture::cards(1, 'N'));
+    f.put(QStringLiteral("Foto_Banconote/Europa_Foto_A_1.jpg"), BackupFixture::noise(1000, 9));
+    f.put(QStringLiteral("Foto_Banconote/Nuovo_Foto_A_1.jpg"), BackupFixture::noise(1000, 10));
+    QVERIFY(QFile::remove(f.path(QStringLiteral("Documenti_Allegati/Certificato perizia.pdf"))));
+    f.put(QStringLiteral("unins000.dll"), "[Accesso]\r\nValore=FFFF\r\n");
+    const QMap<QString, QByteArray> changed = f.snapshot();
+
+    const BackupResult restored = store.restore(made.path);
+    QVERIFY2(restored.ok, qPrintable(restored.error));
+    QVERIFY(restored.path != made.path);
+    QMap<QString, QByteArray> expected = original;
+    // Photos made since stay; archives made since go (they are in the backup of the state before).
+    expected.insert(QStringLiteral("Foto_Banconote/Nuovo_Foto_A_1.jpg"), changed[QStringLiteral("Foto_Banconote/Nuovo_Foto_A_1.jpg")]);
+    QCOMPARE(f.snapshot(), expected);
+
+    // The restore is undone by restoring the backup it made first.
+    const BackupResult undone = store.restore(restored.path);
+    QVERIFY2(undone.ok, qPrintable(undone.error));
+    QMap<QString, QByteArray> undoneExpected = changed;
+    // The attachment the first restore brought back is kept, as photos and attachments are.
+    undoneExpected.insert(QStringLiteral("Documenti_Allegati/Certificato perizia.pdf"),
+                          original[QStringLiteral("Documenti_Allegati/Certificato perizia.pdf")]);
+    QCOMPARE(f.snapshot(), undoneExpected);
+    // No temporaries are left behind.
+    for (const QString &name : f.backupFolder())
+        QVERIFY2(name.startsWith(QLatin1String("Nummoteca-")) && name.endsWith(QLatin1String(".zip")), qPrintable(name));
+}
+
+void TestBackupStore::photosStoredArchivesDeflated()
+{
+    BackupFixture f;
+    f.makeCollection();
+    const BackupResult made = BackupStore(f.folder()).create();
+    QVERIFY(made.ok);
+    QuaZip zip(made.path);
+    QVERIFY(zip.open(QuaZip::mdUnzip));
+    QMap<QString, int> methods;
+    for (const QuaZipFileInfo64 &info : zip.getFileInfoList64())
+        methods.insert(info.name, info.method);
+    const QMap<QString, int> expected{
+        {QStringLiteral("Europa.nmt"), Z_DEFLATED},
+        {QStringLiteral("Lire.nmt"), Z_DEFLATED},
+        {QStringLiteral("Vuoto.nmt"), Z_DEFLATED},
+        {QStringLiteral("unins000.dll"), Z_DEFLATED},
+        {QStringLiteral("Foto_Banconote/Europa_Foto_A_1.jpg"), 0},
+        {QStringLiteral("Foto_Banconote/Europa_Foto_B_1.jpg"), 0},
+        {QStringLiteral("Foto_Banconote/Lire_Foto_A_2.jpg"), 0},
+        {QStringLiteral("Documenti_Allegati/Certificato perizia.pdf"), 0},
+    };
+    // The export file and the link to a file elsewhere are no part of the collection.
+    QCOMPARE(methods, expected);
+}
+
+void TestBackupStore::listTellsArchivesCardsAndSize()
+{
+    BackupFixture f;
+    f.makeCollection();
+    BackupStore store(f.folder());
+    QCOMPARE(store.list().size(), 0);
+    store.setClock(steppingClock(Morning, 3600));
+    const BackupResult first = store.create();
+    QVERIFY(QFile::remove(f.path(QStringLiteral("Europa.nmt"))));
+    const BackupResult second = store.create();
+    QVERIFY(first.ok && second.ok);
+    // Files in the folder that are not backups are not listed.
+    f.put(QStringLiteral("Backup/Nummoteca-copia.zip"), "x");
+    f.put(QStringLiteral("Backup/Nummoteca-2026-13-01-000000.zip"), "x");
+
+    const QList<BackupInfo> list = store.list();
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list[0].path, second.path);
+    QCOMPARE(list[0].created, Morning.addSecs(3600));
+    QCOMPARE(list[0].archives, 2);
+    QCOMPARE(list[0].cards, 2);
+    QCOMPARE(list[1].path, first.path);
+    QCOMPARE(list[1].created, Morning);
+    QCOMPARE(list[1].archives, 3);
+    QCOMPARE(list[1].cards, 5);  // the partial record of Europa is no card
+    QCOMPARE(list[1].bytes, QFileInfo(first.path).size());
+}
+
+void TestBackupStore::keepsTheNewestOnes()
+{
+    BackupFixture f;
+    f.put(QStringLiteral("Lire.nmt"), BackupFixture::cards(1, 'L'));
+    BackupStore store(f.folder());
+    store.setClock(steppingClock(Morning, 86400));
+    QStringList made;
+    for (int i = 0; i < NUMMOTECA_BACKUPS_KEPT + 2; ++i) {
+        const BackupResult result = store.create();
+        QVERIFY2(result.ok, qPrintable(result.error));
+        made << QFileInfo(result.path).fileName();
+    }
+    QCOMPARE(zipsIn(f), made.mid(2));
+    QCOMPARE(made[0], QStringLiteral("Nummoteca-2026-03-14-093005.zip"));
+}
+
+void TestBackupStore::keepIsASetting()
+{
+    BackupFixture f;
+    BackupStore store(f.folder(), 3);
+    store.setClock(steppingClock(Morning, 1));
+    QStringList made;
+    for (int i = 0; i < 5; ++i)
+        made << QFileInfo(store.create().path).fileName();
+    QCOMPARE(zipsIn(f), made.mid(2));
+}
+
+void TestBackupStore::twoBackupsInOneSecondGetTwoNames()
+{
+    BackupFixture f;
+    BackupStore store(f.folder());
+    store.setClock([] { return Morning; });
+    const BackupResult a = store.create();
+    const BackupResult b = store.create();
+    QVERIFY(a.ok && b.ok);
+    QCOMPARE(QFileInfo(a.path).fileName(), QStringLiteral("Nummoteca-2026-03-14-093005.zip"));
+    QCOMPARE(QFileInfo(b.path).fileName(), QStringLiteral("Nummoteca-2026-03-14-093006.zip"));
+}
+
+void TestBackupStore::createIfDueOncePerDay_data()
+{
+    QTest::addColumn<QDateTime>("later");
+    QTest::addColumn<bool>("due");
+    QTest::newRow("same day, evening") << QDateTime(QDate(2026, 3, 14), QTime(23, 59, 59)) << false;
+    QTest::newRow("next day, just after midnight") << QDateTime(QDate(2026, 3, 15), QTime(0, 0, 1)) << true;
+    QTest::newRow("a year later, same date") << QDateTime(QDate(2027, 3, 14), QTime(9, 0)) << true;
+}
+
+void TestBackupStore::createIfDueOncePerDay()
+{
+    QFETCH(QDateTime, later);
+    QFETCH(bool, due);
+    BackupFixture f;
+    f.makeCollection();
+    BackupStore store(f.folder());
+    store.setClock([] { return Morning; });
+    const BackupResult first = store.createIfDue();
+    QVERIFY(first.ok && !first.path.isEmpty());
+    store.setClock([later] { return later; });
+    const BackupResult second = store.createIfDue();
+    QVERIFY(second.ok);
+    QCOMPARE(!second.path.isEmpty(), due);
+    QCOMPARE(zipsIn(f).size(), due ? 2 : 1);
+}
+
+void TestBackupStore::cancelledBackupLeavesNothing()
+{
+    BackupFixture f;
+    f.makeCollection();
+    int calls = 0;
+    const BackupResult result = BackupStore(f.folder()).create([&calls](qint64 done, qint64 total) {
+        ++calls;
+        return done < total / 3;
+    });
+    QVERIFY(!result.ok);
+    QVERIFY(calls > 1);
+    QCOMPARE(result.error, QStringLiteral("La copia di sicurezza è stata annullata."));
+    QCOMPARE(f.backupFolder(), QStringList());
+}
+
+void TestBackupStore::killedHalfWayLeavesNothingUnderARealName()
+{
+    BackupFixture f;
+    f.makeCollection();
+    // Enough to take a while to write and read back.
+    for (int i = 0; i < 40; ++i)
+        f.put(QStringLiteral("Foto_Banconote/Europa_Foto_A_%1.jpg").arg(i + 10), BackupFixture::noise(400000, 100 + i));
+    const QMap<QString, QByteArray> collection = f.snapshot();
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    int caughtWriting = 0;
+    for (int kill = 0; kill < 8; ++kill) {
+        QProcess writer;
+        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writer.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(WriterMode), f.folder()});
+        QVERIFY(writer.waitForStarted());
+        QVERIFY(writer.waitForReadyRead(60000));
+        QTest::qSleep(random.bounded(1, 300));
+        ::kill(pid_t(writer.processId()), SIGKILL);
+        QVERIFY(writer.waitForFinished(60000));
+        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+        if (!f.backupFolder().filter(QRegularExpression(QStringLiteral("\\.partial$"))).isEmpty())
+            ++caughtWriting;
+        // Whatever stands under a real name is a whole, verified backup.
+        BackupStore store(f.folder());
+        const QList<BackupInfo> listed = store.list();
+        for (const QString &name : zipsIn(f)) {
+            if (name.startsWith(QLatin1String("Nummoteca-"))) {
+                QList<BackupInfo>::const_iterator it = std::find_if(listed.cbegin(), listed.cend(),
+                    [&](const BackupInfo &b) { return QFileInfo(b.path).fileName() == name; });
+                QVERIFY(it != listed.cend());
+                QCOMPARE(it->archives, 3);
+                QCOMPARE(it->cards, 5);
+            }
+        }
+    }
+    QVERIFY(caughtWriting > 0);
+    // The next backup takes over the killed one's lock, clears its leftovers and succeeds.
+    BackupStore store(f.folder());
+    const BackupResult result = store.create();
+    QVERIFY2(result.ok, qPrintable(result.error));
+    for (const QString &name : f.backupFolder())
+        QVERIFY2(name.startsWith(QLatin1String("Nummoteca-")) && name.endsWith(QLatin1String(".zip")), qPrintable(name));
+    // And it holds the collection whole.
+    QVERIFY(QFile::remove(f.path(QStringLiteral("Europa.nmt"))));
+    const BackupResult restored = store.restore(result.path);
+    QVERIFY2(restored.ok, qPrintable(restored.error));
+    QCOMPARE(f.snapshot(), collection);
+}
+
+void TestBackupStore::hostileZipRestoresNothing_data()
+{
+    QTest::addColumn<QList<ZipEntry>>("entries");
+    QTest::addColumn<QString>("error");
+
+    const ZipEntry good{QStringLiteral("Buono.nmt"), BackupFixture::cards(1, 'B')};
+    const auto refused = [](const QString &name) {
+        return QStringLiteral("Attenzione: la copia di sicurezza contiene un elemento non ammesso (\"%1\").\r\n\r\n"
+                              "Il ripristino è stato annullato e nessun file è stato modificato.")
+            .arg(name);
+    };
+    const auto row = [&](const char *tag, const QString &name, const QByteArray &data = "intruso", quint32 mode = 0) {
+        QTest::newRow(tag) << QList<ZipEntry>{good, {name, data, mode}} << refused(name);
+    };
+    row("parent folder", QStringLiteral("../x.nmt"));
+    row("parent inside a folder", QStringLiteral("Foto_Banconote/../../x.nmt"));
+    row("parent as the photo name", QStringLiteral("Foto_Banconote/.."));
+    row("absolute path", QStringLiteral("/tmp/nummoteca-intruso.nmt"));
+    row("backslash", QStringLiteral("..\\x.nmt"));
+    row("drive", QStringLiteral("C:x.nmt"));
+    row("sub-folder", QStringLiteral("Foto_Banconote/altro/x.jpg"));
+    row("unknown top file", QStringLiteral("nummoteca"));
+    row("into the backups", QStringLiteral("Backup/Nummoteca-2020-01-01-000000.zip"));
+    row("symbolic link", QStringLiteral("Lire.nmt"), "../segreto.txt", 0120777);
+    row("link as a photo", QStringLiteral("Foto_Banconote/Lire_Foto_A_1.jpg"), "/etc/passwd", 0120777);
+    row("device", QStringLiteral("Lire.nmt"), "", 0020666);
+    QTest::newRow("twice the same name")
+        << QList<ZipEntry>{good, {QStringLiteral("Lire.nmt"), "a"}, {QStringLiteral("Lire.nmt"), "b"}}
+        << refused(QStringLiteral("Lire.nmt"));
+    QTest::newRow("nothing of a collection")
+        << QList<ZipEntry>{{QStringLiteral("Foto_Banconote/"), QByteArray(), 0040755}}
+        << QStringLiteral("Attenzione: il file \"%1\" non contiene nessun file della collezione.\r\n\r\n"
+                          "Il ripristino è stato annullato e nessun file è stato modificato.");
+    QTest::newRow("not a zip") << QList<ZipEntry>{}
+                               << QStringLiteral("Attenzione: il file \"%1\" non è una copia di sicurezza leggibile.");
+}
+
+void TestBackupStore::hostileZipRestoresNothing()
+{
+    QFETCH(QList<ZipEntry>, entries);
+    QFETCH(QString, error);
+    BackupFixture f;
+    f.makeCollection();
+    const QString zipPath = f.root() + QStringLiteral("arrivato.zip");
+    if (entries.isEmpty())
+        TestFiles::write(zipPath, "PK not really");
+    else
+        writeZip(zipPath, entries);
+    const QMap<QString, QByteArray> before = f.snapshot();
+    const QStringList beside = QDir(f.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    const BackupResult result = BackupStore(f.folder()).restore(zipPath);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.error, error.contains(QLatin1String("%1")) ? error.arg(zipPath) : error);
+    QCOMPARE(f.snapshot(), before);
+    QCOMPARE(QDir(f.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), beside);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/nummoteca-intruso.nmt")));
+    // Refused before anything was done: not even the backup of the state before.
+    QCOMPARE(zipsIn(f), QStringList());
+}
+
+void TestBackupStore::damagedBackupRestoresNothing()
+{
+    BackupFixture f;
+    f.makeCollection();
+    BackupStore store(f.folder());
+    store.setClock(steppingClock(Morning, 60));
+    const BackupResult made = store.create();
+    QVERIFY(made.ok);
+    // A flipped byte inside a stored photo: the entry's checksum no longer matches.
+    QByteArray zip = TestFiles::read(made.path);
+    const qsizetype at = zip.indexOf(BackupFixture::noise(200000, 1).mid(50000, 64));
+    QVERIFY(at > 0);
+    zip[at] = char(zip[at] ^ 0x5A);
+    TestFiles::write(made.path, zip);
+    QVERIFY(QFile::remove(f.path(QStringLiteral("Lire.nmt"))));
+    const QMap<QString, QByteArray> before = f.snapshot();
+
+    const BackupResult result = store.restore(made.path);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.error, QStringLiteral("Attenzione: impossibile estrarre \"Foto_Banconote/Europa_Foto_A_1.jpg\" "
+                                          "dalla copia di sicurezza: il file è danneggiato oppure il disco è pieno."
+                                          "\r\n\r\nIl ripristino è stato annullato e nessun file è stato modificato."));
+    QCOMPARE(f.snapshot(), before);
+    for (const QString &name : f.backupFolder())
+        QVERIFY2(!name.startsWith(QLatin1Char('.')) || name == QLatin1String(".lock"), qPrintable(name));
+}
+
+void TestBackupStore::restoringTheOldestKeepsIt()
+{
+    BackupFixture f;
+    f.put(QStringLiteral("Lire.nmt"), BackupFixture::cards(1, 'L'));
+    BackupStore store(f.folder(), 3);
+    store.setClock(steppingClock(Morning, 60));
+    QStringList made;
+    for (int i = 0; i < 3; ++i)
+        made << store.create().path;
+    QVERIFY(QFile::remove(f.path(QStringLiteral("Lire.nmt"))));
+    // The backup of the state before would push the oldest out; the one being restored stays, one over the count.
+    const BackupResult result = store.restore(made[0]);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(TestFiles::read(f.path(QStringLiteral("Lire.nmt"))), BackupFixture::cards(1, 'L'));
+    QCOMPARE(zipsIn(f), (QStringList{made[0], made[1], made[2], result.path}.replaceInStrings(
+                            QRegularExpression(QStringLiteral("^.*/")), QString())));
+    // The next backup brings the count back.
+    QVERIFY(store.create().ok);
+    QCOMPARE(zipsIn(f).size(), 3);
+    QVERIFY(!QFileInfo::exists(made[0]));
+}
+
+void TestBackupStore::namesAreTheShells()
+{
+    QCOMPARE(BackupContent::ArchiveExtension, ArchiveCatalogue::Extension);
+    QCOMPARE(BackupContent::PasswordFileName, PasswordFile::fileName());
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], WriterMode) == 0)
+        return runBackups(QString::fromLocal8Bit(argv[2]));
+    TestBackupStore test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_backupstore.moc"
