@@ -98,9 +98,9 @@ void appendDataRow(QByteArray &out, const ExportModel &grid, int row)
     out.append("</tr>");
 }
 
-bool flush(CheckedFile &file, QByteArray &buffer)
+bool flush(const ExportFile::Sink &sink, QByteArray &buffer)
 {
-    const bool ok = file.write(buffer);
+    const bool ok = sink(buffer);
     buffer.resize(0);
     return ok;
 }
@@ -112,8 +112,11 @@ namespace ExportFile {
 bool write(const QString &path, const ExportModel &grid)
 {
     CheckedFile file(path);
-    if (!file.open())
-        return false;
+    return file.open() && writeTo([&file](QByteArrayView piece) { return file.write(piece); }, grid) && file.commit();
+}
+
+bool writeTo(const Sink &sink, const ExportModel &grid)
+{
     QByteArray buffer;
     buffer.reserve(FlushSize + 64 * 1024);
     buffer.append(Head);
@@ -121,11 +124,11 @@ bool write(const QString &path, const ExportModel &grid)
     const int rows = grid.rowCount();
     for (int row = 0; row < rows; ++row) {
         appendDataRow(buffer, grid, row);
-        if (buffer.size() >= FlushSize && !flush(file, buffer))
+        if (buffer.size() >= FlushSize && !flush(sink, buffer))
             return false;
     }
     buffer.append(Tail);
-    return flush(file, buffer) && file.commit();
+    return flush(sink, buffer);
 }
 
 }  // namespace ExportFile
