@@ -34,8 +34,8 @@ class EchoOff {
 public:
     EchoOff()
     {
-        m_active = tcgetattr(STDIN_FILENO, &g_saved) == 0;
-        if (!m_active)
+        m_saved = tcgetattr(STDIN_FILENO, &g_saved) == 0;
+        if (!m_saved)
             return;
         struct sigaction restoring {};
         restoring.sa_handler = restoreAndRaise;
@@ -49,6 +49,8 @@ public:
     }
     ~EchoOff()
     {
+        if (!m_saved)
+            return;
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
         for (int i = 0; i < SignalCount; ++i)
             sigaction(Signals[i], &m_previous[i], nullptr);
@@ -62,6 +64,7 @@ private:
     static constexpr int SignalCount = 4;
     static constexpr int Signals[SignalCount] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
     struct sigaction m_previous[SignalCount] {};
+    bool m_saved = false;
     bool m_active = false;
 };
 
