@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <exception>
+
 using CliLanguage::text;
 
 namespace {
@@ -154,7 +156,9 @@ const Command &NummotecaCli::command() const
     if (!command)
         usageError(text("comando sconosciuto: %1", "unknown command: %1").arg(positional.first()));
     if (positional.size() - 1 != command->argumentCount)
-        usageError(text("%1 vuole: %1 %2", "%1 takes: %1 %2").arg(QLatin1String(command->name), command->arguments.text()));
+        usageError(text("%1 vuole: %2", "%1 takes: %2")
+                       .arg(QLatin1String(command->name),
+                            (QLatin1String(command->name) + QLatin1Char(' ') + command->arguments.text()).trimmed()));
     if (!(command->takes & Command::OutFile) && m_parser.isSet(CliCommands::OutOption))
         usageError(text("--out vale solo per export", "--out is for export only"));
     if (!(command->takes & Command::SearchCriteria)) {
@@ -223,5 +227,9 @@ int NummotecaCli::run()
     } catch (const CliFailure &failure) {
         CliOutput::error(failure.message);
         return failure.exitCode;
+    } catch (const std::exception &failure) {
+        // What no command expects (such as memory running out) still ends with a reason and a code.
+        CliOutput::error(QString::fromLocal8Bit(failure.what()));
+        return ExitCode::Failure;
     }
 }
