@@ -118,6 +118,7 @@ using Criteria = QList<std::pair<QString, QString>>;
 class TestCli : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -150,9 +151,19 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_folder;        // the program folder
     QString m_passwordFile;  // outside it
+    QByteArray m_passwordFileBytes;  // the folder's password file, made once (a verifier is slow to make)
     ScriptedDialogs m_dialogs;
     AppContext m_context;
 };
+
+void TestCli::initTestCase()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(PasswordFile::fileName());
+    PasswordFile(path).store(Password);
+    m_passwordFileBytes = TestFiles::read(path);
+    QVERIFY(!m_passwordFileBytes.isEmpty());
+}
 
 void TestCli::init()
 {
@@ -160,7 +171,7 @@ void TestCli::init()
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("program")));
     m_folder = m_dir->filePath(QStringLiteral("program")) + QLatin1Char('/');
-    PasswordFile(m_folder + PasswordFile::fileName()).store(Password);
+    TestFiles::write(m_folder + PasswordFile::fileName(), m_passwordFileBytes);
     m_passwordFile = m_dir->filePath(QStringLiteral("password.txt"));
     TestFiles::write(m_passwordFile, "segreta 1\n");
     QVERIFY(writeArchive(archivePath(), listCards()));
@@ -577,7 +588,7 @@ void TestCli::folderFromTheEnvironment()
     // --folder comes first.
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("other")));
     const QString other = m_dir->filePath(QStringLiteral("other"));
-    PasswordFile(other + QLatin1Char('/') + PasswordFile::fileName()).store(Password);
+    TestFiles::write(other + QLatin1Char('/') + PasswordFile::fileName(), m_passwordFileBytes);
     const CliRun fromOption = runCli(
         {QStringLiteral("--folder"), other, QStringLiteral("--password-file"), m_passwordFile, QStringLiteral("list")}, env);
     QCOMPARE(fromOption.exitCode, 0);
