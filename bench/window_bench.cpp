@@ -1,27 +1,35 @@
 // Times what a user waits for in the real windows, driven offscreen, against
 // the same work done without them in the same run: from the click to the list
-// shown with its count label, the recall into the editor, and the editor's
-// first / last / next card against reading one card.
+// shown with its count label, the recall into the editor, the editor's
+// first / last / next card against reading one card and its two photos, and
+// the export window against reading its grid.
 //
 //   QT_QPA_PLATFORM=offscreen window_bench [cards] [rounds]   (defaults: 100000, 7)
 
 #include "AppContext.h"
 #include "ArchiveGenerator.h"
 #include "CardMatcher.h"
+#include "CardPhotos.h"
 #include "CardSummary.h"
 #include "Cp1252.h"
+#include "ExportModel.h"
 #include "ScriptedDialogs.h"
 #include "SummaryLines.h"
 #include "SummaryScan.h"
 #include "TArchivio.h"
 #include "Timing.h"
 #include "frmCartoline.h"
+#include "frmExpCartoline.h"
 #include "frmInVendita.h"
 #include "frmTrovaCartoline.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -54,6 +62,42 @@ void scanAlone(const QString &archive, const CardMatcher &matcher)
     lines.sort();
 }
 
+// A photo of a banknote as a collector's scanner gives it: 1600 x 800, JPEG.
+QByteArray scannedNote(int seed)
+{
+    QImage picture(1600, 800, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient paper(0, 0, 1600, 800);
+    paper.setColorAt(0, QColor::fromHsv(seed * 37 % 360, 60, 230));
+    paper.setColorAt(1, QColor::fromHsv(seed * 53 % 360, 90, 180));
+    painter.fillRect(picture.rect(), paper);
+    painter.setPen(QPen(Qt::darkGray, 3));
+    for (int i = 0; i < 60; ++i)
+        painter.drawEllipse(QPoint(400 + i * 13, 400), 80 + i * 5, 60 + i * 3);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 90, QFont::Bold));
+    painter.drawText(picture.rect(), Qt::AlignCenter, QString::number(1000 * seed));
+    painter.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG", 90);
+    return jpeg;
+}
+
+// Front and back photos for the cards the editor rows visit.
+void writePhotos(const QString &programFolder, const QList<qint64> &cards)
+{
+    QDir().mkpath(CardPhotos::folder(programFolder));
+    for (qint64 n : cards) {
+        for (const QString &path : {CardPhotos::frontPath(programFolder, QStringLiteral("Banconote"), QString::number(n)),
+                                    CardPhotos::backPath(programFolder, QStringLiteral("Banconote"), QString::number(n))}) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(scannedNote(int(n % 7) + 1)) <= 0)
+                std::fprintf(stderr, "window_bench: cannot write %s\n", qPrintable(path));
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -74,6 +118,7 @@ int main(int argc, char **argv)
     ScriptedDialogs dialogs;
     AppContext context;
     context.programFolder = folder.path() + QLatin1Char('/');
+    writePhotos(context.programFolder, {1, 2, qint64(cards)});
     context.dialogs = &dialogs;
     frmCartoline editor(context);
     editor.setArchive(archive, QStringLiteral("Banconote"));
@@ -139,6 +184,7 @@ int main(int argc, char **argv)
             QApplication::processEvents();
         });
     };
+    // What showing a card costs at least: the card read and unpacked, its two photos decoded.
     auto readOneCard = [&](qint64 n) {
         TArchivio a;
         a.OpenOrCreate(archive);
@@ -146,6 +192,21 @@ int main(int argc, char **argv)
         for (int f = 0; f < TScheda::FieldCount; ++f)
             card.text(TScheda::Field(f));
         a.Close();
+        PhotoPair photos;
+        CardPhotos::LoadCardPhotos(context.programFolder, QStringLiteral("Banconote"), QString::number(n), photos, {});
+        if (photos.front.isNull())
+            std::fprintf(stderr, "window_bench: the photos of card %lld do not load\n", static_cast<long long>(n));
+    };
+    auto exportWindow = [&] {
+        return milliseconds([&] {
+            frmExpCartoline w(context, archive, &editor);
+            w.show();
+            QApplication::processEvents();
+        });
+    };
+    auto exportGridAlone = [&] {
+        ExportModel model;
+        model.fill(archive);
     };
 
     struct Timed {
@@ -174,6 +235,7 @@ int main(int argc, char **argv)
         {"editor: last card", [&] { return editorStep("cmdUltimo"); }, [&] { readOneCard(cards); }, 2.0},
         {"editor: first card", [&] { return editorStep("cmdPrimo"); }, [&] { readOneCard(1); }, 2.0},
         {"editor: next card", [&] { return editorStep("cmdAvanti"); }, [&] { readOneCard(2); }, 2.0},
+        {"export window", exportWindow, exportGridAlone, 1.5},
     };
 
     for (Timed &t : rows) {  // warm-up
@@ -196,6 +258,6 @@ int main(int argc, char **argv)
         std::printf("%-26s %10.2f %10.2f %14.2f   <= %.1f%s\n", t.name, w, a, w / a, t.limit,
                     w / a <= t.limit ? "" : "  (over)");
     }
-    std::printf("\n(editor rows against reading and unpacking the card alone; the generated cards have no photos)\n");
+    std::printf("\n(editor rows against reading and unpacking the card and decoding its two 1600 x 800 photos)\n");
     return 0;
 }

@@ -36,10 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data), qsizetype(qMin<size_t>(size, 64)));
     const QString shown = ValueText::normalised(text, QLatin1Char(','));
     check(amount.match(shown).hasMatch(), "always an amount with two decimals");
-    // Beyond 17 digits the text's own parse is not correctly rounded yet, so a
-    // second pass may move the last digits (9e58 written out); below it must not.
-    if (shown.size() <= 20)
-        check(ValueText::normalised(shown, QLatin1Char(',')) == shown, "normalising twice changes nothing");
+    check(ValueText::normalised(shown, QLatin1Char(',')) == shown, "normalising twice changes nothing");
 
     const QRegularExpressionMatch form = number.match(text);
     const bool hasDigitOrComma = form.hasMatch() && (!form.captured(2).isEmpty() || form.capturedLength(3) > 0);

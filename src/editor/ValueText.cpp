@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +16,22 @@ namespace {
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Whether a number out of the double's range is below its smallest step (it
+// reads as zero) rather than above its largest (no amount at all): the power
+// of ten of its first significant digit.
+bool belowRange(QStringView whole, QStringView fraction, int exponent)
+{
+    qsizetype first = 0;
+    while (first < whole.size() && whole[first] == QLatin1Char('0'))
+        ++first;
+    if (first < whole.size())
+        return whole.size() - first - 1 + exponent < 0;
+    first = 0;
+    while (first < fraction.size() && fraction[first] == QLatin1Char('0'))
+        ++first;
+    return -(first + 1) + exponent < 0;
 }
 
 long double powerOfTen(int exponent)
@@ -64,16 +81,13 @@ public:
         take(QLatin1Char('+'));
         return 1;
     }
-    // Accumulates digits into `value`; returns how many there were.
-    int digits(long double &value)
+    // The run of digits from the position on (possibly empty).
+    QStringView digits()
     {
-        int count = 0;
-        while (isDigit(peek())) {
-            value = value * 10 + (m_text[m_pos].unicode() - '0');
+        const qsizetype start = m_pos;
+        while (isDigit(peek()))
             ++m_pos;
-            ++count;
-        }
-        return count;
+        return m_text.sliced(start, m_pos - start);
     }
 
 private:
@@ -94,34 +108,45 @@ std::optional<double> toNumber(QStringView text, QChar decimalPoint)
     Reader in(text);
     in.skipBlanks();
     const int sign = in.sign();
-
-    long double mantissa = 0;
-    const int whole = in.digits(mantissa);
-    int scale = 0;
-    bool point = false;
-    if (in.take(decimalPoint)) {
-        point = true;
-        scale = -in.digits(mantissa);
-    }
-    if (whole == 0 && !point)
+    const QStringView whole = in.digits();
+    QStringView fraction;
+    const bool point = in.take(decimalPoint);
+    if (point)
+        fraction = in.digits();
+    if (whole.isEmpty() && !point)
         return std::nullopt;
 
+    int exponent = 0;
     if (in.take(QLatin1Char('E')) || in.take(QLatin1Char('e'))) {
         const int exponentSign = in.sign();
-        long double exponent = 0;
-        if (in.digits(exponent) == 0 || exponent > 100000)
+        const QStringView written = in.digits();
+        bool ok = false;
+        const int size = written.size() <= 9 ? written.toInt(&ok) : 0;
+        if (!ok || size > 100000)
             return std::nullopt;
-        scale += exponentSign * static_cast<int>(exponent);
+        exponent = exponentSign * size;
     }
     in.skipBlanks();
     if (!in.atEnd())
         return std::nullopt;
 
-    // Dividing by an exact power of ten keeps decimal fractions as close as they can get.
-    const long double magnitude = scale >= 0 ? mantissa * powerOfTen(std::min(scale, 5000))
-                                             : mantissa / powerOfTen(std::min(-scale, 5000));
-    const double value = static_cast<double>(sign * magnitude);
-    if (!std::isfinite(value))
+    // The checked parts, in the form the standard library reads correctly
+    // rounded and whatever the process's locale.
+    QByteArray plain;
+    plain.reserve(whole.size() + fraction.size() + 16);
+    if (sign < 0)
+        plain += '-';
+    plain += whole.isEmpty() ? QByteArray("0") : whole.toLatin1();
+    plain += '.';
+    plain += fraction.isEmpty() ? QByteArray("0") : fraction.toLatin1();
+    plain += 'e' + QByteArray::number(exponent);
+
+    double value = 0;
+    const char *end = plain.constData() + plain.size();
+    const auto [stop, error] = std::from_chars(plain.constData(), end, value);
+    if (error == std::errc::result_out_of_range)
+        return belowRange(whole, fraction, exponent) ? std::optional<double>(sign * 0.0) : std::nullopt;
+    if (error != std::errc() || stop != end || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

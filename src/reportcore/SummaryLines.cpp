@@ -5,11 +5,13 @@
 #include "TextRules.h"
 
 #include <QThread>
+#include <QtEndian>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <thread>
 
@@ -18,29 +20,51 @@ namespace {
 // Below this a second thread costs more than it saves.
 constexpr size_t LinesWorthASecondThread = 8192;
 
-// Order weight of each Windows-1252 byte: the rank of its character's code
-// after folding a-z to A-Z, so byte comparison gives the Unicode order
-// (the code page does not follow Unicode order above 0x7F).
+// Text buffers of 4 MiB: a million lines fill a few dozen.
+constexpr qsizetype BufferBytes = qsizetype(4) << 20;
+
+// Order weight of each Windows-1252 byte, so that comparing weights gives the
+// order of the characters' Unicode codes with a-z taken as A-Z. ASCII bytes
+// weigh their own value (a-z that of A-Z), which lets a run of ASCII be weighed
+// eight bytes at a time; the upper half, whose codes are all above ASCII but
+// not in byte order, gets 0x80 up by the rank of its codes.
 const std::array<quint8, 256> &orderWeights()
 {
     static const std::array<quint8, 256> weights = [] {
-        std::array<char16_t, 256> folded{};
-        for (int b = 0; b < 256; ++b)
-            folded[b] = Cp1252::decodeByte(static_cast<unsigned char>(TextRules::foldAZ(char(b)))).unicode();
-        std::array<char16_t, 256> sorted = folded;
+        std::array<quint8, 256> w{};
+        for (int b = 0; b < 0x80; ++b)
+            w[b] = quint8(TextRules::foldAZ(char(b)));
+        std::array<char16_t, 128> codes{};
+        for (int b = 0x80; b < 0x100; ++b)
+            codes[b - 0x80] = Cp1252::decodeByte(static_cast<unsigned char>(b)).unicode();
+        std::array<char16_t, 128> sorted = codes;
         std::sort(sorted.begin(), sorted.end());
         const auto last = std::unique(sorted.begin(), sorted.end());
-        std::array<quint8, 256> w{};
-        for (int b = 0; b < 256; ++b)
-            w[b] = quint8(std::lower_bound(sorted.begin(), last, folded[b]) - sorted.begin());
+        for (int b = 0x80; b < 0x100; ++b) {
+            Q_ASSERT(codes[b - 0x80] >= 0x80);
+            w[b] = quint8(0x80 + (std::lower_bound(sorted.begin(), last, codes[b - 0x80]) - sorted.begin()));
+        }
         return w;
     }();
     return weights;
 }
 
-quint8 weight(char c)
+// The weights of eight ASCII bytes read as one big-endian word: a-z lowered by
+// 0x20 in every byte at once. No byte carries into the next, as all are below 0x80.
+quint64 foldedAscii(quint64 word)
 {
-    return orderWeights()[static_cast<unsigned char>(c)];
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    const quint64 fromA = word + ones * (0x80 - 'a');        // high bit set where byte >= 'a'
+    const quint64 pastZ = word + ones * (0x80 - ('z' + 1));  // high bit set where byte > 'z'
+    const quint64 lower = fromA & ~pastZ & (ones * 0x80);
+    return word - (lower >> 2);
+}
+
+// The table itself, looked up once by callers that weigh many bytes: a call
+// to orderWeights() per byte pays its guard each time.
+quint8 weight(const std::array<quint8, 256> &weights, char c)
+{
+    return weights[static_cast<unsigned char>(c)];
 }
 
 // Encodes and folds a find text; false when a character is outside the code
@@ -59,36 +83,48 @@ bool foldedBytes(const QString &text, QByteArray &out)
 
 void SummaryLines::clear()
 {
-    m_text = QByteArray();
+    m_buffers = std::vector<QByteArray>();
     m_entries = std::vector<Entry>();
 }
 
-SummaryLines::Entry SummaryLines::makeEntry(qsizetype offset, qsizetype length) const
+// A buffer with room for `bytes` more: lines go into buffers of a fixed size,
+// so no line is ever copied to make room (growing one buffer would copy all).
+QByteArray &SummaryLines::bufferWithRoom(qsizetype bytes)
 {
-    quint64 prefix = 0;
-    for (int i = 0; i < 8; ++i)
-        prefix = (prefix << 8) | (i < length ? weight(m_text[offset + i]) : 0u);
-    return {prefix, quint32(offset), quint32(length)};
+    if (m_buffers.empty() || m_buffers.back().capacity() - m_buffers.back().size() < bytes) {
+        m_buffers.emplace_back();
+        m_buffers.back().reserve(std::max(BufferBytes, bytes));
+    }
+    return m_buffers.back();
+}
+
+void SummaryLines::addEntry(qsizetype offset, qsizetype length)
+{
+    // A line comes from one 3555-byte card: it is far shorter than 64 KiB.
+    Q_ASSERT(length <= std::numeric_limits<quint16>::max());
+    m_entries.push_back({0, quint32(offset), quint16(length), quint16(m_buffers.size() - 1)});
 }
 
 void SummaryLines::appendLineOf(const char *record)
 {
-    const qsizetype offset = m_text.size();
-    CardSummary::appendLine(record, m_text);
-    m_entries.push_back(makeEntry(offset, m_text.size() - offset));
+    QByteArray &text = bufferWithRoom(TScheda::RecordSize);  // a line is shorter than its card
+    const qsizetype offset = text.size();
+    CardSummary::appendLine(record, text);
+    addEntry(offset, text.size() - offset);
 }
 
 void SummaryLines::append(QByteArrayView line)
 {
-    const qsizetype offset = m_text.size();
-    m_text.append(line);
-    m_entries.push_back(makeEntry(offset, line.size()));
+    QByteArray &text = bufferWithRoom(line.size());
+    const qsizetype offset = text.size();
+    text.append(line);
+    addEntry(offset, line.size());
 }
 
 QByteArrayView SummaryLines::bytes(int row) const
 {
     const Entry &e = m_entries[row];
-    return QByteArrayView(m_text.constData() + e.offset, e.length);
+    return QByteArrayView(m_buffers[e.buffer].constData() + e.offset, e.length);
 }
 
 QString SummaryLines::text(int row) const
@@ -102,91 +138,131 @@ void SummaryLines::appendAll(SummaryLines &&other)
         *this = std::move(other);
         return;
     }
-    const quint32 shift = quint32(m_text.size());
-    m_text.append(other.m_text);
+    const quint16 shift = quint16(m_buffers.size());
+    for (QByteArray &buffer : other.m_buffers)
+        m_buffers.push_back(std::move(buffer));
     m_entries.reserve(m_entries.size() + other.m_entries.size());
     for (Entry e : other.m_entries) {
-        e.offset += shift;
+        e.buffer += shift;
         m_entries.push_back(e);
     }
     other.clear();
 }
 
-namespace {
-
-// The order key of eight weights of a line from `depth` on, zero past its end.
-quint64 keyAt(const char *keys, quint32 offset, quint32 length, quint32 depth)
-{
-    quint64 key = 0;
-    for (quint32 i = depth; i < depth + 8; ++i)
-        key = (key << 8) | (i < length ? quint8(keys[offset + i]) : 0u);
-    return key;
-}
-
-}  // namespace
-
-// Sorts entries whose first `depth` weights are all equal, eight weights a
-// round: each round touches every line once in order instead of comparing
-// long shared beginnings again and again.
-void SummaryLines::sortFrom(Entry *begin, Entry *end, quint32 depth, const char *keys)
-{
-    while (end - begin > 1) {
-        quint32 longest = 0;
-        for (Entry *e = begin; e != end; ++e) {
-            e->prefix = keyAt(keys, e->offset, e->length, depth);
-            longest = std::max(longest, e->length);
-        }
-        if (depth >= longest) {
-            // Equal weights to the end: the shorter line first, equal lines in the order they were added.
-            std::sort(begin, end, [](const Entry &a, const Entry &b) {
-                return a.length != b.length ? a.length < b.length : a.offset < b.offset;
-            });
-            return;
-        }
-        std::sort(begin, end, [](const Entry &a, const Entry &b) { return a.prefix < b.prefix; });
-        Entry *run = begin;
-        while (run != end) {
-            Entry *runEnd = run + 1;
-            while (runEnd != end && runEnd->prefix == run->prefix)
-                ++runEnd;
-            if (runEnd - run > 1 && runEnd != end)
-                sortFrom(run, runEnd, depth + 8, keys);
-            else if (runEnd - run > 1)
-                break;  // the last run goes on in this loop
-            run = runEnd;
-        }
-        if (run == end)
-            return;
-        begin = run;
-        depth += 8;
+// The order of lines: by the order weights of their bytes, a shorter line
+// before a longer one that begins with it, equal lines in the order they were added.
+class SummaryLines::Order {
+public:
+    explicit Order(const std::vector<QByteArray> &buffers) : m_weights(orderWeights())
+    {
+        for (const QByteArray &buffer : buffers)
+            m_bases.push_back(buffer.constData());
     }
-}
+
+    // Eight weights of a line from `depth` on, zero past its end.
+    quint64 keyAt(const Entry &e, quint32 depth) const
+    {
+        const char *line = m_bases[e.buffer] + e.offset;
+        if (depth + 8 <= e.length) {
+            const quint64 word = qFromBigEndian<quint64>(line + depth);
+            if ((word & 0x8080808080808080ULL) == 0)
+                return foldedAscii(word);
+        }
+        quint64 key = 0;
+        for (quint32 i = depth; i < depth + 8; ++i)
+            key = (key << 8) | (i < e.length ? weight(m_weights, line[i]) : 0u);
+        return key;
+    }
+
+    static bool addedBefore(const Entry &a, const Entry &b)
+    {
+        return a.buffer != b.buffer ? a.buffer < b.buffer : a.offset < b.offset;
+    }
+
+    static bool sameWeightsBefore(const Entry &a, const Entry &b)
+    {
+        return a.length != b.length ? a.length < b.length : addedBefore(a, b);
+    }
+
+    bool before(const Entry &a, const Entry &b) const
+    {
+        const char *x = m_bases[a.buffer] + a.offset;
+        const char *y = m_bases[b.buffer] + b.offset;
+        const quint32 common = std::min(a.length, b.length);
+        quint32 i = 0;
+        // Lines share long beginnings: skip equal bytes eight at a time.
+        for (; i + 8 <= common; i += 8) {
+            if (std::memcmp(x + i, y + i, 8) != 0)
+                break;
+        }
+        for (; i < common; ++i) {
+            if (x[i] != y[i]) {
+                const quint8 wx = weight(m_weights, x[i]);
+                const quint8 wy = weight(m_weights, y[i]);
+                if (wx != wy)
+                    return wx < wy;
+            }
+        }
+        return sameWeightsBefore(a, b);
+    }
+
+    // Sorts entries whose first `depth` weights are all equal, eight weights a
+    // round: each round touches every line once in order instead of comparing
+    // long shared beginnings again and again.
+    void sortFrom(Entry *begin, Entry *end, quint32 depth) const
+    {
+        while (end - begin > 1) {
+            quint32 longest = 0;
+            for (Entry *e = begin; e != end; ++e) {
+                e->prefix = keyAt(*e, depth);
+                longest = std::max<quint32>(longest, e->length);
+            }
+            if (depth >= longest) {
+                std::sort(begin, end, sameWeightsBefore);
+                return;
+            }
+            std::sort(begin, end, [](const Entry &a, const Entry &b) { return a.prefix < b.prefix; });
+            Entry *run = begin;
+            while (run != end) {
+                Entry *runEnd = run + 1;
+                while (runEnd != end && runEnd->prefix == run->prefix)
+                    ++runEnd;
+                if (runEnd - run > 1 && runEnd != end)
+                    sortFrom(run, runEnd, depth + 8);
+                else if (runEnd - run > 1)
+                    break;  // the last run goes on in this loop
+                run = runEnd;
+            }
+            if (run == end)
+                return;
+            begin = run;
+            depth += 8;
+        }
+    }
+
+private:
+    const std::array<quint8, 256> &m_weights;
+    QVarLengthArray<const char *, 4> m_bases;
+};
 
 void SummaryLines::sort()
 {
-    m_text.squeeze();
+    for (QByteArray &buffer : m_buffers)
+        buffer.squeeze();
     m_entries.shrink_to_fit();
-    // For the time of the sort only, every line as its order weights.
-    QByteArray weights(m_text.size(), Qt::Uninitialized);
-    std::transform(m_text.cbegin(), m_text.cend(), weights.begin(), [](char c) { return char(weight(c)); });
-    const char *keys = weights.constData();
+    const Order order(m_buffers);
     Entry *first = m_entries.data();
     Entry *last = first + m_entries.size();
     if (m_entries.size() < LinesWorthASecondThread || QThread::idealThreadCount() < 2) {
-        sortFrom(first, last, 0, keys);
+        order.sortFrom(first, last, 0);
         return;
     }
     // Each half sorted on its own core, then merged.
     Entry *middle = first + m_entries.size() / 2;
-    std::thread worker([&] { sortFrom(middle, last, 0, keys); });
-    sortFrom(first, middle, 0, keys);
+    std::thread worker([&] { order.sortFrom(middle, last, 0); });
+    order.sortFrom(first, middle, 0);
     worker.join();
-    std::inplace_merge(first, middle, last, [keys](const Entry &a, const Entry &b) {
-        const int order = std::memcmp(keys + a.offset, keys + b.offset, std::min(a.length, b.length));
-        if (order != 0)
-            return order < 0;
-        return a.length != b.length ? a.length < b.length : a.offset < b.offset;
-    });
+    std::inplace_merge(first, middle, last, [&order](const Entry &a, const Entry &b) { return order.before(a, b); });
 }
 
 bool SummaryLines::containsFolded(int row, QByteArrayView foldedNeedle) const
@@ -217,5 +293,8 @@ int SummaryLines::findFrom(int start, const QString &needle, bool testStartFirst
 
 qsizetype SummaryLines::memoryBytes() const
 {
-    return m_text.capacity() + qsizetype(m_entries.capacity() * sizeof(Entry));
+    qsizetype bytes = qsizetype(m_entries.capacity() * sizeof(Entry));
+    for (const QByteArray &buffer : m_buffers)
+        bytes += buffer.capacity();
+    return bytes;
 }

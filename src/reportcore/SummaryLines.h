@@ -6,8 +6,8 @@
 
 #include <vector>
 
-// The lines of a summary list, held compactly as Windows-1252 bytes in one
-// buffer (half the size of the same text in UTF-16), in list order once sorted.
+// The lines of a summary list, held compactly as Windows-1252 bytes (half the
+// size of the same text in UTF-16) in a few large buffers, in list order once sorted.
 class SummaryLines {
 public:
     int size() const { return int(m_entries.size()); }
@@ -38,13 +38,17 @@ public:
 private:
     struct Entry {
         quint64 prefix;  // order key of eight bytes while sorting
-        quint32 offset;
-        quint32 length;
+        quint32 offset;  // within its buffer
+        quint16 length;
+        quint16 buffer;
     };
-    Entry makeEntry(qsizetype offset, qsizetype length) const;
-    static void sortFrom(Entry *begin, Entry *end, quint32 depth, const char *keys);
+    class Order;
+    QByteArray &bufferWithRoom(qsizetype bytes);
+    void addEntry(qsizetype offset, qsizetype length);
     bool containsFolded(int row, QByteArrayView foldedNeedle) const;
 
-    QByteArray m_text;
+    // Lines are added at the end of the last buffer; joining two lists moves
+    // the other's buffers over instead of copying their text.
+    std::vector<QByteArray> m_buffers;
     std::vector<Entry> m_entries;
 };

@@ -5,6 +5,7 @@
 #include "HelpTopics.h"
 #include "PictureButton.h"
 #include "ProcessFormats.h"
+#include "RewriteJournal.h"
 #include "TextRules.h"
 #include "frmGuida.h"
 
@@ -160,9 +161,11 @@ void frmApriCatalogo::btnEliminaClick()
     if (!m_context.dialogs->question(this, kDeleteQuestion))
         return;
     lblFile->setText(m_context.path(selectedEntry()));
-    if (QFile::remove(lblFile->text()))
+    if (QFile::remove(lblFile->text())) {
+        // Its journal must not be played over a later archive of the same name.
+        RewriteJournal::remove(lblFile->text());
         m_context.dialogs->notice(this, Dialogs::Icon::Information, kDeleted);
-    else
+    } else
         m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNotDeleted);
     lblFile->clear();
     listArchives();

@@ -1,9 +1,12 @@
 #include "TArchivio.h"
 
 #include "RegularFile.h"
+#include "RewriteJournal.h"
 #include "TScheda.h"
 
 #include <QFile>
+
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -106,6 +109,45 @@ qint64 appendLocked(QFile &file, const QByteArray &record)
     return count + 1;
 }
 
+bool writeAt(QFile &file, qint64 n, const QByteArray &record)
+{
+    return file.seek((n - 1) * RecordSize) && file.write(record) == RecordSize && syncToDisk(file);
+}
+
+// Writes over card n under the append lock, by way of the journal, so that a
+// crash in between leaves the old card or the new one, never a mix.
+bool rewriteLocked(QFile &file, const QString &path, qint64 n, const QByteArray &record)
+{
+    AppendLock lock(file);
+    if (!lock.locked())
+        return false;
+    // Should the write in place fail, the journal stays: the next opening
+    // completes the card rather than leave it torn.
+    if (!RewriteJournal::write(path, {RewriteJournal::identityOf(file.handle()), n, record})
+        || !writeAt(file, n, record))
+        return false;
+    RewriteJournal::remove(path);
+    return true;
+}
+
+// Completes a rewrite that a crash cut short; false when the card could not be written.
+bool finishInterruptedRewrite(QFile &file, const QString &path)
+{
+    AppendLock lock(file);
+    if (!lock.locked())
+        return false;
+    const std::optional<RewriteJournal::Rewrite> rewrite = RewriteJournal::read(path, RecordSize);
+    if (!rewrite)
+        return true;  // finished meanwhile by another process
+    const bool ours = rewrite->archiveIdentity == RewriteJournal::identityOf(file.handle())
+        && rewrite->record.size() == RecordSize && rewrite->card >= 1
+        && rewrite->card <= file.size() / RecordSize;
+    if (ours && !writeAt(file, rewrite->card, rewrite->record))
+        return false;
+    RewriteJournal::remove(path);
+    return true;
+}
+
 }  // namespace
 
 ArchiveAccessError::ArchiveAccessError()
@@ -142,6 +184,9 @@ void TArchivio::OpenOrCreate(const QString &path)
     if (!RegularFile::open(*file, QIODevice::ReadWrite | QIODevice::Unbuffered))
         fail();
     m_file = std::move(file);
+    m_path = path;
+    if (RewriteJournal::exists(path) && !finishInterruptedRewrite(*m_file, path))
+        fail();
 }
 
 qint64 TArchivio::Count()
@@ -214,7 +259,7 @@ void TArchivio::WriteCard(qint64 n, const QByteArray &record)
     if (!m_file || record.size() != RecordSize || n < 1 || n > Count())
         fail();
     m_ahead.clear();
-    if (!m_file->seek((n - 1) * RecordSize) || m_file->write(record) != RecordSize || !syncToDisk(*m_file))
+    if (!rewriteLocked(*m_file, m_path, n, record))
         fail();
     m_position = n;
 }

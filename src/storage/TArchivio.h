@@ -47,6 +47,7 @@ private:
     void readAhead();
 
     std::unique_ptr<QFile> m_file;
+    QString m_path;  // a file opened from its descriptor keeps no name
     qint64 m_position = 0;
     // Records read ahead by ReadNext, starting at card m_aheadFirst + 1.
     QByteArray m_ahead;

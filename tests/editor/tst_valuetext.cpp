@@ -46,11 +46,16 @@ void tst_ValueText::normalised_data()
     QTest::newRow("exponent without digits") << "1e" << "0,00";
     QTest::newRow("overflowing exponent") << "1e999" << "0,00";
     QTest::newRow("tab inside") << "1\t2" << "0,00";
+    QTest::newRow("many digits, shown then read again") << "900000001e050"
+                                                       << "90000000100000000000000000000000000000000000000000000000000,00";
     // The shortest decimal form of the rounded double, not its exact digits.
     QTest::newRow("shortest form of 1e23") << "1e23" << "100000000000000000000000,00";
     QTest::newRow("shortest form of 0,1e26") << "0,1e26" << "10000000000000000000000000,00";
     QTest::newRow("double of 2,675 lies below the half") << "2,675" << "2,67";
     QTest::newRow("cents of a large value") << "123456789,1" << "123456789,10";
+    QTest::newRow("too small to show") << "1e-400" << "0,00";
+    QTest::newRow("too small, written with a long whole part") << "10000000000e-420" << "0,00";
+    QTest::newRow("twenty-one digits, rounded once") << "100000000000000000001" << "100000000000000000000,00";
 }
 
 void tst_ValueText::normalised()
@@ -58,6 +63,8 @@ void tst_ValueText::normalised()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QCOMPARE(ValueText::normalised(typed, QLatin1Char(',')), shown);
+    // What the field shows is read back as the same amount when the user leaves it again.
+    QCOMPARE(ValueText::normalised(shown, QLatin1Char(',')), shown);
 }
 
 void tst_ValueText::roundTo_data()

@@ -99,6 +99,7 @@ private slots:
 
     void order_data();
     void order();
+    void orderFollowsCharacterCodes_data();
     void orderFollowsCharacterCodes();
 
     void recallDeliversEveryEqualLineInFileOrder();
@@ -279,16 +280,28 @@ void TestSummaryLines::order()
     }
 }
 
+void TestSummaryLines::orderFollowsCharacterCodes_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("longestTail");
+    QTest::newRow("short lines, one thread") << 2000 << 12;
+    // Enough lines for two sorted halves and their merge; tails long enough
+    // that whole eight-byte words are weighed and skipped.
+    QTest::newRow("long lines, two halves merged") << 20000 << 40;
+}
+
 void TestSummaryLines::orderFollowsCharacterCodes()
 {
+    QFETCH(int, count);
+    QFETCH(int, longestTail);
     // Long shared prefixes and every kind of character, so the full compare
     // past the first bytes is exercised, not only the first letters.
     const QString alphabet = QStringLiteral("aAbBzZ09 _[`{~'éÉèÈàÀùìòçñÑüÜœŒšŠž€„‰™ÿ\u00a0");
     QRandomGenerator random(4242);
     QStringList input;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < count; ++i) {
         QString line = QStringLiteral("1000 Lire").left(random.bounded(10));
-        const int length = random.bounded(12);
+        const int length = random.bounded(longestTail);
         for (int k = 0; k < length; ++k)
             line += alphabet[random.bounded(alphabet.size())];
         input << line;

@@ -1,3 +1,4 @@
+#include "RewriteJournal.h"
 #include "TArchivio.h"
 #include "TScheda.h"
 
@@ -94,6 +95,8 @@ private slots:
     void append();
     void appendOverwritesPartialRecord();
     void writeCardLeavesOtherCards();
+    void interruptedRewriteIsCompleted_data();
+    void interruptedRewriteIsCompleted();
     void readCardThenReadNext();
     void readNextWalksWholeArchive_data();
     void readNextWalksWholeArchive();
@@ -212,6 +215,60 @@ void TestArchivio::writeCardLeavesOtherCards()
     QCOMPARE(archive.ReadCard(3), cardBytes(33));
     archive.Close();
     QCOMPARE(readFile(archivePath()), cards(1, 2) + cardBytes(33) + cards(4, 5));
+    QVERIFY(!QFileInfo::exists(RewriteJournal::pathFor(archivePath())));
+}
+
+void TestArchivio::interruptedRewriteIsCompleted_data()
+{
+    QTest::addColumn<QByteArray>("journalTail");  // bytes appended to a whole journal
+    QTest::addColumn<qint64>("card");
+    QTest::addColumn<bool>("archiveReplaced");
+    QTest::addColumn<bool>("completed");
+
+    QTest::newRow("torn card") << QByteArray() << qint64(3) << false << true;
+    QTest::newRow("last card") << QByteArray() << qint64(5) << false << true;
+    QTest::newRow("archive deleted and made anew") << QByteArray() << qint64(3) << true << false;
+    QTest::newRow("card past the end") << QByteArray() << qint64(6) << false << false;
+    QTest::newRow("journal too long") << QByteArray("x") << qint64(3) << false << false;
+}
+
+void TestArchivio::interruptedRewriteIsCompleted()
+{
+    QFETCH(QByteArray, journalTail);
+    QFETCH(qint64, card);
+    QFETCH(bool, archiveReplaced);
+    QFETCH(bool, completed);
+
+    // What a kill in the middle of writing over a card leaves: the journal, and
+    // the card half new.
+    const QByteArray torn = cards(1, 5).replace((card - 1) * RecordBytes, 2000, cardBytes(77).left(2000));
+    writeFile(archivePath(), cards(1, 5));
+    {
+        QFile file(archivePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(RewriteJournal::write(archivePath(), {RewriteJournal::identityOf(file.handle()), card, cardBytes(77)}));
+    }
+    if (!journalTail.isEmpty()) {
+        QFile journal(RewriteJournal::pathFor(archivePath()));
+        QVERIFY(journal.open(QIODevice::Append));
+        journal.write(journalTail);
+    }
+    // Held open, the old file keeps its inode, which the new one could otherwise reuse.
+    QFile old(archivePath());
+    if (archiveReplaced) {
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QVERIFY(QFile::remove(archivePath()));
+    }
+    writeFile(archivePath(), card <= 5 ? torn.left(5 * RecordBytes) : cards(1, 5));
+
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    archive.Close();
+    QByteArray expected = card <= 5 ? torn.left(5 * RecordBytes) : cards(1, 5);
+    if (completed)
+        expected = cards(1, 5).replace((card - 1) * RecordBytes, RecordBytes, cardBytes(77));
+    QCOMPARE(readFile(archivePath()), expected);
+    QVERIFY(!QFileInfo::exists(RewriteJournal::pathFor(archivePath())));
 }
 
 void TestArchivio::readCardThenReadNext()

@@ -18,7 +18,6 @@ namespace {
 // Started with this argument, the executable is the writer that gets killed.
 constexpr char WriterMode[] = "--append-and-rewrite";
 constexpr int Kills = 60;
-constexpr bool RewriteInPlace = false;
 
 // "K<number>V<version>": the card's number and how often it was written over.
 QString label(qint64 number, int version)
@@ -62,9 +61,7 @@ int runWriter(const QString &path, quint32 seed)
             archive.OpenOrCreate(path);
             const qint64 count = archive.Count();
             Label written;
-            // Writing over a card is left out for now: a kill between the two
-            // pages a card spans leaves it half old, half new.
-            if (!RewriteInPlace || count == 0 || random.bounded(2) == 0) {
+            if (count == 0 || random.bounded(2) == 0) {
                 written = {count + 1, 0};
                 if (archive.AppendCard(cardFor(label(written.number, 0))) != written.number)
                     return 4;
