@@ -45,6 +45,16 @@ constexpr std::array<CriterionRow, 10> CriteriaTable{{
     {TScheda::Note, "effCampo04", nullptr},
 }};
 
+constexpr bool criteriaAreTheSearchFields()
+{
+    for (size_t i = 0; i < CriteriaTable.size(); ++i) {
+        if (CriteriaTable[i].field != CardMatcher::SearchFields[i])
+            return false;
+    }
+    return true;
+}
+static_assert(criteriaAreTheSearchFields(), "the window's criteria are the fields the search can match");
+
 const QString CallerEditor = QStringLiteral("cartoline");
 
 }  // namespace

@@ -7,11 +7,14 @@
 
 namespace {
 
+constexpr const char *Sides[] = {"_Foto_A_", "_Foto_B_"};
+constexpr QLatin1StringView Extension(".jpg");
+
 QString photoPath(const QString &programFolder, const QString &archiveName, const char *side,
                   const QString &cardNumber)
 {
     return CardPhotos::folder(programFolder) + QLatin1Char('/') + TextRules::trimmed(archiveName)
-           + QLatin1String(side) + TextRules::trimmed(cardNumber) + QStringLiteral(".jpg");
+           + QLatin1String(side) + TextRules::trimmed(cardNumber) + Extension;
 }
 
 // Writes one photo; on success it keeps the bytes of its file, so the next
@@ -42,12 +45,31 @@ QString folder(const QString &programFolder)
 
 QString frontPath(const QString &programFolder, const QString &archiveName, const QString &cardNumber)
 {
-    return photoPath(programFolder, archiveName, "_Foto_A_", cardNumber);
+    return photoPath(programFolder, archiveName, Sides[0], cardNumber);
 }
 
 QString backPath(const QString &programFolder, const QString &archiveName, const QString &cardNumber)
 {
-    return photoPath(programFolder, archiveName, "_Foto_B_", cardNumber);
+    return photoPath(programFolder, archiveName, Sides[1], cardNumber);
+}
+
+qint64 cardNumberOf(const QString &archiveName, const QString &fileName)
+{
+    const QString name = TextRules::trimmed(archiveName);
+    if (fileName.size() < name.size() + Extension.size() || !fileName.startsWith(name)
+        || !fileName.endsWith(Extension))
+        return 0;
+    const QStringView rest = QStringView(fileName).sliced(name.size()).chopped(Extension.size());
+    for (const char *side : Sides) {
+        if (!rest.startsWith(QLatin1StringView(side)))
+            continue;
+        const QStringView digits = rest.sliced(qstrlen(side));
+        bool ok = false;
+        const qint64 number = digits.toLongLong(&ok);
+        // Only the exact decimal text the naming rule writes names a card.
+        return ok && number > 0 && QString::number(number) == digits ? number : 0;
+    }
+    return 0;
 }
 
 void WriteCardPhotos(const QString &programFolder, const QString &archiveName, const QString &cardNumber,

@@ -16,6 +16,10 @@ namespace CardPhotos {
 QString folder(const QString &programFolder);
 QString frontPath(const QString &programFolder, const QString &archiveName, const QString &cardNumber);
 QString backPath(const QString &programFolder, const QString &archiveName, const QString &cardNumber);
+// The card number whose front or back photo file of the archive is called
+// `fileName` (a name in the photo folder); 0 when the name is no such photo's,
+// as "Europa_Foto_A_007.jpg" is none (numbers are written without leading zeros).
+qint64 cardNumberOf(const QString &archiveName, const QString &fileName);
 
 // Writes the two pictures the photo slots show, each at its own size; a photo
 // still holding the JPEG bytes it was loaded from is written with those bytes.

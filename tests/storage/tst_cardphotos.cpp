@@ -65,6 +65,8 @@ private slots:
 
     void names_data();
     void names();
+    void namesOfNoCard_data();
+    void namesOfNoCard();
     void writeCreatesFolderAndBothFiles();
     void writeReplacesFiles();
     void photoFolderIsAFile();
@@ -115,6 +117,31 @@ void TestCardPhotos::names()
     QCOMPARE(CardPhotos::folder(programFolder()), programFolder() + u"Foto_Banconote"_qs);
     QCOMPARE(CardPhotos::frontPath(programFolder(), archive, number), photoFolder() + u'/' + frontName);
     QCOMPARE(CardPhotos::backPath(programFolder(), archive, number), photoFolder() + u'/' + backName);
+    QCOMPARE(CardPhotos::cardNumberOf(archive, frontName), number.trimmed().toLongLong());
+    QCOMPARE(CardPhotos::cardNumberOf(archive, backName), number.trimmed().toLongLong());
+}
+
+void TestCardPhotos::namesOfNoCard_data()
+{
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("leading zero") << u"Europa"_qs << u"Europa_Foto_A_012.jpg"_qs;
+    QTest::newRow("card 0") << u"Europa"_qs << u"Europa_Foto_B_0.jpg"_qs;
+    QTest::newRow("sign") << u"Europa"_qs << u"Europa_Foto_A_+1.jpg"_qs;
+    QTest::newRow("no number") << u"Europa"_qs << u"Europa_Foto_A_.jpg"_qs;
+    QTest::newRow("other side") << u"Europa"_qs << u"Europa_Foto_C_1.jpg"_qs;
+    QTest::newRow("other extension") << u"Europa"_qs << u"Europa_Foto_A_1.JPG"_qs;
+    QTest::newRow("longer archive name") << u"Euro"_qs << u"Europa_Foto_A_1.jpg"_qs;
+    QTest::newRow("archive named like a photo") << u"Euro_Foto_A_1"_qs << u"Euro_Foto_A_1.jpg"_qs;
+    QTest::newRow("photo of an archive named like a photo") << u"Euro"_qs << u"Euro_Foto_A_1_Foto_A_2.jpg"_qs;
+}
+
+void TestCardPhotos::namesOfNoCard()
+{
+    QFETCH(QString, archive);
+    QFETCH(QString, fileName);
+    QCOMPARE(CardPhotos::cardNumberOf(archive, fileName), 0);
 }
 
 void TestCardPhotos::writeCreatesFolderAndBothFiles()

@@ -96,16 +96,29 @@ void appendDataRow(QByteArray &out, const ExportModel &grid, int row)
     out.append("</tr>");
 }
 
+QByteArray headWithHeaderRow()
+{
+    QByteArray head(Head);
+    appendHeaderRow(head);
+    return head;
+}
+
 }  // namespace
 
 namespace ExportFile {
 
 bool write(const QString &path, const ExportModel &grid)
 {
-    QByteArray head(Head);
-    appendHeaderRow(head);
     return RowStream::write(
-        path, head, grid.rowCount(), [&grid](QByteArray &out, int row) { appendDataRow(out, grid, row); }, Tail);
+        path, headWithHeaderRow(), grid.rowCount(), [&grid](QByteArray &out, int row) { appendDataRow(out, grid, row); },
+        Tail);
+}
+
+bool writeTo(const Sink &sink, const ExportModel &grid)
+{
+    return RowStream::writeTo(
+        sink, headWithHeaderRow(), grid.rowCount(), [&grid](QByteArray &out, int row) { appendDataRow(out, grid, row); },
+        Tail);
 }
 
 }  // namespace ExportFile

@@ -6,10 +6,17 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+
 // Which cards a summary list takes, decided on the record bytes without
 // unpacking the card.
 class CardMatcher {
 public:
+    // The fields the search can match, in the order the search window shows them.
+    static constexpr std::array<TScheda::Field, 10> SearchFields{
+        TScheda::Denominazione, TScheda::Tipologia, TScheda::Paese,  TScheda::Serie,       TScheda::Fronte,
+        TScheda::Anno,          TScheda::Catalogo,  TScheda::Retro,  TScheda::Provenienza, TScheda::Note};
+
     struct Criterion {
         TScheda::Field field;
         QString text;  // as typed

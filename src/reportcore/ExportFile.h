@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+
+#include <functional>
 
 class ExportModel;
 
@@ -13,4 +16,9 @@ inline constexpr char FileName[] = "Archivio_Banconote.xls";
 // False when the file could not be created or written; an earlier file then
 // stays as it was.
 bool write(const QString &path, const ExportModel &grid);
+
+// The same bytes handed to `sink` in pieces, in order; false as soon as the
+// sink refuses a piece.
+using Sink = std::function<bool(QByteArrayView)>;
+bool writeTo(const Sink &sink, const ExportModel &grid);
 }  // namespace ExportFile

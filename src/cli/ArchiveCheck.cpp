@@ -1,0 +1,61 @@
+#include "ArchiveCheck.h"
+
+#include "CardPhotos.h"
+#include "TArchivio.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+// About 1 MB per read, as the list scans read.
+constexpr qint64 CardsPerBlock = 288;
+}  // namespace
+
+ArchiveCheck ArchiveCheck::run(const QString &programFolder, const QString &archiveFile, const QString &archiveName)
+{
+    ArchiveCheck check;
+    TArchivio archive;
+    archive.OpenOrCreate(archiveFile);
+    check.cards = archive.Count();
+    check.trailingBytes = QFileInfo(archiveFile).size() - check.cards * TScheda::RecordSize;
+    while (!archive.AtEnd()) {
+        const qint64 first = archive.position() + 1;
+        const QByteArray block = archive.ReadBlock(CardsPerBlock);
+        const qint64 read = block.size() / TScheda::RecordSize;
+        if (read == 0)
+            throw ArchiveAccessError();  // the file shrank while it was read
+        for (qint64 i = 0; i < read; ++i)
+            check.checkCard(block.constData() + i * TScheda::RecordSize, first + i);
+    }
+    archive.Close();
+    check.findStrayPhotos(programFolder, archiveName);
+    return check;
+}
+
+bool ArchiveCheck::clean() const
+{
+    return trailingBytes == 0 && longFields.isEmpty() && oddFlags.isEmpty() && strayPhotos.isEmpty();
+}
+
+void ArchiveCheck::checkCard(const char *record, qint64 number)
+{
+    for (int f = 0; f < TScheda::FieldCount; ++f) {
+        const FieldDef &def = TScheda::Fields[f];
+        const int length = quint8(record[def.offset]);
+        if (length > def.capacity)
+            longFields.append({number, TScheda::Field(f), length});
+    }
+    const TScheda card(QByteArray(record, TScheda::RecordSize));
+    if (card.forSale() == TScheda::Flag::Other)
+        oddFlags.append({number, card.text(TScheda::InVendita)});
+}
+
+void ArchiveCheck::findStrayPhotos(const QString &programFolder, const QString &archiveName)
+{
+    const QStringList names =
+        QDir(CardPhotos::folder(programFolder)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &name : names) {
+        if (CardPhotos::cardNumberOf(archiveName, name) > cards)
+            strayPhotos.append(name);
+    }
+}

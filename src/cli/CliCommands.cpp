@@ -1,0 +1,270 @@
+#include "CliCommands.h"
+
+#include "ArchiveCatalogue.h"
+#include "ArchiveCheck.h"
+#include "CardMatcher.h"
+#include "CliFailure.h"
+#include "CliOutput.h"
+#include "ExitCode.h"
+#include "ExportFile.h"
+#include "ExportModel.h"
+#include "SummaryLines.h"
+#include "SummaryScan.h"
+#include "TArchivio.h"
+
+#include <QDir>
+
+#include <array>
+
+using CliLanguage::text;
+
+namespace {
+
+// An archive of the program folder, as the open-archive window lists it.
+struct Archive {
+    QString file;   // full path
+    QString entry;  // "Lire.nmt"
+    QString name;   // "Lire", which the photo files are named after
+};
+
+// The archive the user named, with or without ".nmt", among the folder's
+// archives only: a name can never lead out of the program folder.
+Archive resolveArchive(const QString &programFolder, const QString &given)
+{
+    if (given.isEmpty() || !ArchiveCatalogue::isPlainName(given))
+        throw CliFailure{ExitCode::Usage,
+                         text("nome di archivio non valido: %1 (si indica il nome, senza cartelle)",
+                              "not a valid archive name: %1 (give the name, without folders)")
+                             .arg(given)};
+    const QStringList entries = ArchiveCatalogue::list(programFolder);
+    QString found;
+    for (const QString &entry : entries) {
+        if (entry == given || entry == given + ArchiveCatalogue::Extension) {
+            found = entry;
+            break;
+        }
+        if (found.isEmpty() && entry.chopped(ArchiveCatalogue::Extension.size()) == given)
+            found = entry;
+    }
+    if (found.isEmpty())
+        throw CliFailure{ExitCode::NotFound,
+                         text("l'archivio %1 non esiste nella cartella del programma (vedere il comando list)",
+                              "there is no archive %1 in the program folder (see the list command)")
+                             .arg(given)};
+    return {programFolder + found, found, found.chopped(ArchiveCatalogue::Extension.size())};
+}
+
+Archive archiveArgument(const CommandContext &c)
+{
+    return resolveArchive(c.programFolder, c.arguments.first());
+}
+
+[[noreturn]] void unreadable(const Archive &archive)
+{
+    throw CliFailure{ExitCode::Failure, text("impossibile leggere l'archivio %1", "cannot read the archive %1")
+                                            .arg(archive.entry)};
+}
+
+int finished(CliOutput &out)
+{
+    if (!out.finish())
+        throw CliFailure{ExitCode::Failure,
+                         text("impossibile scrivere sullo standard output", "cannot write to standard output")};
+    return ExitCode::Ok;
+}
+
+int printLines(const CommandContext &c, const CardMatcher &matcher)
+{
+    const Archive archive = archiveArgument(c);
+    SummaryLines lines;
+    try {
+        SummaryScan::collect(archive.file, matcher, lines);
+    } catch (const ArchiveAccessError &) {
+        unreadable(archive);
+    }
+    lines.sort();
+    for (int row = 0; row < lines.size(); ++row)
+        c.out.line(lines.text(row));
+    return finished(c.out);
+}
+
+int list(const CommandContext &c)
+{
+    for (const QString &entry : ArchiveCatalogue::list(c.programFolder))
+        c.out.line(entry);
+    return finished(c.out);
+}
+
+// The caption a field is shown with, followed by its value.
+QString labelled(const QString &caption, const QString &value)
+{
+    const bool hasColon = caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0x20AC));
+    return caption + (hasColon ? QStringLiteral(" ") : QStringLiteral(": ")) + value;
+}
+
+int show(const CommandContext &c)
+{
+    const QString numberText = c.arguments.at(1);
+    bool ok = false;
+    const qint64 number = numberText.toLongLong(&ok);
+    if (!ok || number < 1 || numberText.startsWith(QLatin1Char('+')))
+        throw CliFailure{ExitCode::Usage,
+                         text("numero di scheda non valido: %1", "not a valid card number: %1").arg(numberText)};
+    const Archive archive = archiveArgument(c);
+    TScheda card;
+    qint64 count = 0;
+    try {
+        TArchivio file;
+        file.OpenOrCreate(archive.file);
+        count = file.Count();
+        if (number <= count)
+            card.assign(file.ReadCard(number));
+        file.Close();
+    } catch (const ArchiveAccessError &) {
+        unreadable(archive);
+    }
+    if (number > count)
+        throw CliFailure{ExitCode::NotFound, text("l'archivio %1 contiene %2 schede: la scheda %3 non esiste",
+                                                  "the archive %1 holds %2 cards: there is no card %3")
+                                                 .arg(archive.entry)
+                                                 .arg(count)
+                                                 .arg(number)};
+    for (int f = 0; f <= TScheda::InVendita; ++f)
+        c.out.line(labelled(TScheda::caption(TScheda::Field(f)), card.text(TScheda::Field(f))));
+    for (int slot = 0; slot < 3; ++slot) {
+        const QString n = QString::number(slot + 1);
+        c.out.line(labelled(QStringLiteral("Allegato ") + n, card.text(TScheda::Field(TScheda::File01 + slot))));
+        c.out.line(labelled(QStringLiteral("Descrizione allegato ") + n,
+                            card.text(TScheda::Field(TScheda::Desc01 + slot))));
+    }
+    return finished(c.out);
+}
+
+int search(const CommandContext &c)
+{
+    QList<CardMatcher::Criterion> criteria;
+    for (TScheda::Field field : CardMatcher::SearchFields) {
+        for (const QString &value : c.parser.values(CliCommands::criterionOption(field)))
+            criteria.append({field, value});
+    }
+    return printLines(c, CardMatcher::search(criteria));
+}
+
+int forSale(const CommandContext &c)
+{
+    return printLines(c, CardMatcher::forSale());
+}
+
+int exportArchive(const CommandContext &c)
+{
+    const Archive archive = archiveArgument(c);
+    ExportModel grid;
+    try {
+        grid.fill(archive.file);
+    } catch (const ArchiveAccessError &) {
+        unreadable(archive);
+    }
+    if (!c.parser.isSet(CliCommands::OutOption)) {
+        ExportFile::writeTo([&c](QByteArrayView piece) { return c.out.write(piece); }, grid);
+        return finished(c.out);
+    }
+    const QString path = QDir::current().absoluteFilePath(c.parser.value(CliCommands::OutOption));
+    if (!ExportFile::write(path, grid))
+        throw CliFailure{ExitCode::Failure,
+                         text("impossibile scrivere il file %1: il file precedente, se c'era, è rimasto com'era",
+                              "cannot write the file %1: an earlier file, if any, is left as it was")
+                             .arg(QDir::toNativeSeparators(path))};
+    return ExitCode::Ok;
+}
+
+void reportCheck(CliOutput &out, const ArchiveCheck &check)
+{
+    out.line(text("Schede: %1", "Cards: %1").arg(check.cards));
+    if (check.trailingBytes > 0)
+        out.line(text("Byte in coda: %1 dopo l'ultima scheda intera (nessuna scheda li legge)",
+                      "Trailing bytes: %1 after the last whole card (no card reads them)")
+                     .arg(check.trailingBytes));
+    for (const ArchiveCheck::LongField &f : check.longFields)
+        out.line(text("Scheda %1, campo %2: lunghezza %3 oltre la capacità di %4 byte",
+                      "Card %1, field %2: length %3 above the capacity of %4 bytes")
+                     .arg(f.card)
+                     .arg(QLatin1String(TScheda::field(f.field).name))
+                     .arg(f.length)
+                     .arg(TScheda::field(f.field).capacity));
+    for (const ArchiveCheck::OddFlag &f : check.oddFlags)
+        out.line(text("Scheda %1: il campo InVendita non dice né \"Sì\" né \"No\" (\"%2\")",
+                      "Card %1: the InVendita field reads neither \"Sì\" nor \"No\" (\"%2\")")
+                     .arg(f.card)
+                     .arg(f.text));
+    for (const QString &photo : check.strayPhotos)
+        out.line(text("Foto di una scheda che non esiste: %1", "Photo of a card that does not exist: %1")
+                     .arg(QStringLiteral("Foto_Banconote/") + photo));
+    out.line(check.clean() ? text("Nessun problema trovato.", "No problems found.")
+                           : text("L'archivio ha dei problemi.", "The archive has problems."));
+}
+
+int check(const CommandContext &c)
+{
+    const Archive archive = archiveArgument(c);
+    ArchiveCheck result;
+    try {
+        result = ArchiveCheck::run(c.programFolder, archive.file, archive.name);
+    } catch (const ArchiveAccessError &) {
+        unreadable(archive);
+    }
+    reportCheck(c.out, result);
+    finished(c.out);
+    return result.clean() ? ExitCode::Ok : ExitCode::Problems;
+}
+
+using T = CliLanguage::Text;
+
+const std::array Commands{
+    Command{"list", T{"", ""}, 0, Command::Nothing,
+            T{"Elenca gli archivi della cartella del programma.", "Lists the archives of the program folder."}, list},
+    Command{"show", T{"ARCHIVIO N", "ARCHIVE N"}, 2, Command::Nothing,
+            T{"Mostra ogni campo della scheda numero N.", "Shows every field of card number N."}, show},
+    Command{"search", T{"ARCHIVIO [criteri]", "ARCHIVE [criteria]"}, 1, Command::SearchCriteria,
+            T{"Elenca le schede che soddisfano tutti i criteri, come la finestra di ricerca.",
+              "Lists the cards that meet every criterion, as the search window does."},
+            search},
+    Command{"for-sale", T{"ARCHIVIO", "ARCHIVE"}, 1, Command::Nothing,
+            T{"Elenca le schede in vendita, come il riepilogo delle banconote in vendita.",
+              "Lists the cards for sale, as the for-sale summary does."},
+            forSale},
+    Command{"export", T{"ARCHIVIO [--out FILE]", "ARCHIVE [--out FILE]"}, 1, Command::OutFile,
+            T{"Scrive l'esportazione per Excel, gli stessi byte della finestra di esportazione "
+              "(senza --out sullo standard output).",
+              "Writes the spreadsheet export, the same bytes as the export window "
+              "(to standard output without --out)."},
+            exportArchive},
+    Command{"check", T{"ARCHIVIO", "ARCHIVE"}, 1, Command::Nothing,
+            T{"Controlla il file dell'archivio e le sue foto; codice d'uscita 0 solo se è tutto in ordine.",
+              "Checks the archive file and its photos; exit code 0 only when all is well."},
+            check},
+};
+
+}  // namespace
+
+namespace CliCommands {
+
+std::span<const Command> all()
+{
+    return Commands;
+}
+
+const Command *find(const QString &name)
+{
+    for (const Command &c : Commands) {
+        if (name == QLatin1String(c.name))
+            return &c;
+    }
+    return nullptr;
+}
+
+QString criterionOption(TScheda::Field field)
+{
+    return QString::fromLatin1(TScheda::field(field).name).toLower();
+}
+
+}  // namespace CliCommands

@@ -1,0 +1,235 @@
+#include "NummotecaCli.h"
+
+#include "CardMatcher.h"
+#include "CliCommands.h"
+#include "CliFailure.h"
+#include "CliLanguage.h"
+#include "CliOutput.h"
+#include "ExitCode.h"
+#include "PasswordFile.h"
+#include "PasswordInput.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <exception>
+
+using CliLanguage::text;
+
+namespace {
+
+const QString FolderOption = QStringLiteral("folder");
+const QString PasswordFileOption = QStringLiteral("password-file");
+const QString HelpOption = QStringLiteral("help");
+const QString VersionOption = QStringLiteral("version");
+const QString FolderVariable = QStringLiteral("NUMMOTECA_HOME");
+
+QString usageLine()
+{
+    return text("Uso: nummoteca-cli [opzioni] COMANDO [argomenti]", "Usage: nummoteca-cli [options] COMMAND [arguments]");
+}
+
+[[noreturn]] void usageError(const QString &message)
+{
+    throw CliFailure{ExitCode::Usage, message + QLatin1Char('\n') + usageLine() + QLatin1Char('\n')
+                                          + text("Per l'aiuto: nummoteca-cli --help", "For help: nummoteca-cli --help")};
+}
+
+constexpr int HelpWidth = 80;
+constexpr int HelpColumn = 28;
+
+// The words of `text` in lines of at most HelpWidth characters, the first
+// starting at column `start`, the others after `indent` spaces; ends with a line feed.
+QString wrapped(const QString &text, int start, int indent)
+{
+    QString out;
+    int used = start;
+    bool lineEmpty = true;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lineEmpty && used + 1 + word.size() > HelpWidth) {
+            out += QLatin1Char('\n') + QString(indent, QLatin1Char(' '));
+            used = indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            out += QLatin1Char(' ');
+            ++used;
+        }
+        out += word;
+        used += word.size();
+        lineEmpty = false;
+    }
+    return out + QLatin1Char('\n');
+}
+
+QString paragraph(const QString &text)
+{
+    return wrapped(text, 0, 0);
+}
+
+// Two columns: the left one indented, the right one from a fixed column on.
+QString row(const QString &left, const QString &right)
+{
+    QString out = QStringLiteral("  ") + left;
+    out += out.size() < HelpColumn ? QString(HelpColumn - out.size(), QLatin1Char(' '))
+                                   : QLatin1Char('\n') + QString(HelpColumn, QLatin1Char(' '));
+    return out + wrapped(right, HelpColumn, HelpColumn);
+}
+
+}  // namespace
+
+NummotecaCli::NummotecaCli(QStringList arguments) : m_arguments(std::move(arguments))
+{
+    m_parser.addOption({FolderOption, QString(), QStringLiteral("DIR")});
+    m_parser.addOption({PasswordFileOption, QString(), QStringLiteral("FILE")});
+    m_parser.addOption({CliCommands::OutOption, QString(), QStringLiteral("FILE")});
+    m_parser.addOption({{QStringLiteral("h"), HelpOption}, QString()});
+    m_parser.addOption({VersionOption, QString()});
+    for (TScheda::Field field : CardMatcher::SearchFields)
+        m_parser.addOption({CliCommands::criterionOption(field), QString(), QStringLiteral("TEXT")});
+}
+
+QString NummotecaCli::helpText()
+{
+    QString help = usageLine() + QStringLiteral("\n\n");
+    help += paragraph(text("Il compagno a riga di comando di Nummoteca: legge gli archivi della cartella del programma.",
+                           "The command-line companion of Nummoteca: reads the archives of the program folder."));
+    help += text("\nComandi:\n", "\nCommands:\n");
+    for (const Command &c : CliCommands::all())
+        help += row(QString::fromLatin1(c.name) + QLatin1Char(' ') + c.arguments.text(), c.help.text());
+    help += QLatin1Char('\n');
+    help += paragraph(text("ARCHIVIO è il nome dell'archivio come lo elenca la finestra di apertura degli archivi "
+                           "(Lire.nmt), con o senza .nmt.",
+                           "ARCHIVE is the archive's name as the open-archive window lists it (Lire.nmt), "
+                           "with or without .nmt."));
+    help += text("\nOpzioni:\n", "\nOptions:\n");
+    help += row(QStringLiteral("--folder DIR"),
+                text("la cartella del programma (altrimenti $NUMMOTECA_HOME, poi la cartella di nummoteca-cli)",
+                     "the program folder (else $NUMMOTECA_HOME, then the folder of nummoteca-cli)"));
+    help += row(QStringLiteral("--password-file FILE"),
+                text("legge la password dalla prima riga di FILE invece che dal terminale",
+                     "reads the password from the first line of FILE instead of the terminal"));
+    help += row(QStringLiteral("--out FILE"), text("export: scrive FILE invece dello standard output",
+                                                   "export: writes FILE instead of standard output"));
+    help += row(QStringLiteral("-h, --help"), text("mostra questo aiuto", "shows this help"));
+    help += row(QStringLiteral("--version"), text("mostra la versione", "shows the version"));
+    help += QLatin1Char('\n');
+    help += paragraph(text("Criteri di search, come nella finestra di ricerca: ogni criterio non vuoto deve comparire "
+                           "nel suo campo, le lettere a-z senza distinzione tra maiuscole e minuscole; un criterio "
+                           "ripetuto deve valere ogni volta.",
+                           "Criteria of search, as in the search window: every criterion that is not blank must "
+                           "occur in its field, letters a-z in either case; a criterion given twice must hold both "
+                           "times."));
+    for (TScheda::Field field : CardMatcher::SearchFields) {
+        QString caption = TScheda::caption(field);
+        if (caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        help += row(QStringLiteral("--") + CliCommands::criterionOption(field) + text(" TESTO", " TEXT"), caption);
+    }
+    help += QLatin1Char('\n');
+    help += paragraph(text("La password è quella dell'applicazione e si chiede prima di ogni comando. search e "
+                           "for-sale scrivono le righe di riepilogo delle finestre, in UTF-8 e nello stesso ordine.",
+                           "The password is the application's, asked before every command. search and for-sale "
+                           "write the windows' summary lines, in UTF-8 and in the same order."));
+    help += text("\nCodici d'uscita:\n", "\nExit codes:\n");
+    help += row(QStringLiteral("0"), text("fatto", "done"));
+    help += row(QStringLiteral("1"), text("archivio o scheda inesistente, o check ha trovato problemi",
+                                          "no such archive or card, or check found problems"));
+    help += row(QStringLiteral("2"), text("uso errato", "wrong usage"));
+    help += row(QStringLiteral("3"), text("password errata", "wrong password"));
+    help += row(QStringLiteral("4"), text("un file non si può leggere o scrivere", "a file cannot be read or written"));
+    help += QLatin1Char('\n');
+    help += paragraph(text("L'aiuto e i messaggi sono in italiano quando LC_ALL, LC_MESSAGES o LANG (il primo che è "
+                           "impostato) comincia con \"it\", altrimenti in inglese.",
+                           "Help and messages are in Italian when LC_ALL, LC_MESSAGES or LANG (the first one set) "
+                           "begins with \"it\", else in English."));
+    return help;
+}
+
+const Command &NummotecaCli::command() const
+{
+    const QStringList positional = m_parser.positionalArguments();
+    if (positional.isEmpty())
+        usageError(text("manca il comando", "no command given"));
+    const Command *command = CliCommands::find(positional.first());
+    if (!command)
+        usageError(text("comando sconosciuto: %1", "unknown command: %1").arg(positional.first()));
+    if (positional.size() - 1 != command->argumentCount)
+        usageError(text("%1 vuole: %2", "%1 takes: %2")
+                       .arg(QLatin1String(command->name),
+                            (QLatin1String(command->name) + QLatin1Char(' ') + command->arguments.text()).trimmed()));
+    if (!(command->takes & Command::OutFile) && m_parser.isSet(CliCommands::OutOption))
+        usageError(text("--out vale solo per export", "--out is for export only"));
+    if (!(command->takes & Command::SearchCriteria)) {
+        for (TScheda::Field field : CardMatcher::SearchFields) {
+            const QString option = CliCommands::criterionOption(field);
+            if (m_parser.isSet(option))
+                usageError(text("--%1 vale solo per search", "--%1 is for search only").arg(option));
+        }
+    }
+    return *command;
+}
+
+QString NummotecaCli::programFolder() const
+{
+    QString folder = m_parser.value(FolderOption);
+    if (folder.isEmpty())
+        folder = qEnvironmentVariable(qPrintable(FolderVariable));
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath();
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        throw CliFailure{ExitCode::NotFound,
+                         text("la cartella del programma %1 non esiste", "the program folder %1 does not exist")
+                             .arg(QDir::toNativeSeparators(folder))};
+    return info.absoluteFilePath() + QLatin1Char('/');
+}
+
+void NummotecaCli::checkPassword(const QString &programFolder) const
+{
+    const QString typed = m_parser.isSet(PasswordFileOption)
+                              ? PasswordInput::fromFile(m_parser.value(PasswordFileOption))
+                              : PasswordInput::fromTerminal();
+    bool accepted = false;
+    try {
+        accepted = PasswordFile(programFolder + PasswordFile::fileName()).accepts(typed);
+    } catch (const PasswordFile::Failure &) {
+        throw CliFailure{ExitCode::Failure, text("impossibile leggere la password dal file della password",
+                                                 "cannot read the password from the password file")};
+    }
+    if (!accepted)
+        throw CliFailure{ExitCode::WrongPassword, text("password errata", "wrong password")};
+}
+
+int NummotecaCli::run()
+{
+    try {
+        if (!m_parser.parse(m_arguments))
+            usageError(m_parser.errorText());
+        // Help and version need nothing else, whatever else the line holds.
+        if (m_parser.isSet(HelpOption)) {
+            CliOutput out;
+            out.write(helpText().toUtf8());
+            return out.finish() ? ExitCode::Ok : ExitCode::Failure;
+        }
+        if (m_parser.isSet(VersionOption)) {
+            CliOutput out;
+            out.line(QStringLiteral("nummoteca-cli " NUMMOTECA_VERSION));
+            return out.finish() ? ExitCode::Ok : ExitCode::Failure;
+        }
+        const Command &command = this->command();
+        const QString folder = programFolder();
+        checkPassword(folder);
+        CliOutput out;
+        const CommandContext context{folder, m_parser.positionalArguments().mid(1), m_parser, out};
+        return command.run(context);
+    } catch (const CliFailure &failure) {
+        CliOutput::error(failure.message);
+        return failure.exitCode;
+    } catch (const std::exception &failure) {
+        // What no command expects (such as memory running out) still ends with a reason and a code.
+        CliOutput::error(QString::fromLocal8Bit(failure.what()));
+        return ExitCode::Failure;
+    }
+}

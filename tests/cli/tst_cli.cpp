@@ -1,0 +1,632 @@
+#include "ArchiveCatalogue.h"
+#include "CliRun.h"
+#include "ExportFile.h"
+#include "ExportModel.h"
+#include "ExportTestArchive.h"
+#include "PasswordFile.h"
+#include "ReportsFixture.h"
+#include "ScriptedDialogs.h"
+#include "TestFiles.h"
+#include "frmCartoline.h"
+#include "frmInVendita.h"
+#include "frmTrovaCartoline.h"
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <memory>
+
+using namespace ReportsFixture;
+
+namespace {
+
+const QString Password = QStringLiteral("Segreta 1");
+const QString ArchiveName = QStringLiteral("Europa");
+
+// Search options and the search window's edits for the same field.
+const QList<std::pair<QString, QString>> CriterionEdits{
+    {QStringLiteral("denominazione"), QStringLiteral("txtDenominazione")},
+    {QStringLiteral("tipologia"), QStringLiteral("txtTipologia")},
+    {QStringLiteral("paese"), QStringLiteral("txtPaese")},
+    {QStringLiteral("serie"), QStringLiteral("txtSerie")},
+    {QStringLiteral("fronte"), QStringLiteral("txtFronte")},
+    {QStringLiteral("anno"), QStringLiteral("txtAnno")},
+    {QStringLiteral("catalogo"), QStringLiteral("txtCatalogo")},
+    {QStringLiteral("retro"), QStringLiteral("txtRetro")},
+    {QStringLiteral("provenienza"), QStringLiteral("txtProvenienza")},
+    {QStringLiteral("note"), QStringLiteral("txtNote")},
+};
+
+QString editFor(const QString &option)
+{
+    for (const auto &[o, edit] : CriterionEdits) {
+        if (o == option)
+            return edit;
+    }
+    return {};
+}
+
+// Cards for the lists: case folding, years as substrings, flags of every
+// kind, two cards with the same line, and for each searchable field one card
+// holding "qxz" in that field alone (short enough for the year).
+QList<TScheda> listCards()
+{
+    const auto t = [](const char *s) { return QString::fromUtf8(s); };
+    QList<TScheda> cards{
+        card({{TScheda::Denominazione, t("500 Lire")}, {TScheda::Tipologia, t("Biglietto di Stato")},
+              {TScheda::Paese, t("Italia")}, {TScheda::Anno, t("1919")}, {TScheda::Serie, t("A1")},
+              {TScheda::Valore, t("12,50")}, {TScheda::Note, t("piega")}},
+             true),
+        card({{TScheda::Denominazione, t("1000 LIRE Verdi")}, {TScheda::Tipologia, t("Biglietto di Banca")},
+              {TScheda::Paese, t("Italia")}, {TScheda::Anno, t("1990")}, {TScheda::Valore, t("5,00")}}),
+        card({{TScheda::Denominazione, t("10 lek")}, {TScheda::Paese, t("Albania")}, {TScheda::Anno, t("2019")}},
+             true),
+        card({{TScheda::Denominazione, t("Albo d'oro")}, {TScheda::Paese, t("albo")}, {TScheda::Tipologia, t("Època")}}),
+        card({{TScheda::Denominazione, t("È nuova")}, {TScheda::Paese, t("Francia")}, {TScheda::Anno, t("2001")}},
+             true),
+        withFlag(card({{TScheda::Denominazione, t("Zeta senza flag")}}), ""),
+        withFlag(card({{TScheda::Denominazione, t("Minuscolo")}}), "no"),
+        card({{TScheda::Denominazione, t("500 Lire")}, {TScheda::Tipologia, t("Biglietto di Stato")},
+              {TScheda::Paese, t("Italia")}, {TScheda::Anno, t("1919")}, {TScheda::Serie, t("A1")},
+              {TScheda::Valore, t("12,50")}},
+             true),
+    };
+    for (int i = 0; i < CriterionEdits.size(); ++i) {
+        const auto field = TScheda::Field(std::find_if(TScheda::Fields.begin(), TScheda::Fields.end(),
+                                                       [&](const FieldDef &f) {
+                                                           return QLatin1String(f.control) == CriterionEdits[i].second;
+                                                       })
+                                          - TScheda::Fields.begin());
+        TScheda c = card({{TScheda::Denominazione, QStringLiteral("Marca %1").arg(i)}});
+        c.setText(field, field == TScheda::Denominazione ? QStringLiteral("Qxz 0") : QStringLiteral("qxz"));
+        cards.append(c);
+    }
+    return cards;
+}
+
+QStringList listedLines(QWidget &w)
+{
+    QStringList lines;
+    QAbstractItemModel *model = w.findChild<QListView *>(QStringLiteral("lstRecords"))->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        lines << model->index(i, 0).data().toString();
+    return lines;
+}
+
+QStringList firstWords(const QStringList &lines)
+{
+    QStringList words;
+    for (const QString &line : lines)
+        words << line.section(QLatin1Char(' '), 0, 0);
+    return words;
+}
+
+using Criteria = QList<std::pair<QString, QString>>;
+
+}  // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void searchGivesTheSearchWindowsLines_data();
+    void searchGivesTheSearchWindowsLines();
+    void forSaleGivesTheForSaleWindowsLines();
+    void exportGivesTheExportWindowsBytes_data();
+    void exportGivesTheExportWindowsBytes();
+    void showPrintsEveryFieldWithItsCaption();
+    void listGivesTheOpenArchiveWindowsEntries();
+
+    void check_data();
+    void check();
+
+    void exitCodes_data();
+    void exitCodes();
+    void password_data();
+    void password();
+    void passwordNeedsATerminalOrAFile();
+    void passwordTypedAtTheTerminalIsNotEchoed();
+    void folderFromTheEnvironment();
+    void helpLanguage_data();
+    void helpLanguage();
+
+private:
+    CliRun run(const QStringList &arguments, const QProcessEnvironment &env = cliEnvironment());
+    QString archivePath() const { return m_folder + ArchiveName + QStringLiteral(".nmt"); }
+    QStringList windowSearch(const Criteria &criteria);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder;        // the program folder
+    QString m_passwordFile;  // outside it
+    QByteArray m_passwordFileBytes;  // the folder's password file, made once (a verifier is slow to make)
+    ScriptedDialogs m_dialogs;
+    AppContext m_context;
+};
+
+void TestCli::initTestCase()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(PasswordFile::fileName());
+    PasswordFile(path).store(Password);
+    m_passwordFileBytes = TestFiles::read(path);
+    QVERIFY(!m_passwordFileBytes.isEmpty());
+}
+
+void TestCli::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("program")));
+    m_folder = m_dir->filePath(QStringLiteral("program")) + QLatin1Char('/');
+    TestFiles::write(m_folder + PasswordFile::fileName(), m_passwordFileBytes);
+    m_passwordFile = m_dir->filePath(QStringLiteral("password.txt"));
+    TestFiles::write(m_passwordFile, "segreta 1\n");
+    QVERIFY(writeArchive(archivePath(), listCards()));
+    m_dialogs.reset();
+    m_context.programFolder = m_folder;
+    m_context.dialogs = &m_dialogs;
+}
+
+void TestCli::cleanup()
+{
+    VERIFY_DIALOGS(m_dialogs);
+    m_dir.reset();
+}
+
+CliRun TestCli::run(const QStringList &arguments, const QProcessEnvironment &env)
+{
+    return runCli(QStringList{QStringLiteral("--folder"), m_folder, QStringLiteral("--password-file"), m_passwordFile}
+                      + arguments,
+                  env);
+}
+
+QStringList TestCli::windowSearch(const Criteria &criteria)
+{
+    frmCartoline editor(m_context);
+    editor.setArchive(archivePath(), ArchiveName);
+    frmTrovaCartoline window(m_context, editor, &editor);
+    window.setCallerTag(QStringLiteral("cartoline"));
+    window.show();
+    for (const auto &[option, text] : criteria)
+        window.findChild<QLineEdit *>(editFor(option))->setText(text);
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("btnCerca")), Qt::LeftButton);
+    return listedLines(window);
+}
+
+// ---- the same results as the windows ----
+
+void TestCli::searchGivesTheSearchWindowsLines_data()
+{
+    QTest::addColumn<Criteria>("criteria");
+    QTest::addColumn<QStringList>("firstDenominations");  // of the lines, cut to their first word
+
+    const auto c = [](const char *option, const QString &text) { return std::pair{QString::fromLatin1(option), text}; };
+    QTest::newRow("no criteria: every card") << Criteria{} << QStringList{};
+    QTest::newRow("a-z folded") << Criteria{c("denominazione", QStringLiteral("lire"))}
+                                << QStringList{QStringLiteral("1000"), QStringLiteral("500"), QStringLiteral("500")};
+    QTest::newRow("year as a substring") << Criteria{c("anno", QStringLiteral("19"))}
+                                         << QStringList{QStringLiteral("10"), QStringLiteral("1000"),
+                                                        QStringLiteral("500"), QStringLiteral("500")};
+    QTest::newRow("leading space kept") << Criteria{c("anno", QStringLiteral(" 1990"))} << QStringList{};
+    QTest::newRow("accents not folded") << Criteria{c("tipologia", QStringLiteral("\u00e8"))} << QStringList{};
+    QTest::newRow("blank criterion takes no part")
+        << Criteria{c("tipologia", QStringLiteral("   ")), c("paese", QStringLiteral("ALB"))}
+        << QStringList{QStringLiteral("10"), QStringLiteral("Albo")};
+    QTest::newRow("criteria combine with and")
+        << Criteria{c("denominazione", QStringLiteral("lire")), c("anno", QStringLiteral("99"))}
+        << QStringList{QStringLiteral("1000")};
+    QTest::newRow("outside the code page") << Criteria{c("note", QStringLiteral("piega \u2713"))} << QStringList{};
+    for (int i = 0; i < CriterionEdits.size(); ++i) {
+        const QString option = CriterionEdits[i].first;
+        QTest::newRow(qPrintable(QStringLiteral("the field of --") + option))
+            << Criteria{{option, QStringLiteral("QXZ")}}
+            << QStringList{i == 0 ? QStringLiteral("Qxz") : QStringLiteral("Marca")};
+    }
+}
+
+void TestCli::searchGivesTheSearchWindowsLines()
+{
+    QFETCH(Criteria, criteria);
+    QFETCH(QStringList, firstDenominations);
+
+    QStringList arguments{QStringLiteral("search"), ArchiveName};
+    for (const auto &[option, text] : criteria)
+        arguments << QStringLiteral("--") + option << text;
+    const CliRun cli = run(arguments);
+    QCOMPARE(cli.err, QByteArray());
+    QCOMPARE(cli.exitCode, 0);
+    const QStringList window = windowSearch(criteria);
+    QCOMPARE(cli.lines(), window);
+
+    if (criteria.isEmpty()) {
+        QCOMPARE(window.size(), listCards().size());
+        return;
+    }
+    QCOMPARE(firstWords(window), firstDenominations);
+}
+
+void TestCli::forSaleGivesTheForSaleWindowsLines()
+{
+    const CliRun cli = run({QStringLiteral("for-sale"), ArchiveName});
+    QCOMPARE(cli.exitCode, 0);
+
+    frmCartoline editor(m_context);
+    editor.setArchive(archivePath(), ArchiveName);
+    frmInVendita window(m_context, editor, &editor);
+    window.show();
+    const QStringList expected = listedLines(window);
+    QCOMPARE(cli.lines(), expected);
+    // Every card but those marked "No"; "no" in lower case and an empty flag are listed.
+    QCOMPARE(firstWords(expected), (QStringList{QStringLiteral("10"), QStringLiteral("500"), QStringLiteral("500"),
+                                                QStringLiteral("Minuscolo"), QStringLiteral("Zeta"),
+                                                QStringLiteral("\u00c8")}));
+}
+
+void TestCli::exportGivesTheExportWindowsBytes_data()
+{
+    QTest::addColumn<bool>("toFile");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("standard output") << false << false;
+    QTest::newRow("--out") << true << false;
+    QTest::newRow("empty archive, --out") << true << true;
+}
+
+void TestCli::exportGivesTheExportWindowsBytes()
+{
+    QFETCH(bool, toFile);
+    QFETCH(bool, empty);
+    writeTestArchive(archivePath(),
+                     empty ? QList<TestCard>{}
+                           : QList<TestCard>{
+                                 {{QStringLiteral("1000 Lire"), QStringLiteral("Biglietto & C."), QStringLiteral("Italia")},
+                                  true},
+                                 {{QStringLiteral("5 \u20ac"), QString(), QStringLiteral("Rep\u00fabblica <b>")}, false},
+                                 {{QStringLiteral("=1+1"), QStringLiteral("1.250,00")}, true},
+                             });
+    // What the export window writes: its grid filled from the archive, then the file.
+    ExportModel grid;
+    grid.fill(archivePath());
+    const QString windowFile = m_dir->filePath(QStringLiteral("window.xls"));
+    QVERIFY(ExportFile::write(windowFile, grid));
+    const QByteArray expected = TestFiles::read(windowFile);
+    QVERIFY(expected.contains("Rarit\xE0"));
+
+    const QString outFile = m_dir->filePath(QStringLiteral("cli.xls"));
+    QStringList arguments{QStringLiteral("export"), ArchiveName};
+    if (toFile)
+        arguments << QStringLiteral("--out") << outFile;
+    const CliRun cli = run(arguments);
+    QCOMPARE(cli.err, QByteArray());
+    QCOMPARE(cli.exitCode, 0);
+    QCOMPARE(toFile ? TestFiles::read(outFile) : cli.out, expected);
+    if (toFile)
+        QCOMPARE(cli.out, QByteArray());
+}
+
+void TestCli::showPrintsEveryFieldWithItsCaption()
+{
+    TScheda c = card({{TScheda::Denominazione, QStringLiteral("500 Lire")}, {TScheda::Anno, QStringLiteral("1919")},
+                      {TScheda::Valore, QStringLiteral("12,50")}, {TScheda::Rarita, QStringLiteral("R2")},
+                      {TScheda::File01, QStringLiteral("certificato.pdf")},
+                      {TScheda::Desc01, QStringLiteral("Certificato di autenticit\u00e0")}},
+                     true);
+    QVERIFY(writeArchive(archivePath(), {named("Prima"), c}));
+    const CliRun cli = run({QStringLiteral("show"), ArchiveName + QStringLiteral(".nmt"), QStringLiteral("2")});
+    QCOMPARE(cli.exitCode, 0);
+    const QStringList lines = cli.lines();
+    QCOMPARE(lines.size(), TScheda::FieldCount);
+    QCOMPARE(lines.first(), QStringLiteral("Denominazione banconota: 500 Lire"));
+    QVERIFY(lines.contains(QStringLiteral("Anno di emissione: 1919")));
+    QVERIFY(cli.out.contains("Valore stimato: \xE2\x82\xAC 12,50\n"));  // UTF-8
+    QVERIFY(lines.contains(QStringLiteral("Rarit\u00e0: R2")));
+    QVERIFY(lines.contains(QStringLiteral("Tipologia: ")));
+    QVERIFY(lines.contains(QStringLiteral("In vendita: S\u00ec")));
+    QVERIFY(lines.contains(QStringLiteral("Allegato 1: certificato.pdf")));
+    QVERIFY(lines.contains(QStringLiteral("Descrizione allegato 1: Certificato di autenticit\u00e0")));
+}
+
+void TestCli::listGivesTheOpenArchiveWindowsEntries()
+{
+    for (const char *name : {"lire.nmt", "Asia.nmt", "note.txt"})
+        TestFiles::write(m_folder + QLatin1String(name), QByteArray());
+    QVERIFY(QDir(m_folder).mkdir(QStringLiteral("sub")));
+    TestFiles::write(m_folder + QStringLiteral("sub/Sotto.nmt"), QByteArray());
+    QVERIFY(QFile::link(archivePath(), m_folder + QStringLiteral("Collegamento.nmt")));
+
+    const CliRun cli = run({QStringLiteral("list")});
+    QCOMPARE(cli.exitCode, 0);
+    QCOMPARE(cli.lines(), ArchiveCatalogue::list(m_folder));
+    QCOMPARE(cli.lines(),
+             (QStringList{QStringLiteral("Asia.nmt"), QStringLiteral("Europa.nmt"), QStringLiteral("lire.nmt")}));
+}
+
+// ---- check ----
+
+void TestCli::check_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("report");
+
+    const QString cards = QStringLiteral("Cards: 3");
+    QTest::newRow("clean") << QString() << 0 << QStringList{cards, QStringLiteral("No problems found.")};
+    QTest::newRow("trailing bytes")
+        << QStringLiteral("trailing") << 1
+        << QStringList{cards, QStringLiteral("Trailing bytes: 90 after the last whole card (no card reads them)"),
+                       QStringLiteral("The archive has problems.")};
+    QTest::newRow("length byte above capacity")
+        << QStringLiteral("length") << 1
+        << QStringList{cards, QStringLiteral("Card 2, field Denominazione: length 200 above the capacity of 120 bytes"),
+                       QStringLiteral("Card 2, field Desc03: length 251 above the capacity of 250 bytes"),
+                       QStringLiteral("The archive has problems.")};
+    QTest::newRow("flag neither yes nor no")
+        << QStringLiteral("flag") << 1
+        << QStringList{cards, QStringLiteral("Card 3: the InVendita field reads neither \"S\u00ec\" nor \"No\" (\"no\")"),
+                       QStringLiteral("The archive has problems.")};
+    QTest::newRow("photo of a card that does not exist")
+        << QStringLiteral("photo") << 1
+        << QStringList{cards, QStringLiteral("Photo of a card that does not exist: Foto_Banconote/Europa_Foto_B_4.jpg"),
+                       QStringLiteral("The archive has problems.")};
+}
+
+void TestCli::check()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, report);
+
+    QByteArray archive;
+    for (const char *name : {"Uno", "Due", "Tre"})
+        archive += named(QString::fromLatin1(name), true).bytes();
+    const FieldDef &denominazione = TScheda::field(TScheda::Denominazione);
+    const FieldDef &desc03 = TScheda::field(TScheda::Desc03);
+    if (damage == QStringLiteral("trailing"))
+        archive += QByteArray(90, 'x');
+    if (damage == QStringLiteral("length")) {
+        archive[TScheda::RecordSize + denominazione.offset] = char(200);
+        archive[TScheda::RecordSize + desc03.offset] = char(251);
+    }
+    if (damage == QStringLiteral("flag"))
+        archive = archive.first(2 * TScheda::RecordSize) + withFlag(named(QStringLiteral("Tre")), "no").bytes();
+    TestFiles::write(archivePath(), archive);
+
+    // Photos of the three cards, of another archive and one no card is named with, all in order.
+    QVERIFY(QDir(m_folder).mkdir(QStringLiteral("Foto_Banconote")));
+    QStringList photos{QStringLiteral("Altro_Foto_A_9.jpg"), QStringLiteral("Europa_Foto_A_007.jpg"),
+                       QStringLiteral("Europa_Foto_B_x.jpg")};
+    for (int n = 1; n <= 3; ++n)
+        photos << QStringLiteral("Europa_Foto_A_%1.jpg").arg(n) << QStringLiteral("Europa_Foto_B_%1.jpg").arg(n);
+    if (damage == QStringLiteral("photo"))
+        photos << QStringLiteral("Europa_Foto_B_4.jpg");
+    for (const QString &photo : photos)
+        TestFiles::write(m_folder + QStringLiteral("Foto_Banconote/") + photo, "jpeg");
+
+    const CliRun cli = run({QStringLiteral("check"), ArchiveName});
+    QCOMPARE(cli.err, QByteArray());
+    QCOMPARE(cli.lines(), report);
+    QCOMPARE(cli.exitCode, exitCode);
+    QCOMPARE(TestFiles::read(archivePath()), archive);  // only read
+}
+
+// ---- exit codes, password, folder, help ----
+
+void TestCli::exitCodes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    const auto args = [](std::initializer_list<const char *> list) {
+        QStringList result;
+        for (const char *a : list)
+            result << QString::fromUtf8(a);
+        return result;
+    };
+    QTest::newRow("list") << args({"list"}) << 0 << QString();
+    QTest::newRow("name with .nmt") << args({"for-sale", "Europa.nmt"}) << 0 << QString();
+    QTest::newRow("name without .nmt") << args({"show", "Europa", "1"}) << 0 << QString();
+    QTest::newRow("no command") << args({}) << 2 << QStringLiteral("no command given");
+    QTest::newRow("unknown command") << args({"remove", "Europa"}) << 2 << QStringLiteral("unknown command: remove");
+    QTest::newRow("missing argument") << args({"show", "Europa"}) << 2 << QStringLiteral("show takes: show ARCHIVE N");
+    QTest::newRow("extra argument") << args({"list", "Europa"}) << 2 << QStringLiteral("list takes: list");
+    QTest::newRow("card zero") << args({"show", "Europa", "0"}) << 2 << QStringLiteral("not a valid card number: 0");
+    QTest::newRow("card in words") << args({"show", "Europa", "tre"}) << 2
+                                   << QStringLiteral("not a valid card number: tre");
+    QTest::newRow("card past the last") << args({"show", "Europa", "99"}) << 1
+                                        << QStringLiteral("there is no card 99");
+    QTest::newRow("unknown archive") << args({"for-sale", "Asia"}) << 1 << QStringLiteral("there is no archive Asia");
+    QTest::newRow("archive in a sub-folder") << args({"search", "Sotto"}) << 1
+                                             << QStringLiteral("there is no archive Sotto");
+    QTest::newRow("link to an archive") << args({"check", "Collegamento"}) << 1
+                                        << QStringLiteral("there is no archive Collegamento");
+    QTest::newRow("parent folder") << args({"check", ".."}) << 2 << QStringLiteral("not a valid archive name: ..");
+    QTest::newRow("path out of the folder") << args({"export", "../program/Europa"}) << 2
+                                            << QStringLiteral("not a valid archive name");
+    QTest::newRow("path into a sub-folder") << args({"export", "sub/Sotto.nmt"}) << 2
+                                            << QStringLiteral("not a valid archive name");
+    QTest::newRow("--out outside export") << args({"list", "--out", "x.xls"}) << 2
+                                          << QStringLiteral("--out is for export only");
+    QTest::newRow("criterion outside search") << args({"for-sale", "Europa", "--paese", "Italia"}) << 2
+                                              << QStringLiteral("--paese is for search only");
+    QTest::newRow("unknown option") << args({"search", "Europa", "--valore", "5"}) << 2
+                                    << QStringLiteral("'valore'");
+    QTest::newRow("option without its value") << args({"export", "Europa", "--out"}) << 2
+                                              << QStringLiteral("'--out'");
+    QTest::newRow("export into a missing folder") << args({"export", "Europa", "--out", "/nonexistent/dir/x.xls"})
+                                                  << 4 << QStringLiteral("cannot write the file /nonexistent/dir/x.xls");
+    QTest::newRow("missing program folder") << args({"list", "--folder", "/nonexistent/nummoteca"}) << 1
+                                            << QStringLiteral("the program folder /nonexistent/nummoteca does not exist");
+}
+
+void TestCli::exitCodes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    QVERIFY(QDir(m_folder).mkdir(QStringLiteral("sub")));
+    TestFiles::write(m_folder + QStringLiteral("sub/Sotto.nmt"), QByteArray());
+    QVERIFY(QFile::link(archivePath(), m_folder + QStringLiteral("Collegamento.nmt")));
+
+    const CliRun cli = run(arguments);
+    QCOMPARE(cli.exitCode, exitCode);
+    if (exitCode == 0) {
+        QCOMPARE(cli.err, QByteArray());
+        QVERIFY(!cli.out.isEmpty());
+        return;
+    }
+    QVERIFY2(QString::fromUtf8(cli.err).contains(message), cli.err.constData());
+    QVERIFY(cli.err.startsWith("nummoteca-cli: "));
+    QCOMPARE(cli.out, QByteArray());
+}
+
+void TestCli::password_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+
+    const QStringList forSale{QStringLiteral("for-sale"), ArchiveName};
+    QTest::newRow("a-z in another case") << QByteArray("sEGRETA 1\n") << forSale << 0;
+    QTest::newRow("blanks and CR LF, first line only") << QByteArray("  Segreta 1 \r\nsecond line\n") << forSale << 0;
+    QTest::newRow("no line end") << QByteArray("Segreta 1") << forSale << 0;
+    QTest::newRow("wrong") << QByteArray("Segreta 2\n") << forSale << 3;
+    QTest::newRow("on the second line") << QByteArray("\nSegreta 1\n") << forSale << 3;
+    QTest::newRow("empty") << QByteArray() << forSale << 3;
+    QTest::newRow("wrong, before a missing archive is told")
+        << QByteArray("Segreta 2\n") << QStringList{QStringLiteral("show"), QStringLiteral("Asia"), QStringLiteral("1")}
+        << 3;
+    QTest::newRow("wrong, before the archives are listed") << QByteArray("Segreta 2\n") << QStringList{QStringLiteral("list")}
+                                                           << 3;
+}
+
+void TestCli::password()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+
+    TestFiles::write(m_passwordFile, file);
+    const CliRun cli = run(arguments);
+    QCOMPARE(cli.exitCode, exitCode);
+    if (exitCode == 0) {
+        QCOMPARE(cli.err, QByteArray());
+        return;
+    }
+    QCOMPARE(cli.err, QByteArray("nummoteca-cli: wrong password\n"));
+    QCOMPARE(cli.out, QByteArray());
+}
+
+void TestCli::passwordNeedsATerminalOrAFile()
+{
+    // No terminal: standard input is a closed pipe.
+    CliRun cli = runCli({QStringLiteral("--folder"), m_folder, QStringLiteral("list")});
+    QCOMPARE(cli.exitCode, 2);
+    QVERIFY(cli.err.contains("--password-file FILE"));
+    QCOMPARE(cli.out, QByteArray());
+
+    cli = runCli({QStringLiteral("--folder"), m_folder, QStringLiteral("--password-file"),
+                  m_dir->filePath(QStringLiteral("missing.txt")), QStringLiteral("list")});
+    QCOMPARE(cli.exitCode, 4);
+    QVERIFY(cli.err.contains("cannot read the password file"));
+
+    // A folder without a password file lets nobody in, as the login window does.
+    QVERIFY(QFile::remove(m_folder + PasswordFile::fileName()));
+    QCOMPARE(run({QStringLiteral("list")}).exitCode, 3);
+}
+
+void TestCli::passwordTypedAtTheTerminalIsNotEchoed()
+{
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(terminal >= 0);
+    const auto closeTerminal = qScopeGuard([terminal] { ::close(terminal); });
+    QVERIFY(grantpt(terminal) == 0 && unlockpt(terminal) == 0);
+
+    QProcess process;
+    process.setProcessEnvironment(cliEnvironment());
+    process.setStandardInputFile(QString::fromLocal8Bit(ptsname(terminal)));
+    process.start(QStringLiteral(NUMMOTECA_CLI), {QStringLiteral("--folder"), m_folder, QStringLiteral("list")});
+    QVERIFY(process.waitForStarted());
+    // Typed only once the prompt shows: echo is off from then on.
+    QByteArray prompt;
+    QTRY_VERIFY((prompt += process.readAllStandardError()).contains("Password: "));
+    const QByteArray typed = "segreta 1\n";
+    QCOMPARE(::write(terminal, typed.constData(), size_t(typed.size())), ssize_t(typed.size()));
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray("Europa.nmt\n"));
+
+    QVERIFY(fcntl(terminal, F_SETFL, O_NONBLOCK) == 0);
+    QByteArray echoed;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+        echoed.append(buffer, n);
+    QVERIFY2(!echoed.contains("segreta"), echoed.constData());
+}
+
+void TestCli::folderFromTheEnvironment()
+{
+    QProcessEnvironment env = cliEnvironment();
+    env.insert(QStringLiteral("NUMMOTECA_HOME"), m_folder);
+    const CliRun fromEnvironment = runCli({QStringLiteral("--password-file"), m_passwordFile, QStringLiteral("list")}, env);
+    QCOMPARE(fromEnvironment.exitCode, 0);
+    QCOMPARE(fromEnvironment.lines(), QStringList{QStringLiteral("Europa.nmt")});
+
+    // --folder comes first.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("other")));
+    const QString other = m_dir->filePath(QStringLiteral("other"));
+    TestFiles::write(other + QLatin1Char('/') + PasswordFile::fileName(), m_passwordFileBytes);
+    const CliRun fromOption = runCli(
+        {QStringLiteral("--folder"), other, QStringLiteral("--password-file"), m_passwordFile, QStringLiteral("list")}, env);
+    QCOMPARE(fromOption.exitCode, 0);
+    QCOMPARE(fromOption.out, QByteArray());
+}
+
+void TestCli::helpLanguage_data()
+{
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<QString>("firstLine");
+
+    const QString italian = QStringLiteral("Uso: nummoteca-cli [opzioni] COMANDO [argomenti]");
+    const QString english = QStringLiteral("Usage: nummoteca-cli [options] COMMAND [arguments]");
+    QTest::newRow("LANG it") << QStringList{QStringLiteral("LANG=it_IT.UTF-8")} << italian;
+    QTest::newRow("LANG en") << QStringList{QStringLiteral("LANG=en_GB.UTF-8")} << english;
+    QTest::newRow("LC_MESSAGES before LANG")
+        << QStringList{QStringLiteral("LANG=C.UTF-8"), QStringLiteral("LC_MESSAGES=it_CH.UTF-8")} << italian;
+    QTest::newRow("LC_ALL before both")
+        << QStringList{QStringLiteral("LANG=it_IT.UTF-8"), QStringLiteral("LC_ALL=C.UTF-8")} << english;
+}
+
+void TestCli::helpLanguage()
+{
+    QFETCH(QStringList, variables);
+    QFETCH(QString, firstLine);
+
+    QProcessEnvironment env;
+    for (const QString &v : variables)
+        env.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
+    // Help needs neither a password nor a program folder.
+    const CliRun cli = runCli({QStringLiteral("--help")}, env);
+    QCOMPARE(cli.exitCode, 0);
+    QCOMPARE(cli.lines().first(), firstLine);
+    for (const char *shown : {"--paese", "--out FILE", "--password-file FILE", "for-sale", "  4 "})
+        QVERIFY2(cli.out.contains(shown), shown);
+    for (const QString &line : cli.lines())
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+}
+
+QTEST_MAIN(TestCli)
+#include "tst_cli.moc"
