@@ -2,6 +2,7 @@
 
 #include "ArchiveCatalogue.h"
 #include "ArchiveCheck.h"
+#include "BackupStore.h"
 #include "CardMatcher.h"
 #include "CliFailure.h"
 #include "CliOutput.h"
@@ -217,6 +218,27 @@ int check(const CommandContext &c)
     return result.clean() ? ExitCode::Ok : ExitCode::Problems;
 }
 
+// What a backup or a restore reports: the backup it wrote, or why it failed
+// (the backup's own message, in Italian like the application's).
+int backupOutcome(const CommandContext &c, const BackupResult &result)
+{
+    if (!result.ok)
+        throw CliFailure{ExitCode::Failure, result.error};
+    c.out.line(QDir::toNativeSeparators(result.path));
+    return finished(c.out);
+}
+
+int backup(const CommandContext &c)
+{
+    return backupOutcome(c, BackupStore(c.programFolder).create());
+}
+
+int restore(const CommandContext &c)
+{
+    const QString zip = QDir::current().absoluteFilePath(c.arguments.first());
+    return backupOutcome(c, BackupStore(c.programFolder).restore(zip));
+}
+
 using T = CliLanguage::Text;
 
 const std::array Commands{
@@ -242,6 +264,16 @@ const std::array Commands{
             T{"Controlla il file dell'archivio e le sue foto; codice d'uscita 0 solo se è tutto in ordine.",
               "Checks the archive file and its photos; exit code 0 only when all is well."},
             check},
+    Command{"backup", T{"", ""}, 0, Command::Nothing,
+            T{"Fa una copia di sicurezza della collezione in Backup/ e ne scrive il nome.",
+              "Backs the collection up into Backup/ and prints the backup's name."},
+            backup},
+    Command{"restore", T{"FILE", "FILE"}, 1, Command::Nothing,
+            T{"Riporta la collezione allo stato della copia FILE, dopo averne fatta una dello stato "
+              "attuale (di cui scrive il nome).",
+              "Brings the collection back to the backup FILE, after backing up the current state "
+              "(whose name it prints)."},
+            restore},
 };
 
 }  // namespace

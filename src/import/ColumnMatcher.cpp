@@ -1,11 +1,16 @@
 #include "ColumnMatcher.h"
 
+#include "ExportModel.h"
+
 ColumnMatcher::ColumnMatcher()
 {
     for (int f = 0; f < ImportableFields; ++f) {
         addName(QString::fromLatin1(TScheda::Fields[f].name), TScheda::Field(f));
         addName(TScheda::caption(TScheda::Field(f)), TScheda::Field(f));
     }
+    // The export's column titles, so that this program's own export reads back.
+    for (int c = 1; c < ExportModel::ColumnCount; ++c)
+        addName(QString::fromUtf8(ExportModel::Columns[c].header), TScheda::Field(c - 1));
 }
 
 void ColumnMatcher::addName(const QString &header, TScheda::Field field)

@@ -18,7 +18,7 @@ public:
     // flag. The attachment fields name files a spreadsheet cannot bring along.
     static constexpr int ImportableFields = TScheda::InVendita + 1;
 
-    // Knows every importable field by its name and its editor caption.
+    // Knows every importable field by its name, its editor caption and its export column title.
     ColumnMatcher();
 
     // One more header that names the field (such as another window's column title).

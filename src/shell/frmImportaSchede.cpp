@@ -3,7 +3,6 @@
 #include "CardImport.h"
 #include "ColumnMatcher.h"
 #include "Dialogs.h"
-#include "ExportModel.h"
 #include "ImportPreviewModel.h"
 #include "TArchivio.h"
 #include "WaitCursor.h"
@@ -84,16 +83,9 @@ QString failureText(CsvSource::Failure failure)
     return {};
 }
 
-// The headers this program writes know their field too: the editor's captions
-// and names, and the export's column titles.
 const ColumnMatcher &matcher()
 {
-    static const ColumnMatcher known = [] {
-        ColumnMatcher m;
-        for (int c = 1; c < ExportModel::ColumnCount; ++c)
-            m.addName(QString::fromUtf8(ExportModel::Columns[c].header), TScheda::Field(c - 1));
-        return m;
-    }();
+    static const ColumnMatcher known;
     return known;
 }
 

@@ -132,6 +132,8 @@ private slots:
 
     void check_data();
     void check();
+    void backupThenRestoreBringsADeletedArchiveBack();
+    void restoreRefusesWhatIsNoBackup();
 
     void exitCodes_data();
     void exitCodes();
@@ -336,6 +338,38 @@ void TestCli::showPrintsEveryFieldWithItsCaption()
     QVERIFY(lines.contains(QStringLiteral("In vendita: S\u00ec")));
     QVERIFY(lines.contains(QStringLiteral("Allegato 1: certificato.pdf")));
     QVERIFY(lines.contains(QStringLiteral("Descrizione allegato 1: Certificato di autenticit\u00e0")));
+}
+
+void TestCli::backupThenRestoreBringsADeletedArchiveBack()
+{
+    const QByteArray archive = TestFiles::read(archivePath());
+    const CliRun made = run({QStringLiteral("backup")});
+    QCOMPARE(made.exitCode, 0);
+    QCOMPARE(made.lines().size(), 1);
+    const QString zip = made.lines().first();
+    QVERIFY2(QFileInfo(zip).fileName().startsWith(QLatin1String("Nummoteca-")), qPrintable(zip));
+    QCOMPARE(QFileInfo(zip).absolutePath() + QLatin1Char('/'), m_folder + QStringLiteral("Backup/"));
+
+    QVERIFY(QFile::remove(archivePath()));
+    const CliRun restored = run({QStringLiteral("restore"), zip});
+    QCOMPARE(restored.exitCode, 0);
+    QCOMPARE(TestFiles::read(archivePath()), archive);
+    // The state before the restore was backed up first, and is named.
+    QCOMPARE(restored.lines().size(), 1);
+    QVERIFY(QFileInfo::exists(restored.lines().first()));
+    QVERIFY(restored.lines().first() != zip);
+}
+
+void TestCli::restoreRefusesWhatIsNoBackup()
+{
+    const QString notAZip = m_dir->filePath(QStringLiteral("note.zip"));
+    TestFiles::write(notAZip, "not a zip");
+    const QByteArray archive = TestFiles::read(archivePath());
+    const CliRun cli = run({QStringLiteral("restore"), notAZip});
+    QCOMPARE(cli.exitCode, 4);
+    QVERIFY(!cli.err.isEmpty());
+    QVERIFY(cli.out.isEmpty());
+    QCOMPARE(TestFiles::read(archivePath()), archive);
 }
 
 void TestCli::listGivesTheOpenArchiveWindowsEntries()

@@ -1,8 +1,10 @@
 #include "ArchiveCards.h"
 #include "CardImport.h"
 #include "ColumnMatcher.h"
+#include "CsvExportFile.h"
 #include "CsvReader.h"
 #include "CsvSource.h"
+#include "ExportModel.h"
 #include "RowConverter.h"
 #include "TArchivio.h"
 #include "TScheda.h"
@@ -94,6 +96,7 @@ private slots:
     void importsCards();
     void stopBetweenBatchesKeepsTheCardsAppended();
     void refusedArchiveKeepsEarlierBatches();
+    void csvExportReadsBackAsTheSameCards();
 
 private:
     QString archivePath() const { return m_dir->filePath(QStringLiteral("Lire.nmt")); }
@@ -487,6 +490,37 @@ void tst_CardImport::refusedArchiveKeepsEarlierBatches()
 #else
     QSKIP("needs Linux permissions");
 #endif
+}
+
+void tst_CardImport::csvExportReadsBackAsTheSameCards()
+{
+    // Cards as the editor saves them, every field filled, with the characters
+    // a CSV file must quote and those beyond ASCII.
+    const QString source = m_dir->filePath(QStringLiteral("Origine.nmt"));
+    TArchivio archive;
+    archive.OpenOrCreate(source);
+    for (int i = 0; i < 3; ++i) {
+        TScheda card;
+        for (int f = 0; f < TScheda::TextFieldCount; ++f) {
+            const QString text = QStringLiteral("%1 \"%2\", città; € %3").arg(QLatin1String(TScheda::Fields[f].name)).arg(i).arg(f);
+            card.setText(Field(f), text.left(TScheda::Fields[f].capacity));
+        }
+        card.setText(TScheda::Anno, QStringLiteral("19%1").arg(60 + i));
+        card.setText(TScheda::Valore, QStringLiteral("1250,%1").arg(i, 2, 10, QLatin1Char('0')));
+        card.setForSale(i != 1);
+        archive.AppendCard(card.bytes());
+    }
+    archive.Close();
+
+    ExportModel grid;
+    grid.fill(source);
+    const QString csv = m_dir->filePath(QStringLiteral("Archivio_Banconote.csv"));
+    QVERIFY(CsvExportFile::write(csv, grid));
+    const auto job = importAll(TestFiles::read(csv), 2);
+    QVERIFY(job->finished());
+    QCOMPARE(problemTexts(job->problems()), QStringList());
+    QCOMPARE(job->appended(), qint64(3));
+    QCOMPARE(cardsIn(archivePath()), cardsIn(source));
 }
 
 QTEST_GUILESS_MAIN(tst_CardImport)
