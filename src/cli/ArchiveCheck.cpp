@@ -1,15 +1,11 @@
 #include "ArchiveCheck.h"
 
+#include "CardBlocks.h"
 #include "CardPhotos.h"
 #include "TArchivio.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-// About 1 MB per read, as the list scans read.
-constexpr qint64 CardsPerBlock = 288;
-}  // namespace
 
 ArchiveCheck ArchiveCheck::run(const QString &programFolder, const QString &archiveFile, const QString &archiveName)
 {
@@ -18,15 +14,10 @@ ArchiveCheck ArchiveCheck::run(const QString &programFolder, const QString &arch
     archive.OpenOrCreate(archiveFile);
     check.cards = archive.Count();
     check.trailingBytes = QFileInfo(archiveFile).size() - check.cards * TScheda::RecordSize;
-    while (!archive.AtEnd()) {
-        const qint64 first = archive.position() + 1;
-        const QByteArray block = archive.ReadBlock(CardsPerBlock);
-        const qint64 read = block.size() / TScheda::RecordSize;
-        if (read == 0)
-            throw ArchiveAccessError();  // the file shrank while it was read
-        for (qint64 i = 0; i < read; ++i)
-            check.checkCard(block.constData() + i * TScheda::RecordSize, first + i);
-    }
+    CardBlocks::forEachCard(archive, 1, check.cards,
+                            [&](const char *record, qint64 number) { check.checkCard(record, number); });
+    if (archive.position() < check.cards)
+        throw ArchiveAccessError();  // the file shrank while it was read
     archive.Close();
     check.findStrayPhotos(programFolder, archiveName);
     return check;

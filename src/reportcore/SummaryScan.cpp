@@ -1,5 +1,6 @@
 #include "SummaryScan.h"
 
+#include "CardBlocks.h"
 #include "CardMatcher.h"
 #include "CardSummary.h"
 #include "SummaryLines.h"
@@ -15,31 +16,10 @@
 
 namespace {
 
-// About 1 MB per read: large enough for sequential throughput, small enough
-// to stay in the cache while the cards are matched.
-constexpr qint64 CardsPerBlock = 288;
-
 // Below this a second thread costs more than it saves.
 constexpr qint64 CardsWorthASecondThread = 4096;
 
-// Calls `visit(record, number)` for every card from `first` to `last` of the open archive.
-template <typename Visit>
-void forEachCard(TArchivio &archive, qint64 first, qint64 last, Visit &&visit)
-{
-    if (first > last)
-        return;
-    if (first > 1)
-        archive.ReadCard(first - 1);  // leaves the position just before `first`
-    while (archive.position() < last) {
-        const qint64 number = archive.position() + 1;
-        const QByteArray block = archive.ReadBlock(std::min(CardsPerBlock, last - archive.position()));
-        const qint64 cards = block.size() / TScheda::RecordSize;
-        if (cards == 0)
-            return;
-        for (qint64 i = 0; i < cards; ++i)
-            visit(block.constData() + i * TScheda::RecordSize, number + i);
-    }
-}
+using CardBlocks::forEachCard;
 
 // Scans the open archive in two halves at once when it is large enough: the
 // first half into `front` on this thread, the second into `back` on another,

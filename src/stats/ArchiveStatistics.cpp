@@ -1,5 +1,6 @@
 #include "ArchiveStatistics.h"
 
+#include "CardBlocks.h"
 #include "Cp1252.h"
 #include "TArchivio.h"
 #include "TScheda.h"
@@ -9,8 +10,6 @@
 #include <cmath>
 
 namespace {
-// About 1 MB per read, as the other full scans.
-constexpr qint64 CardsPerBlock = 288;
 
 QString others()
 {
@@ -33,14 +32,7 @@ ArchiveStatistics ArchiveStatistics::scan(const QString &archivePath)
     ArchiveStatistics statistics;
     TArchivio archive;
     archive.OpenOrCreate(archivePath);
-    for (;;) {
-        const QByteArray block = archive.ReadBlock(CardsPerBlock);
-        const qint64 cards = block.size() / TScheda::RecordSize;
-        if (cards == 0)
-            break;
-        for (qint64 i = 0; i < cards; ++i)
-            statistics.add(block.constData() + i * TScheda::RecordSize);
-    }
+    CardBlocks::forEachCard(archive, 1, archive.Count(), [&](const char *record, qint64) { statistics.add(record); });
     archive.Close();
     return statistics;
 }
