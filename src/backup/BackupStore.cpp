@@ -3,6 +3,7 @@
 #include "AttachmentFolder.h"
 #include "BackupContent.h"
 #include "BackupZip.h"
+#include "ByteLock.h"
 #include "CardPhotos.h"
 #include "CheckedFile.h"
 #include "ProgressMeter.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -140,20 +140,21 @@ int moveIntoPlace(const QString &from, const QString &to)
 }
 
 // The Backup folder, made when missing and locked for one backup or restore.
+// The lock file stays; the lock is on its byte, so a killed holder's lapses.
 class FolderLock {
 public:
-    explicit FolderLock(const QString &folder) : m_folder(folder), m_lock(folder + LockName)
-    {
-        // Held as long as the backup takes; only a lock whose process is gone is stale.
-        m_lock.setStaleLockTime(0);
-    }
+    explicit FolderLock(const QString &folder) : m_folder(folder), m_file(folder + LockName) {}
     // Empty when taken; else why not, for the user.
     QString take()
     {
         if (!QDir().mkpath(m_folder))
             return QStringLiteral("Attenzione: impossibile creare la cartella delle copie di sicurezza \"%1\".")
                 .arg(shown(m_folder));
-        if (!m_lock.tryLock(LockWaitMs))
+        if (!RegularFile::open(m_file, QIODevice::ReadWrite))
+            return QStringLiteral("Attenzione: impossibile scrivere nella cartella delle copie di sicurezza \"%1\".")
+                .arg(shown(m_folder));
+        m_lock.emplace(m_file.handle(), 0);
+        if (!m_lock->tryLock(LockWaitMs))
             return QStringLiteral("Attenzione: un'altra copia di sicurezza o un ripristino è in corso in questo "
                                   "momento. Riprovare tra poco.");
         return QString();
@@ -161,7 +162,8 @@ public:
 
 private:
     QString m_folder;
-    QLockFile m_lock;
+    QFile m_file;
+    std::optional<ByteLock> m_lock;  // declared after the file: unlocked before it closes
 };
 
 }  // namespace

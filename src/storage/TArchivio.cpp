@@ -1,5 +1,6 @@
 #include "TArchivio.h"
 
+#include "ByteLock.h"
 #include "RegularFile.h"
 #include "RewriteJournal.h"
 #include "TScheda.h"
@@ -10,9 +11,7 @@
 
 #ifdef Q_OS_WIN
 #include <io.h>
-#include <windows.h>
 #else
-#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -25,40 +24,10 @@ constexpr qint64 ReadAheadCards = 64;
 // another reader opens and closes (closing a handle must not drop it).
 constexpr qint64 AppendLockOffset = qint64(1) << 40;
 
-#ifdef Q_OS_WIN
-HANDLE osHandle(int handle)
-{
-    return reinterpret_cast<HANDLE>(_get_osfhandle(handle));
-}
-
-OVERLAPPED appendLockRange()
-{
-    OVERLAPPED where{};
-    where.Offset = DWORD(AppendLockOffset & 0xFFFFFFFF);
-    where.OffsetHigh = DWORD(AppendLockOffset >> 32);
-    return where;
-}
-#else
-// Sets or clears the append lock's byte (an OFD lock, tied to this handle only).
-bool setAppendLock(int handle, short type, int command)
-{
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = AppendLockOffset;
-    lock.l_len = 1;
-    int rc;
-    do {
-        rc = ::fcntl(handle, command, &lock);
-    } while (rc == -1 && errno == EINTR);
-    return rc == 0;
-}
-#endif
-
 bool syncToDisk(QFile &file)
 {
 #ifdef Q_OS_WIN
-    return FlushFileBuffers(osHandle(file.handle()));
+    return ::_commit(file.handle()) == 0;
 #else
     return ::fdatasync(file.handle()) == 0;
 #endif
@@ -67,32 +36,11 @@ bool syncToDisk(QFile &file)
 // Holds the exclusive append lock of one open archive for its lifetime.
 class AppendLock {
 public:
-    explicit AppendLock(QFile &file)
-        : m_handle(file.handle())
-    {
-#ifdef Q_OS_WIN
-        OVERLAPPED where = appendLockRange();
-        m_locked = LockFileEx(osHandle(m_handle), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &where);
-#else
-        m_locked = setAppendLock(m_handle, F_WRLCK, F_OFD_SETLKW);
-#endif
-    }
-    ~AppendLock()
-    {
-        if (!m_locked)
-            return;
-#ifdef Q_OS_WIN
-        OVERLAPPED where = appendLockRange();
-        UnlockFileEx(osHandle(m_handle), 0, 1, 0, &where);
-#else
-        setAppendLock(m_handle, F_UNLCK, F_OFD_SETLK);
-#endif
-    }
-    bool locked() const { return m_locked; }
+    explicit AppendLock(QFile &file) : m_lock(file.handle(), AppendLockOffset) { m_lock.lock(); }
+    bool locked() const { return m_lock.locked(); }
 
 private:
-    int m_handle;
-    bool m_locked = false;
+    ByteLock m_lock;
 };
 
 // Writes whole records after the last whole card under the append lock; gives the

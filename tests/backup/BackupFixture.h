@@ -73,11 +73,13 @@ public:
         return files;
     }
 
-    // The names in the Backup folder.
+    // The names in the Backup folder but its lock file, which always stays.
     QStringList backupFolder() const
     {
-        return QDir(path(QStringLiteral("Backup"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                              | QDir::NoDotAndDotDot, QDir::Name);
+        QStringList names = QDir(path(QStringLiteral("Backup"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                                          | QDir::NoDotAndDotDot, QDir::Name);
+        names.removeOne(QStringLiteral(".lock"));
+        return names;
     }
 
 private:

@@ -2,6 +2,7 @@
 #include "BackupContent.h"
 #include "BackupFixture.h"
 #include "BackupStore.h"
+#include "ByteLock.h"
 #include "PasswordFile.h"
 
 #include <quazip/quazip.h>
@@ -81,8 +82,10 @@ int runBackups(const QString &folder)
             }
             return true;
         });
-        if (!result.ok)
+        if (!result.ok) {
+            std::fprintf(stderr, "%s\n", qPrintable(result.error));
             return 3;
+        }
         told = false;
     }
 }
@@ -103,6 +106,7 @@ private slots:
     void createIfDueOncePerDay();
     void cancelledBackupLeavesNothing();
     void killedHalfWayLeavesNothingUnderARealName();
+    void busyWhileAnotherHoldsTheLock();
     void hostileZipRestoresNothing_data();
     void hostileZipRestoresNothing();
     void damagedBackupRestoresNothing();
@@ -335,6 +339,28 @@ void TestBackupStore::killedHalfWayLeavesNothingUnderARealName()
     QCOMPARE(f.snapshot(), collection);
 }
 
+void TestBackupStore::busyWhileAnotherHoldsTheLock()
+{
+    BackupFixture f;
+    f.makeCollection();
+    BackupStore store(f.folder());
+    QVERIFY(store.create().ok);
+    // Another handle holds the lock, as another process would.
+    QFile lockFile(f.path(QStringLiteral("Backup/.lock")));
+    QVERIFY(lockFile.open(QIODevice::ReadWrite));
+    {
+        ByteLock held(lockFile.handle(), 0);
+        QVERIFY(held.tryLock(0));
+        for (const BackupResult &refused : {store.create(), store.restore(f.path(QStringLiteral("Backup/") + zipsIn(f).constFirst()))}) {
+            QVERIFY(!refused.ok);
+            QCOMPARE(refused.error, QStringLiteral("Attenzione: un'altra copia di sicurezza o un ripristino è in "
+                                                   "corso in questo momento. Riprovare tra poco."));
+        }
+        QCOMPARE(zipsIn(f).size(), 1);
+    }
+    QVERIFY(store.create().ok);
+}
+
 void TestBackupStore::hostileZipRestoresNothing_data()
 {
     QTest::addColumn<QList<ZipEntry>>("entries");
@@ -420,7 +446,7 @@ void TestBackupStore::damagedBackupRestoresNothing()
                                           "\r\n\r\nIl ripristino è stato annullato e nessun file è stato modificato."));
     QCOMPARE(f.snapshot(), before);
     for (const QString &name : f.backupFolder())
-        QVERIFY2(!name.startsWith(QLatin1Char('.')) || name == QLatin1String(".lock"), qPrintable(name));
+        QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name));
 }
 
 void TestBackupStore::restoringTheOldestKeepsIt()

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtGlobal>
+
+// An exclusive lock on one byte of an open file. The system drops it when the
+// handle is closed or the process ends, however it ends, so a killed holder
+// never leaves a lock behind (a lock file's mere presence would). Locks of one
+// handle are its own: another handle of the same process contends like another
+// process.
+class ByteLock {
+public:
+    ByteLock(int handle, qint64 offset);
+    ~ByteLock();
+    ByteLock(const ByteLock &) = delete;
+    ByteLock &operator=(const ByteLock &) = delete;
+
+    // Waits as long as the holder keeps it.
+    bool lock();
+    // Gives up after `waitMs` milliseconds.
+    bool tryLock(int waitMs);
+    bool locked() const { return m_locked; }
+
+private:
+    bool attempt(bool wait);
+
+    int m_handle;
+    qint64 m_offset;
+    bool m_locked = false;
+};
