@@ -10,8 +10,7 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  # fuzz_csvimport is left to runs by hand until its quoted round trip holds for every input.
-  targets=(fuzz_cardrecord fuzz_archive fuzz_summaryscan fuzz_passwordfile fuzz_valuetext)
+  targets=(fuzz_cardrecord fuzz_archive fuzz_summaryscan fuzz_passwordfile fuzz_valuetext fuzz_csvimport)
 fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMMOTECA_FUZZ=ON >/dev/null
