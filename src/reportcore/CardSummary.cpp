@@ -32,17 +32,13 @@ constexpr qsizetype FixedWidth = 28 + Tipo.size() + 24 + Anno.size() + 4 + Paese
 
 }  // namespace
 
-// Written in place into one growth of `out`: the lists build a line per card.
-void CardSummary::appendLine(const char *record, QByteArray &out)
+qsizetype CardSummary::lineLength(const char *record)
 {
-    const QByteArrayView value = TScheda::fieldBytes(record, TScheda::Valore);
-    const qsizetype start = out.size();
-    const qsizetype end = start + FixedWidth + value.size();
-    // resize() alone would grow the buffer by the line, copying it every time.
-    if (end > out.capacity())
-        out.reserve(std::max(end, 2 * out.capacity()));
-    out.resize(end);
-    char *to = out.data() + start;
+    return FixedWidth + TScheda::fieldBytes(record, TScheda::Valore).size();
+}
+
+char *CardSummary::writeLine(const char *record, char *to)
+{
     to = putFitted(to, TScheda::fieldBytes(record, TScheda::Denominazione), 28);
     to = putLiteral(to, Tipo);
     to = putFitted(to, TScheda::fieldBytes(record, TScheda::Tipologia), 24);
@@ -53,7 +49,18 @@ void CardSummary::appendLine(const char *record, QByteArray &out)
     to = putLiteral(to, Serie);
     to = putFitted(to, TScheda::fieldBytes(record, TScheda::Serie), 20);
     to = putLiteral(to, Valore);
-    putLiteral(to, value);
+    return putLiteral(to, TScheda::fieldBytes(record, TScheda::Valore));
+}
+
+void CardSummary::appendLine(const char *record, QByteArray &out)
+{
+    const qsizetype start = out.size();
+    const qsizetype end = start + lineLength(record);
+    // resize() alone would grow the buffer by the line, copying it every time.
+    if (end > out.capacity())
+        out.reserve(std::max(end, 2 * out.capacity()));
+    out.resize(end);
+    writeLine(record, out.data() + start);
 }
 
 QByteArray CardSummary::lineBytes(const TScheda &card)

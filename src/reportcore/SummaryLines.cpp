@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string_view>
 #include <thread>
 
@@ -83,48 +84,45 @@ bool foldedBytes(const QString &text, QByteArray &out)
 
 void SummaryLines::clear()
 {
-    m_buffers = std::vector<QByteArray>();
+    m_buffers = std::vector<Buffer>();
     m_entries = std::vector<Entry>();
 }
 
-// A buffer with room for `bytes` more: lines go into buffers of a fixed size,
-// so no line is ever copied to make room (growing one buffer would copy all).
-QByteArray &SummaryLines::bufferWithRoom(qsizetype bytes)
-{
-    if (m_buffers.empty() || m_buffers.back().capacity() - m_buffers.back().size() < bytes) {
-        m_buffers.emplace_back();
-        m_buffers.back().reserve(std::max(BufferBytes, bytes));
-    }
-    return m_buffers.back();
-}
-
-void SummaryLines::addEntry(qsizetype offset, qsizetype length)
+// Lines go into buffers of a fixed size, so no line is ever copied to make
+// room (growing one buffer would copy all); each is sized once, so adding a
+// line only writes it.
+char *SummaryLines::roomFor(qsizetype length)
 {
     // A line comes from one 3555-byte card: it is far shorter than 64 KiB.
     Q_ASSERT(length <= std::numeric_limits<quint16>::max());
-    m_entries.push_back({0, quint32(offset), quint16(length), quint16(m_buffers.size() - 1)});
+    if (m_buffers.empty() || m_buffers.back().size - m_buffers.back().used < length) {
+        const qsizetype size = std::max(BufferBytes, length);
+        char *bytes = static_cast<char *>(std::malloc(size_t(size)));
+        if (!bytes)
+            throw std::bad_alloc();
+        m_buffers.push_back({std::unique_ptr<char, Buffer::Free>(bytes), size, 0});
+    }
+    Buffer &buffer = m_buffers.back();
+    m_entries.push_back({0, quint32(buffer.used), quint16(length), quint16(m_buffers.size() - 1)});
+    char *to = buffer.bytes.get() + buffer.used;
+    buffer.used += length;
+    return to;
 }
 
 void SummaryLines::appendLineOf(const char *record)
 {
-    QByteArray &text = bufferWithRoom(TScheda::RecordSize);  // a line is shorter than its card
-    const qsizetype offset = text.size();
-    CardSummary::appendLine(record, text);
-    addEntry(offset, text.size() - offset);
+    CardSummary::writeLine(record, roomFor(CardSummary::lineLength(record)));
 }
 
 void SummaryLines::append(QByteArrayView line)
 {
-    QByteArray &text = bufferWithRoom(line.size());
-    const qsizetype offset = text.size();
-    text.append(line);
-    addEntry(offset, line.size());
+    std::memcpy(roomFor(line.size()), line.data(), size_t(line.size()));
 }
 
 QByteArrayView SummaryLines::bytes(int row) const
 {
     const Entry &e = m_entries[row];
-    return QByteArrayView(m_buffers[e.buffer].constData() + e.offset, e.length);
+    return QByteArrayView(m_buffers[e.buffer].bytes.get() + e.offset, e.length);
 }
 
 QString SummaryLines::text(int row) const
@@ -139,7 +137,7 @@ void SummaryLines::appendAll(SummaryLines &&other)
         return;
     }
     const quint16 shift = quint16(m_buffers.size());
-    for (QByteArray &buffer : other.m_buffers)
+    for (Buffer &buffer : other.m_buffers)
         m_buffers.push_back(std::move(buffer));
     m_entries.reserve(m_entries.size() + other.m_entries.size());
     for (Entry e : other.m_entries) {
@@ -153,10 +151,10 @@ void SummaryLines::appendAll(SummaryLines &&other)
 // before a longer one that begins with it, equal lines in the order they were added.
 class SummaryLines::Order {
 public:
-    explicit Order(const std::vector<QByteArray> &buffers) : m_weights(orderWeights())
+    explicit Order(const std::vector<Buffer> &buffers) : m_weights(orderWeights())
     {
-        for (const QByteArray &buffer : buffers)
-            m_bases.push_back(buffer.constData());
+        for (const Buffer &buffer : buffers)
+            m_bases.push_back(buffer.bytes.get());
     }
 
     // Eight weights of a line from `depth` on, zero past its end.
@@ -240,6 +238,26 @@ public:
         }
     }
 
+    // Moves the lines before a pivot, the middle of an even sample, ahead of the
+    // others, and returns where the others begin. The order is total (equal
+    // lines go by when they were added), so the two parts never share a line.
+    Entry *partitionNearMedian(Entry *begin, Entry *end) const
+    {
+        constexpr qsizetype SampleSize = 255;
+        const qsizetype count = end - begin;
+        QVarLengthArray<Entry, SampleSize> sample;
+        for (qsizetype i = 0; i < SampleSize; ++i)
+            sample.append(begin[i * count / SampleSize]);
+        std::nth_element(sample.begin(), sample.begin() + SampleSize / 2, sample.end(),
+                         [this](const Entry &a, const Entry &b) { return before(a, b); });
+        const Entry pivot = sample[SampleSize / 2];
+        const quint64 pivotKey = keyAt(pivot, 0);
+        return std::partition(begin, end, [&](const Entry &e) {
+            const quint64 key = keyAt(e, 0);
+            return key != pivotKey ? key < pivotKey : before(e, pivot);
+        });
+    }
+
 private:
     const std::array<quint8, 256> &m_weights;
     QVarLengthArray<const char *, 4> m_bases;
@@ -247,8 +265,16 @@ private:
 
 void SummaryLines::sort()
 {
-    for (QByteArray &buffer : m_buffers)
-        buffer.squeeze();
+    for (Buffer &buffer : m_buffers) {
+        // Shrinking in place: realloc keeps the bytes where they are or moves them whole.
+        if (buffer.used > 0 && buffer.used < buffer.size) {
+            if (char *kept = static_cast<char *>(std::realloc(buffer.bytes.get(), size_t(buffer.used)))) {
+                buffer.bytes.release();
+                buffer.bytes.reset(kept);
+                buffer.size = buffer.used;
+            }
+        }
+    }
     m_entries.shrink_to_fit();
     const Order order(m_buffers);
     Entry *first = m_entries.data();
@@ -257,12 +283,13 @@ void SummaryLines::sort()
         order.sortFrom(first, last, 0);
         return;
     }
-    // Each half sorted on its own core, then merged.
-    Entry *middle = first + m_entries.size() / 2;
+    // Split at a sampled middle line, then each part sorted on its own core:
+    // every line of the first part goes before every line of the second, so
+    // there is nothing to merge.
+    Entry *middle = order.partitionNearMedian(first, last);
     std::thread worker([&] { order.sortFrom(middle, last, 0); });
     order.sortFrom(first, middle, 0);
     worker.join();
-    std::inplace_merge(first, middle, last, [&order](const Entry &a, const Entry &b) { return order.before(a, b); });
 }
 
 bool SummaryLines::containsFolded(int row, QByteArrayView foldedNeedle) const
@@ -294,7 +321,7 @@ int SummaryLines::findFrom(int start, const QString &needle, bool testStartFirst
 qsizetype SummaryLines::memoryBytes() const
 {
     qsizetype bytes = qsizetype(m_entries.capacity() * sizeof(Entry));
-    for (const QByteArray &buffer : m_buffers)
-        bytes += buffer.capacity();
+    for (const Buffer &buffer : m_buffers)
+        bytes += buffer.size;
     return bytes;
 }

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 // The lines of a summary list, held compactly as Windows-1252 bytes (half the
@@ -42,13 +44,22 @@ private:
         quint16 length;
         quint16 buffer;
     };
+    // Allocated once at its full size, never initialised: `used` bytes of it hold lines.
+    struct Buffer {
+        struct Free {
+            void operator()(char *bytes) const { std::free(bytes); }
+        };
+        std::unique_ptr<char, Free> bytes;
+        qsizetype size = 0;
+        qsizetype used = 0;
+    };
     class Order;
-    QByteArray &bufferWithRoom(qsizetype bytes);
-    void addEntry(qsizetype offset, qsizetype length);
+    // Where `length` more bytes of a line go, once added.
+    char *roomFor(qsizetype length);
     bool containsFolded(int row, QByteArrayView foldedNeedle) const;
 
     // Lines are added at the end of the last buffer; joining two lists moves
     // the other's buffers over instead of copying their text.
-    std::vector<QByteArray> m_buffers;
+    std::vector<Buffer> m_buffers;
     std::vector<Entry> m_entries;
 };
