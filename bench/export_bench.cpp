@@ -7,6 +7,7 @@
 #include "Cp1252.h"
 #include "Dialogs.h"
 #include "ExportModel.h"
+#include "MemoryReuse.h"
 #include "ShellOpener.h"
 #include "TArchivio.h"
 #include "TScheda.h"
@@ -112,6 +113,7 @@ void report(const char *what, qint64 ms, qint64 referenceMs, qint64 peakKb)
 
 int main(int argc, char **argv)
 {
+    MemoryReuse::keepFreedMemory();  // as the application does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

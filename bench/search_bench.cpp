@@ -11,6 +11,7 @@
 #include "CardMatcher.h"
 #include "CardSummary.h"
 #include "Cp1252.h"
+#include "MemoryReuse.h"
 #include "SummaryLines.h"
 #include "SummaryListModel.h"
 #include "SummaryScan.h"
@@ -332,6 +333,7 @@ SizeFigures runSize(const QString &folder, int cards, int rounds, bool withSqlit
 
 int main(int argc, char **argv)
 {
+    MemoryReuse::keepFreedMemory();  // as the application does
     QCoreApplication app(argc, argv);
     std::vector<int> sizes;
     int rounds = 7;

@@ -8,6 +8,7 @@
 
 #include "ArchiveGenerator.h"
 #include "ArchiveStatistics.h"
+#include "MemoryReuse.h"
 #include "TArchivio.h"
 #include "Timing.h"
 
@@ -35,6 +36,7 @@ void readAlone(const QString &archive)
 
 int main(int argc, char *argv[])
 {
+    MemoryReuse::keepFreedMemory();  // as the application does
     QCoreApplication app(argc, argv);
     int cards = 100000;
     int rounds = 7;

@@ -13,6 +13,7 @@
 #include "CardSummary.h"
 #include "Cp1252.h"
 #include "ExportModel.h"
+#include "MemoryReuse.h"
 #include "ScriptedDialogs.h"
 #include "SummaryLines.h"
 #include "SummaryScan.h"
@@ -102,6 +103,7 @@ void writePhotos(const QString &programFolder, const QList<qint64> &cards)
 
 int main(int argc, char **argv)
 {
+    MemoryReuse::keepFreedMemory();  // as the application does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int cards = argc > 1 ? std::max(2, atoi(argv[1])) : 100000;

@@ -1,4 +1,5 @@
 #include "CliLanguage.h"
+#include "MemoryReuse.h"
 #include "NummotecaCli.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    MemoryReuse::keepFreedMemory();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("nummoteca-cli"));
     // Qt's own texts (the option parser's errors) in the language of the help.

@@ -1,4 +1,5 @@
 #include "AppContext.h"
+#include "MemoryReuse.h"
 #include "MessageDialogs.h"
 #include "NummotecaApplication.h"
 #include "ShellOpener.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    MemoryReuse::keepFreedMemory();
     // Widgets paint in software; no graphics acceleration is needed.
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     NummotecaApplication app(argc, argv);
