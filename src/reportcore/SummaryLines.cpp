@@ -211,13 +211,21 @@ public:
     {
         while (end - begin > 1) {
             quint32 longest = 0;
+            bool allEqual = true;
             for (Entry *e = begin; e != end; ++e) {
                 e->prefix = keyAt(*e, depth);
                 longest = std::max<quint32>(longest, e->length);
+                allEqual = allEqual && e->prefix == begin->prefix;
             }
             if (depth >= longest) {
                 std::sort(begin, end, sameWeightsBefore);
                 return;
+            }
+            // The same eight weights in every line (the captions between the
+            // fields, a long shared denomination): nothing to order here.
+            if (allEqual) {
+                depth += 8;
+                continue;
             }
             std::sort(begin, end, [](const Entry &a, const Entry &b) { return a.prefix < b.prefix; });
             Entry *run = begin;
