@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "FieldHighlight.h"
+#include "SharedIcons.h"
 #include "ShellOpener.h"
 #include "TScheda.h"
 #include "TextRules.h"
@@ -79,7 +80,8 @@ QLabel *caption(const QString &text, const QRect &place, QWidget *parent)
 QPushButton *button(const QString &name, const QString &text, const char *icon, const QRect &place,
                     QWidget *parent)
 {
-    auto *b = new QPushButton(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))), text, parent);
+    const QIcon picture = SharedIcons::get(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon)));
+    auto *b = new QPushButton(picture, text, parent);
     b->setObjectName(name);
     b->setIconSize(QSize(18, 18));
     b->setCursor(Qt::PointingHandCursor);
@@ -139,7 +141,7 @@ QFrame *frmAllegaCartella::buildSlot(int n)
 
     auto *eraser = new QToolButton(box);
     eraser->setObjectName(numbered("imgCancella", n));
-    eraser->setIcon(QIcon(QStringLiteral(":/icons/eraser.svg")));
+    eraser->setIcon(SharedIcons::get(QStringLiteral(":/icons/eraser.svg")));
     eraser->setIconSize(QSize(18, 18));
     eraser->setAutoRaise(true);
     eraser->setCursor(Qt::PointingHandCursor);

@@ -10,6 +10,7 @@
 #include "PictureButton.h"
 #include "PhotoSlot.h"
 #include "ProcessFormats.h"
+#include "SharedIcons.h"
 #include "StatusHints.h"
 #include "TArchivio.h"
 #include "TextRules.h"
@@ -496,7 +497,7 @@ void frmCartoline::Private::placeNoteRow(QWidget *sfondo, QLineEdit *note)
 
     auto *forSaleIcon = new QLabel(sfondo);
     forSaleIcon->setObjectName(QStringLiteral("icoInVendita"));
-    forSaleIcon->setPixmap(QIcon(icon("for-sale")).pixmap(24, 24));
+    forSaleIcon->setPixmap(SharedIcons::get(icon("for-sale")).pixmap(24, 24));
     forSaleIcon->setGeometry(FieldsLeft + 375, y + 1, 24, 24);
 
     chkInVendita = new QCheckBox(TScheda::caption(TScheda::InVendita), sfondo);

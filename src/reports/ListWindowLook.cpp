@@ -1,4 +1,5 @@
 #include "ListWindowLook.h"
+#include "SharedIcons.h"
 
 #include <QIcon>
 #include <QPushButton>
@@ -13,7 +14,8 @@ void ListWindowLook::applyPanel(QWidget *panel)
 
 QPushButton *ListWindowLook::button(const char *objectName, const QString &text, const char *icon, QWidget *parent)
 {
-    auto *b = new QPushButton(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))), text, parent);
+    const QIcon picture = SharedIcons::get(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon)));
+    auto *b = new QPushButton(picture, text, parent);
     b->setObjectName(QLatin1String(objectName));
     b->setIconSize(QSize(20, 20));
     b->setMinimumHeight(30);

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "ReportPainter.h"
 #include "ReportPrinting.h"
+#include "SharedIcons.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -66,7 +67,8 @@ ReportPreview::ReportPreview(const Report &report, Dialogs &dialogs, QWidget *pa
 QAction *ReportPreview::addCommand(QToolBar *bar, const char *name, const QString &text, const char *icon,
                               void (ReportPreview::*slot)())
 {
-    QAction *action = bar->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))), text);
+    QAction *action =
+        bar->addAction(SharedIcons::get(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))), text);
     action->setObjectName(QLatin1String(name));
     connect(action, &QAction::triggered, this, slot);
     return action;

@@ -6,6 +6,7 @@
 #include "ExportModel.h"
 #include "PictureButton.h"
 #include "ReplaceQuestion.h"
+#include "SharedIcons.h"
 #include "ShellOpener.h"
 #include "StatusHints.h"
 #include "TArchivio.h"
@@ -153,7 +154,7 @@ QAbstractButton *frmExpCartoline::addFormatCommand(QHBoxLayout *strip, const cha
     auto *button = new QToolButton;
     button->setObjectName(QLatin1String(name));
     button->setText(QString::fromUtf8(text));
-    button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+    button->setIcon(SharedIcons::get(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));

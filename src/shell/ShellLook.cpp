@@ -2,6 +2,7 @@
 
 #include "LinkLabel.h"
 #include "PictureButton.h"
+#include "SharedIcons.h"
 #include "WindowBackground.h"
 #include "WindowButtons.h"
 
@@ -38,7 +39,7 @@ void makeFixedDialog(QWidget *window, const QSize &size)
 void makePasswordWindow(QWidget *window, const QString &caption, const QSize &size)
 {
     window->setWindowTitle(caption);
-    window->setWindowIcon(QIcon(kAppIcon));
+    window->setWindowIcon(SharedIcons::get(kAppIcon));
     makeFixedDialog(window, size);
     window->setAutoFillBackground(true);
     // A type selector, so the gradient stays off the window's children.
@@ -70,14 +71,14 @@ QLabel *picture(const QString &resource, QWidget *parent)
 QLabel *iconPicture(const QString &resource, int size, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setPixmap(QIcon(resource).pixmap(QSize(size, size)));
+    label->setPixmap(SharedIcons::get(resource).pixmap(QSize(size, size)));
     label->setFixedSize(size, size);
     return label;
 }
 
 QPushButton *button(const QString &name, const QString &text, const QString &icon, QWidget *parent)
 {
-    auto *b = new QPushButton(QIcon(icon), text, parent);
+    auto *b = new QPushButton(SharedIcons::get(icon), text, parent);
     b->setObjectName(name);
     b->setIconSize(QSize(20, 20));
     b->setCursor(Qt::PointingHandCursor);
@@ -154,7 +155,7 @@ PanelWindow::PanelWindow(const QString &caption, const QSize &panelSize, QWidget
 {
     setWindowTitle(caption);
     WindowBackground::apply(this);
-    setWindowIcon(QIcon(kAppIcon));
+    setWindowIcon(SharedIcons::get(kAppIcon));
     m_panel->setObjectName(QStringLiteral("panContainer"));
     m_panel->setFixedSize(panelSize);
     setMinimumSize(panelSize);

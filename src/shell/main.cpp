@@ -2,6 +2,7 @@
 #include "MemoryReuse.h"
 #include "MessageDialogs.h"
 #include "NummotecaApplication.h"
+#include "SharedIcons.h"
 #include "ShellOpener.h"
 #include "WindowFlow.h"
 
@@ -17,7 +18,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     NummotecaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nummoteca"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/app-icon.png")));
+    QApplication::setWindowIcon(SharedIcons::get(QStringLiteral(":/pictures/app-icon.png")));
     // Qt's own texts (message box buttons, file dialogs, edit menus) in Italian too.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),

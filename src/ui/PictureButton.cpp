@@ -1,4 +1,5 @@
 #include "PictureButton.h"
+#include "SharedIcons.h"
 
 #include <QIcon>
 #include <QPainter>
@@ -7,7 +8,7 @@
 PictureButton::PictureButton(const QString &picture, const QSize &size, QWidget *parent)
     : QAbstractButton(parent), m_size(size)
 {
-    setIcon(QIcon(picture));
+    setIcon(SharedIcons::get(picture));
     setFixedSize(size);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);

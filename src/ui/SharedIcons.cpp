@@ -1,0 +1,17 @@
+#include "SharedIcons.h"
+
+#include <QHash>
+
+namespace SharedIcons {
+
+QIcon get(const QString &resource)
+{
+    // Never destroyed: icons may not outlive the application object.
+    static auto *made = new QHash<QString, QIcon>;
+    auto it = made->find(resource);
+    if (it == made->end())
+        it = made->insert(resource, QIcon(resource));
+    return *it;
+}
+
+}  // namespace SharedIcons
