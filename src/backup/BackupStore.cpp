@@ -140,7 +140,8 @@ int moveIntoPlace(const QString &from, const QString &to)
 }
 
 // The Backup folder, made when missing and locked for one backup or restore.
-// The lock file stays; the lock is on its byte, so a killed holder's lapses.
+// The lock file stays: the lock is on one of its bytes, and the system drops
+// it with its holder, however that ends.
 class FolderLock {
 public:
     explicit FolderLock(const QString &folder) : m_folder(folder), m_file(folder + LockName) {}
