@@ -170,6 +170,8 @@ struct CaseFigures {
 struct SizeFigures {
     int cards;
     double readMs;
+    double scanMs = 0;  // (b) in two parts
+    double sortMs = 0;
     std::map<std::string, CaseFigures> cases;
 };
 
@@ -297,7 +299,7 @@ SizeFigures runSize(const QString &folder, int cards, int rounds, bool withSqlit
         }
     }
 
-    SizeFigures figures{cards, median(readMs), {}};
+    SizeFigures figures{cards, median(readMs), 0, 0, {}};
     std::printf("\nmedians of %d rounds          lines   ours ms   read ms  ours/read   SQLite ms  ours/SQLite\n",
                 rounds);
     for (const Case &c : cases) {
@@ -310,6 +312,18 @@ SizeFigures runSize(const QString &folder, int cards, int rounds, bool withSqlit
                         c.oursCount == c.sqliteCount ? "" : "   (different number of lines!)");
         std::printf("\n");
     }
+
+    // Where (b) goes: the scan that builds the lines, and their sort.
+    std::vector<double> scanMs;
+    std::vector<double> sortMs;
+    for (int r = 0; r < rounds; ++r) {
+        SummaryLines lines;
+        scanMs.push_back(milliseconds([&] { SummaryScan::collect(archive, everyCard, lines); }));
+        sortMs.push_back(milliseconds([&] { lines.sort(); }));
+    }
+    figures.scanMs = median(scanMs);
+    figures.sortMs = median(sortMs);
+    std::printf("(b) split: scan %.1f ms, sort %.1f ms\n", figures.scanMs, figures.sortMs);
 
     if (db) {
         // The same lines, whatever the order of the equal-folding ones.
@@ -367,6 +381,8 @@ int main(int argc, char **argv)
         std::printf("  %-26s %6.2f x\n", "reading the archive alone", to.readMs / from.readMs);
         for (const auto &[name, figures] : from.cases)
             std::printf("  %-26s %6.2f x\n", name.c_str(), to.cases.at(name).oursMs / figures.oursMs);
+        std::printf("  %-26s %6.2f x\n", "(b) its scan", to.scanMs / from.scanMs);
+        std::printf("  %-26s %6.2f x\n", "(b) its sort", to.sortMs / from.sortMs);
     }
     return 0;
 }

@@ -21,6 +21,9 @@ namespace {
 // Below this a second thread costs more than it saves.
 constexpr size_t LinesWorthASecondThread = 8192;
 
+// Lines whose bytes the sort asks for ahead of weighing them.
+constexpr int PrefetchAhead = 16;
+
 // Text buffers of 4 MiB: a million lines fill a few dozen.
 constexpr qsizetype BufferBytes = qsizetype(4) << 20;
 
@@ -172,6 +175,13 @@ public:
         return key;
     }
 
+    void prefetch(const Entry &e, quint32 depth) const
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(m_bases[e.buffer] + e.offset + depth);
+#endif
+    }
+
     static bool addedBefore(const Entry &a, const Entry &b)
     {
         return a.buffer != b.buffer ? a.buffer < b.buffer : a.offset < b.offset;
@@ -213,6 +223,10 @@ public:
             quint32 longest = 0;
             bool allEqual = true;
             for (Entry *e = begin; e != end; ++e) {
+                // Past the first round the lines are visited out of order: ask
+                // for a later one early, so its bytes arrive while these are weighed.
+                if (end - e > PrefetchAhead)
+                    prefetch(e[PrefetchAhead], depth);
                 e->prefix = keyAt(*e, depth);
                 longest = std::max<quint32>(longest, e->length);
                 allEqual = allEqual && e->prefix == begin->prefix;
