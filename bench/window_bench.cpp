@@ -186,7 +186,8 @@ int main(int argc, char **argv)
             QApplication::processEvents();
         });
     };
-    // What showing a card costs at least: the card read and unpacked, its two photos decoded.
+    // What showing a card costs at least: the card read and unpacked, its two
+    // photo files read and decoded one after the other, plainly with Qt.
     auto readOneCard = [&](qint64 n) {
         TArchivio a;
         a.OpenOrCreate(archive);
@@ -194,10 +195,12 @@ int main(int argc, char **argv)
         for (int f = 0; f < TScheda::FieldCount; ++f)
             card.text(TScheda::Field(f));
         a.Close();
-        PhotoPair photos;
-        CardPhotos::LoadCardPhotos(context.programFolder, QStringLiteral("Banconote"), QString::number(n), photos, {});
-        if (photos.front.isNull())
-            std::fprintf(stderr, "window_bench: the photos of card %lld do not load\n", static_cast<long long>(n));
+        const QString number = QString::number(n);
+        for (const QString &path : {CardPhotos::frontPath(context.programFolder, QStringLiteral("Banconote"), number),
+                                    CardPhotos::backPath(context.programFolder, QStringLiteral("Banconote"), number)}) {
+            if (QImage(path).isNull())
+                std::fprintf(stderr, "window_bench: %s does not load\n", qPrintable(path));
+        }
     };
     auto exportWindow = [&] {
         return milliseconds([&] {

@@ -4,6 +4,9 @@
 #include "TextRules.h"
 
 #include <QDir>
+#include <QScopeGuard>
+
+#include <thread>
 
 namespace {
 
@@ -89,8 +92,14 @@ void LoadCardPhotos(const QString &programFolder, const QString &archiveName, co
         shown = placeholders;
         return;
     }
-    const Photo front = loadPhoto(frontPath(programFolder, archiveName, cardNumber));
-    const Photo back = front.isNull() ? Photo() : loadPhoto(backPath(programFolder, archiveName, cardNumber));
+    // The two decode at once, each on its own core: a step in the editor waits for both.
+    Photo front;
+    Photo back;
+    {
+        std::thread backReader([&] { back = loadPhoto(backPath(programFolder, archiveName, cardNumber)); });
+        const auto joinBack = qScopeGuard([&] { backReader.join(); });
+        front = loadPhoto(frontPath(programFolder, archiveName, cardNumber));
+    }
     if (front.isNull() || back.isNull()) {
         shown = placeholders;
         return;
