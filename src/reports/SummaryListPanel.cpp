@@ -57,7 +57,11 @@ SummaryListPanel::SummaryListPanel(Dialogs &dialogs, QWidget *parent) : QWidget(
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    view->setStyleSheet(QStringLiteral("QListView { color: black; background: white; }"));
+    // Black on white by the palette: a style sheet would cost the first show of every list window.
+    QPalette colours = view->palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::black);
+    view->setPalette(colours);
     m_model = new SummaryListModel(this);
     // Lines are laid out 1600 pixels wide, so the list scrolls sideways.
     m_model->setRowSize(QSize(1600, QFontMetrics(font).height() + 2));
