@@ -123,7 +123,8 @@ QString CsvSource::decode(const char *data, qsizetype size) const
     if (m_encoding == Encoding::Windows1252)
         return Cp1252::decode(QByteArrayView(data, size));
     // The file's own mark is gone already; one opening a cell is the cell's text.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return utf8.decode(QByteArrayView(data, size));
 }
 

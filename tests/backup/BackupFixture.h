@@ -76,8 +76,8 @@ public:
     // The names in the Backup folder but its lock file, which always stays.
     QStringList backupFolder() const
     {
-        QStringList names = QDir(path(QStringLiteral("Backup"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                                          | QDir::NoDotAndDotDot, QDir::Name);
+        const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        QStringList names = QDir(path(QStringLiteral("Backup"))).entryList(everything, QDir::Name);
         names.removeOne(QStringLiteral(".lock"));
         return names;
     }

@@ -153,8 +153,9 @@ void tst_CardImport::records_data()
     QTest::newRow("a comma in a semicolon file is text") << utf8("a;b\n1,5;2\n") << ';'
                                                         << QStringList{"1: a|b", "2: 1,5|2"};
     // Only the file's own byte-order mark is dropped.
-    QTest::newRow("a mark opening a cell is its text") << Bom + utf8("a,b\n") + Bom + utf8("1,") + Bom + utf8("2\n")
-                                                       << ',' << QStringList{"1: a|b", QStringLiteral("2: \uFEFF1|\uFEFF2")};
+    QTest::newRow("a mark opening a cell is its text")
+        << Bom + utf8("a,b\n") + Bom + utf8("1,") + Bom + utf8("2\n") << ','
+        << QStringList{"1: a|b", QStringLiteral("2: \uFEFF1|\uFEFF2")};
 }
 
 void tst_CardImport::records()
