@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -128,7 +129,7 @@ QChartView *chartView(const char *name, const QString &title, QWidget *parent)
     view->setRenderHint(QPainter::Antialiasing);
     view->setFrameShape(QFrame::NoFrame);
     view->setBackgroundBrush(Qt::white);
-    view->setMinimumSize(360, 260);
+    view->setMinimumSize(360, 180);
     return view;
 }
 
@@ -164,7 +165,10 @@ frmStatistiche::frmStatistiche(const AppContext &context, const QString &archive
     ProcessFormats::apply();
     setObjectName(QStringLiteral("frmStatistiche"));
     setWindowTitle(QStringLiteral(" Statistiche - %1").arg(archiveName));
-    resize(1180, 780);
+    // No larger than the screen leaves room for: on a 768-pixel screen the
+    // title bar and "Chiudi" must stay in sight.
+    const QRect room = screen()->availableGeometry();
+    resize(std::min(1180, room.width() - 40), std::min(780, room.height() - 100));
     WindowBackground::apply(this);
 
     auto *charts = new QGridLayout;
