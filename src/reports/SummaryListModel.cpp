@@ -12,6 +12,15 @@ void SummaryListModel::clear()
     setLines({});
 }
 
+// A list view asks for every row's index when it lays the rows out; this
+// answers without the two virtual calls of the general check.
+QModelIndex SummaryListModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (row < 0 || row >= m_lines.size() || column != 0 || parent.isValid())
+        return {};
+    return createIndex(row, 0);
+}
+
 int SummaryListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_lines.size();

@@ -17,6 +17,7 @@ public:
     const SummaryLines &lines() const { return m_lines; }
     void setRowSize(QSize size) { m_rowSize = size; }
 
+    QModelIndex index(int row, int column = 0, const QModelIndex &parent = {}) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 

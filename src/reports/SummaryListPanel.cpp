@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "EnterKey.h"
 #include "ListWindowLook.h"
+#include "SummaryLineDelegate.h"
 #include "SummaryListModel.h"
 #include "ReportPrinting.h"
 #include "SummaryReport.h"
@@ -54,6 +55,7 @@ SummaryListPanel::SummaryListPanel(Dialogs &dialogs, QWidget *parent) : QWidget(
     font.setPixelSize(12);
     view->setFont(font);
     view->setUniformItemSizes(true);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -66,6 +68,7 @@ SummaryListPanel::SummaryListPanel(Dialogs &dialogs, QWidget *parent) : QWidget(
     // Lines are laid out 1600 pixels wide, so the list scrolls sideways.
     m_model->setRowSize(QSize(1600, QFontMetrics(font).height() + 2));
     view->setModel(m_model);
+    view->setItemDelegate(new SummaryLineDelegate(view));
     view->onDoubleClick = [this] { emit recallRequested(); };
     m_lstRecords = view;
 
