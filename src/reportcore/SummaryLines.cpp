@@ -24,8 +24,10 @@ constexpr size_t LinesWorthASecondThread = 8192;
 // Lines whose bytes the sort asks for ahead of weighing them.
 constexpr int PrefetchAhead = 16;
 
-// Text buffers of 4 MiB: a million lines fill a few dozen.
-constexpr qsizetype BufferBytes = qsizetype(4) << 20;
+// Text buffers of 256 KiB, all of one size: the blocks of a list freed are
+// taken whole by the next one, where larger ones left the heap fragmented
+// and growing into fresh pages. A million lines fill some 650.
+constexpr qsizetype BufferBytes = qsizetype(256) << 10;
 
 // Order weight of each Windows-1252 byte, so that comparing weights gives the
 // order of the characters' Unicode codes with a-z taken as A-Z. ASCII bytes

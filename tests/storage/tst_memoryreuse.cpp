@@ -4,10 +4,12 @@
 
 #include <cstdlib>
 #include <sys/resource.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
-constexpr size_t Block = size_t(8) << 20;  // more than a decoded photo, less than the limit
+constexpr size_t MiB = size_t(1) << 20;
 
 long minorFaults()
 {
@@ -16,14 +18,20 @@ long minorFaults()
     return usage.ru_minflt;
 }
 
-// Allocates a block, writes every page of it and frees it, as decoding a photo does.
-void useBlock()
+// Allocates the blocks, writes every page of them and frees them, as decoding
+// a photo or building a list does.
+void useBlocks(int count, size_t size)
 {
-    auto *bytes = static_cast<volatile char *>(std::malloc(Block));
-    QVERIFY(bytes);
-    for (size_t i = 0; i < Block; i += 4096)
-        bytes[i] = 1;
-    std::free(const_cast<char *>(bytes));
+    std::vector<volatile char *> blocks;
+    for (int b = 0; b < count; ++b) {
+        auto *bytes = static_cast<volatile char *>(std::malloc(size));
+        QVERIFY(bytes);
+        for (size_t i = 0; i < size; i += 4096)
+            bytes[i] = 1;
+        blocks.push_back(bytes);
+    }
+    for (volatile char *bytes : blocks)
+        std::free(const_cast<char *>(bytes));
 }
 
 }  // namespace
@@ -31,22 +39,50 @@ void useBlock()
 class TestMemoryReuse : public QObject {
     Q_OBJECT
 private slots:
+    void freedBlocksAreReusedWithoutFaults_data();
     void freedBlocksAreReusedWithoutFaults();
 };
+
+void TestMemoryReuse::freedBlocksAreReusedWithoutFaults_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("mebibytes");
+    QTest::addColumn<bool>("onNewThreads");
+    // More than a decoded photo, less than the limit.
+    QTest::newRow("a photo's block") << 1 << 8 << false;
+    // A large list built by the scan's threads: more than one heap of a thread's own.
+    QTest::newRow("a list's blocks, on new threads") << 6 << 16 << true;
+}
 
 void TestMemoryReuse::freedBlocksAreReusedWithoutFaults()
 {
 #if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
     QSKIP("only the GNU C library's own allocator is tuned");
 #endif
-    MemoryReuse::keepFreedMemory();
-    useBlock();
+    QFETCH(int, count);
+    QFETCH(int, mebibytes);
+    QFETCH(bool, onNewThreads);
+    auto use = [&] {
+        if (onNewThreads)
+            std::thread([&] { useBlocks(count, mebibytes * MiB); }).join();
+        else
+            useBlocks(count, mebibytes * MiB);
+    };
+    use();
     const long before = minorFaults();
     for (int i = 0; i < 4; ++i)
-        useBlock();
-    // Each use would fault in its 2048 pages again if the block went back to the system.
-    QCOMPARE_LT(minorFaults() - before, 256);
+        use();
+    // Each use would fault in every page again if the blocks went back to the system.
+    const long pagesPerUse = long(count) * mebibytes * 256;
+    QCOMPARE_LT(minorFaults() - before, pagesPerUse / 8);
 }
 
-QTEST_GUILESS_MAIN(TestMemoryReuse)
+// As in the program: set before any thread, the test's own watchdog included, has started.
+int main(int argc, char **argv)
+{
+    MemoryReuse::keepFreedMemory();
+    QCoreApplication app(argc, argv);
+    TestMemoryReuse test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_memoryreuse.moc"
