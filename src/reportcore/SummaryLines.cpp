@@ -12,9 +12,11 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -23,6 +25,9 @@ constexpr size_t LinesWorthASecondThread = 8192;
 
 // Lines whose bytes the sort asks for ahead of weighing them.
 constexpr int PrefetchAhead = 16;
+
+// Below this many entries a comparison sort is quicker than one by bytes.
+constexpr size_t RadixSortFrom = 2048;
 
 // Text buffers of 256 KiB, all of one size: the blocks of a list freed are
 // taken whole by the next one, where larger ones left the heap fragmented
@@ -218,8 +223,9 @@ public:
 
     // Sorts entries whose first `depth` weights are all equal, eight weights a
     // round: each round touches every line once in order instead of comparing
-    // long shared beginnings again and again.
-    void sortFrom(Entry *begin, Entry *end, quint32 depth) const
+    // long shared beginnings again and again. `scratch` has room for as many
+    // entries as the range.
+    void sortFrom(Entry *begin, Entry *end, quint32 depth, Entry *scratch) const
     {
         while (end - begin > 1) {
             quint32 longest = 0;
@@ -243,23 +249,56 @@ public:
                 depth += 8;
                 continue;
             }
-            std::sort(begin, end, [](const Entry &a, const Entry &b) { return a.prefix < b.prefix; });
+            sortByPrefix(begin, end, scratch);
             Entry *run = begin;
             while (run != end) {
                 Entry *runEnd = run + 1;
                 while (runEnd != end && runEnd->prefix == run->prefix)
                     ++runEnd;
                 if (runEnd - run > 1 && runEnd != end)
-                    sortFrom(run, runEnd, depth + 8);
+                    sortFrom(run, runEnd, depth + 8, scratch + (run - begin));
                 else if (runEnd - run > 1)
                     break;  // the last run goes on in this loop
                 run = runEnd;
             }
             if (run == end)
                 return;
+            scratch += run - begin;
             begin = run;
             depth += 8;
         }
+    }
+
+    // Orders entries by their prefixes. A large range goes by a byte of the
+    // prefix at a time, the lowest first, skipping bytes that are the same in
+    // every entry: its time grows with the number of lines, not faster.
+    static void sortByPrefix(Entry *begin, Entry *end, Entry *scratch)
+    {
+        const size_t count = size_t(end - begin);
+        if (count < RadixSortFrom) {
+            std::sort(begin, end, [](const Entry &a, const Entry &b) { return a.prefix < b.prefix; });
+            return;
+        }
+        std::array<std::array<quint32, 256>, 8> positions{};
+        for (const Entry *e = begin; e != end; ++e) {
+            for (int b = 0; b < 8; ++b)
+                ++positions[b][(e->prefix >> (8 * b)) & 0xFF];
+        }
+        Entry *from = begin;
+        Entry *to = scratch;
+        for (int b = 0; b < 8; ++b) {
+            std::array<quint32, 256> &at = positions[b];
+            if (at[(from->prefix >> (8 * b)) & 0xFF] == count)
+                continue;
+            quint32 start = 0;
+            for (quint32 &n : at)
+                start = std::exchange(n, start) + start;
+            for (const Entry *e = from; e != from + count; ++e)
+                to[at[(e->prefix >> (8 * b)) & 0xFF]++] = *e;
+            std::swap(from, to);
+        }
+        if (from != begin)
+            std::copy(from, from + count, begin);
     }
 
     // Moves the lines before a pivot, the middle of an even sample, ahead of the
@@ -303,16 +342,17 @@ void SummaryLines::sort()
     const Order order(m_buffers);
     Entry *first = m_entries.data();
     Entry *last = first + m_entries.size();
+    const auto scratch = std::make_unique_for_overwrite<Entry[]>(m_entries.size());
     if (m_entries.size() < LinesWorthASecondThread || QThread::idealThreadCount() < 2) {
-        order.sortFrom(first, last, 0);
+        order.sortFrom(first, last, 0, scratch.get());
         return;
     }
     // Split at a sampled middle line, then each part sorted on its own core:
     // every line of the first part goes before every line of the second, so
     // there is nothing to merge.
     Entry *middle = order.partitionNearMedian(first, last);
-    std::thread worker([&] { order.sortFrom(middle, last, 0); });
-    order.sortFrom(first, middle, 0);
+    std::thread worker([&] { order.sortFrom(middle, last, 0, scratch.get() + (middle - first)); });
+    order.sortFrom(first, middle, 0, scratch.get());
     worker.join();
 }
 
