@@ -5,6 +5,7 @@
 #include "PictureButton.h"
 #include "ProcessFormats.h"
 #include "StatusHints.h"
+#include "WindowBackground.h"
 
 #include <QApplication>
 #include <QDate>
@@ -38,6 +39,7 @@ private slots:
     void processFormats();
     void elidedLabelShowsTheBeginning();
     void longPathWrapsInsideTheBox();
+    void backgroundSpansTheWindowAtEveryHeight();
 };
 
 void tst_UiPieces::pictureShownWholeAndCentred_data()
@@ -214,6 +216,27 @@ void tst_UiPieces::longPathWrapsInsideTheBox()
     // Only zero-width break points were added: the text reads the same.
     shownText.remove(QChar(0x200B));
     QCOMPARE(shownText, text);
+}
+
+void tst_UiPieces::backgroundSpansTheWindowAtEveryHeight()
+{
+    QWidget window;
+    WindowBackground::apply(&window);
+    const QColor steelBlue = WindowBackground::SteelBlue;
+    auto near = [](QColor actual, QColor expected) {
+        return qAbs(actual.red() - expected.red()) <= 3 && qAbs(actual.green() - expected.green()) <= 3
+               && qAbs(actual.blue() - expected.blue()) <= 3;
+    };
+    const QColor middle((steelBlue.red() + 255) / 2, (steelBlue.green() + 255) / 2, (steelBlue.blue() + 255) / 2);
+    window.show();
+    for (const int height : {200, 500, 120}) {
+        window.resize(300, height);
+        QApplication::processEvents();
+        const QImage picture = window.grab().toImage();
+        QVERIFY2(near(picture.pixelColor(150, 0), steelBlue), qPrintable(QString::number(height)));
+        QVERIFY2(near(picture.pixelColor(290, height / 2), middle), qPrintable(QString::number(height)));
+        QVERIFY2(near(picture.pixelColor(10, height - 1), Qt::white), qPrintable(QString::number(height)));
+    }
 }
 
 QTEST_MAIN(tst_UiPieces)
