@@ -76,9 +76,12 @@ void SummaryLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
 
+    const bool plainPlacing = opt.displayAlignment == (Qt::AlignLeft | Qt::AlignVCenter)
+                              && opt.direction == Qt::LeftToRight;
     GlyphLine line;
     const QRawFont &font = rawFont(opt.font);
-    if (text.isEmpty() || !font.isValid() || !layOut(font, text, line) || line.width > textRect.width() - 2 * margin) {
+    if (text.isEmpty() || !plainPlacing || !font.isValid() || !layOut(font, text, line)
+        || line.width > textRect.width() - 2 * margin) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }

@@ -6,8 +6,9 @@
 
 // Paints a summary line as one run of glyphs read straight from the font.
 // The lines are single-script text in one font, so the shaping a general
-// text layout does for every visible row on every paint buys nothing; a line
-// the font cannot show whole, or that does not fit, is painted the usual way.
+// text layout does for every visible row on every paint buys nothing. A line
+// the font cannot show whole, that does not fit, or that is to be placed
+// otherwise than from the left, is painted the usual way.
 class SummaryLineDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

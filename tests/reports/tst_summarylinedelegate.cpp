@@ -16,15 +16,25 @@ namespace {
 // Rows of one fixed width, as the list windows give them.
 class FixedRows : public QStringListModel {
 public:
-    using QStringListModel::QStringListModel;
+    FixedRows(const QStringList &lines, Qt::Alignment alignment, QObject *parent)
+        : QStringListModel(lines, parent), m_alignment(alignment)
+    {
+    }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        return role == Qt::SizeHintRole ? QVariant(QSize(600, 16)) : QStringListModel::data(index, role);
+        if (role == Qt::SizeHintRole)
+            return QSize(600, 16);
+        if (role == Qt::TextAlignmentRole && m_alignment)
+            return int(m_alignment);
+        return QStringListModel::data(index, role);
     }
+
+private:
+    Qt::Alignment m_alignment;
 };
 
 // A list as the list windows set it up: a monospace font, uniform rows.
-std::unique_ptr<QListView> listView(const QStringList &lines, QAbstractItemDelegate *delegate)
+std::unique_ptr<QListView> listView(const QStringList &lines, Qt::Alignment alignment, QAbstractItemDelegate *delegate)
 {
     auto view = std::make_unique<QListView>();
     QFont font(QStringLiteral("Courier New"));
@@ -32,7 +42,7 @@ std::unique_ptr<QListView> listView(const QStringList &lines, QAbstractItemDeleg
     font.setPixelSize(12);
     view->setFont(font);
     view->setUniformItemSizes(true);
-    view->setModel(new FixedRows(lines, view.get()));
+    view->setModel(new FixedRows(lines, alignment, view.get()));
     delegate->setParent(view.get());
     view->setItemDelegate(delegate);
     view->resize(700, 120);
@@ -65,20 +75,23 @@ void TestSummaryLineDelegate::paintsAsQtDoes_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("current");
+    QTest::addColumn<Qt::Alignment>("alignment");
     const QString line = QStringLiteral("1000 LIRE           ITALIA      1990  FDS   Firma Ciampi/Speziali   ");
-    QTest::newRow("plain lines") << QStringList{line, QStringLiteral("  spaces, àèìòù €‰ “quoted” Ž"), QString()} << -1;
-    QTest::newRow("selected, with focus") << QStringList{line, line, line} << 1;
-    QTest::newRow("a character the font lacks") << QStringList{QStringLiteral("LIRE \u6F22 \u2603 ")} << -1;
-    QTest::newRow("a control character") << QStringList{QStringLiteral("LIRE\tITALIA")} << 0;
-    QTest::newRow("too wide: elided") << QStringList{QString(100, QLatin1Char('W')), QString(81, QLatin1Char('W'))} << 0;
+    QTest::newRow("plain lines") << QStringList{line, QStringLiteral("  spaces, àèìòù €‰ “quoted” Ž"), QString()} << -1 << Qt::Alignment();
+    QTest::newRow("selected, with focus") << QStringList{line, line, line} << 1 << Qt::Alignment();
+    QTest::newRow("a character the font lacks") << QStringList{QStringLiteral("LIRE \u6F22 \u2603 ")} << -1 << Qt::Alignment();
+    QTest::newRow("a control character") << QStringList{QStringLiteral("LIRE\tITALIA")} << 0 << Qt::Alignment();
+    QTest::newRow("placed from the right") << QStringList{line} << 0 << Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter);
+    QTest::newRow("too wide: elided") << QStringList{QString(100, QLatin1Char('W')), QString(81, QLatin1Char('W'))} << 0 << Qt::Alignment();
 }
 
 void TestSummaryLineDelegate::paintsAsQtDoes()
 {
     QFETCH(QStringList, lines);
     QFETCH(int, current);
-    auto ours = listView(lines, new SummaryLineDelegate);
-    auto qts = listView(lines, new QStyledItemDelegate);
+    QFETCH(Qt::Alignment, alignment);
+    auto ours = listView(lines, alignment, new SummaryLineDelegate);
+    auto qts = listView(lines, alignment, new QStyledItemDelegate);
     const QImage expected = painted(*qts, current);
     const QImage actual = painted(*ours, current);
     QCOMPARE(actual.size(), expected.size());
