@@ -55,6 +55,7 @@ SummaryListPanel::SummaryListPanel(Dialogs &dialogs, QWidget *parent) : QWidget(
     font.setPixelSize(12);
     view->setFont(font);
     view->setUniformItemSizes(true);
+    // By item, the view would walk every row to work out each scroll step.
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
