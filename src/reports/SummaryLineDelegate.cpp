@@ -104,7 +104,8 @@ void SummaryLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     run.setPositions(line.positions);
     painter->save();
     painter->setClipRect(opt.rect);
-    painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    const bool selected = opt.state & QStyle::State_Selected;
+    painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawGlyphRun(QPointF(textRect.left() + margin, top + metrics.ascent()), run);
     if (focused)
         drawFocusFrame(painter, opt, *style);

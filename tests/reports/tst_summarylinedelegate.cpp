@@ -77,12 +77,17 @@ void TestSummaryLineDelegate::paintsAsQtDoes_data()
     QTest::addColumn<int>("current");
     QTest::addColumn<Qt::Alignment>("alignment");
     const QString line = QStringLiteral("1000 LIRE           ITALIA      1990  FDS   Firma Ciampi/Speziali   ");
-    QTest::newRow("plain lines") << QStringList{line, QStringLiteral("  spaces, àèìòù €‰ “quoted” Ž"), QString()} << -1 << Qt::Alignment();
-    QTest::newRow("selected, with focus") << QStringList{line, line, line} << 1 << Qt::Alignment();
-    QTest::newRow("a character the font lacks") << QStringList{QStringLiteral("LIRE \u6F22 \u2603 ")} << -1 << Qt::Alignment();
-    QTest::newRow("a control character") << QStringList{QStringLiteral("LIRE\tITALIA")} << 0 << Qt::Alignment();
-    QTest::newRow("placed from the right") << QStringList{line} << 0 << Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter);
-    QTest::newRow("too wide: elided") << QStringList{QString(100, QLatin1Char('W')), QString(81, QLatin1Char('W'))} << 0 << Qt::Alignment();
+    const Qt::Alignment fromTheLeft;
+    QTest::newRow("plain lines") << QStringList{line, QStringLiteral("  spaces, àèìòù €‰ “quoted” Ž"), QString()} << -1
+                                 << fromTheLeft;
+    QTest::newRow("selected, with focus") << QStringList{line, line, line} << 1 << fromTheLeft;
+    QTest::newRow("a character the font lacks") << QStringList{QStringLiteral("LIRE \u6F22 \u2603 ")} << -1
+                                                << fromTheLeft;
+    QTest::newRow("a control character") << QStringList{QStringLiteral("LIRE\tITALIA")} << 0 << fromTheLeft;
+    QTest::newRow("placed from the right") << QStringList{line} << 0
+                                           << Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter);
+    QTest::newRow("too wide: elided") << QStringList{QString(100, QLatin1Char('W')), QString(81, QLatin1Char('W'))}
+                                      << 0 << fromTheLeft;
 }
 
 void TestSummaryLineDelegate::paintsAsQtDoes()
