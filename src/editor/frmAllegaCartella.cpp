@@ -80,8 +80,7 @@ QLabel *caption(const QString &text, const QRect &place, QWidget *parent)
 QPushButton *button(const QString &name, const QString &text, const char *icon, const QRect &place,
                     QWidget *parent)
 {
-    const QIcon picture = SharedIcons::get(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon)));
-    auto *b = new QPushButton(picture, text, parent);
+    auto *b = new QPushButton(SharedIcons::named(icon), text, parent);
     b->setObjectName(name);
     b->setIconSize(QSize(18, 18));
     b->setCursor(Qt::PointingHandCursor);
@@ -141,7 +140,7 @@ QFrame *frmAllegaCartella::buildSlot(int n)
 
     auto *eraser = new QToolButton(box);
     eraser->setObjectName(numbered("imgCancella", n));
-    eraser->setIcon(SharedIcons::get(QStringLiteral(":/icons/eraser.svg")));
+    eraser->setIcon(SharedIcons::named("eraser"));
     eraser->setIconSize(QSize(18, 18));
     eraser->setAutoRaise(true);
     eraser->setCursor(Qt::PointingHandCursor);

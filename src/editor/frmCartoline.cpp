@@ -49,11 +49,6 @@ QString utf8(const char *text)
     return QString::fromUtf8(text);
 }
 
-QString icon(const char *name)
-{
-    return QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name));
-}
-
 // The fields that saving demands, in the order they are checked.
 struct RequiredField {
     TScheda::Field field;
@@ -290,7 +285,7 @@ void frmCartoline::Private::buildBackground()
 
 PictureButton *frmCartoline::Private::buildCommand(QWidget *parent, const Command &command, QSize size)
 {
-    const QString picture = size == IconSize ? icon(command.picture) : QString::fromLatin1(command.picture);
+    const QString picture = size == IconSize ? SharedIcons::path(command.picture) : QString::fromLatin1(command.picture);
     auto *button = new PictureButton(picture, size, parent);
     button->setObjectName(QString::fromLatin1(command.name));
     hints->setHint(button, utf8(command.hint));
@@ -497,7 +492,7 @@ void frmCartoline::Private::placeNoteRow(QWidget *sfondo, QLineEdit *note)
 
     auto *forSaleIcon = new QLabel(sfondo);
     forSaleIcon->setObjectName(QStringLiteral("icoInVendita"));
-    forSaleIcon->setPixmap(SharedIcons::get(icon("for-sale")).pixmap(24, 24));
+    forSaleIcon->setPixmap(SharedIcons::named("for-sale").pixmap(24, 24));
     forSaleIcon->setGeometry(FieldsLeft + 375, y + 1, 24, 24);
 
     chkInVendita = new QCheckBox(TScheda::caption(TScheda::InVendita), sfondo);

@@ -14,8 +14,7 @@ void ListWindowLook::applyPanel(QWidget *panel)
 
 QPushButton *ListWindowLook::button(const char *objectName, const QString &text, const char *icon, QWidget *parent)
 {
-    const QIcon picture = SharedIcons::get(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon)));
-    auto *b = new QPushButton(picture, text, parent);
+    auto *b = new QPushButton(SharedIcons::named(icon), text, parent);
     b->setObjectName(QLatin1String(objectName));
     b->setIconSize(QSize(20, 20));
     b->setMinimumHeight(30);

@@ -67,8 +67,7 @@ ReportPreview::ReportPreview(const Report &report, Dialogs &dialogs, QWidget *pa
 QAction *ReportPreview::addCommand(QToolBar *bar, const char *name, const QString &text, const char *icon,
                               void (ReportPreview::*slot)())
 {
-    QAction *action =
-        bar->addAction(SharedIcons::get(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))), text);
+    QAction *action = bar->addAction(SharedIcons::named(icon), text);
     action->setObjectName(QLatin1String(name));
     connect(action, &QAction::triggered, this, slot);
     return action;

@@ -142,7 +142,7 @@ frmExpCartoline::~frmExpCartoline() = default;
 
 QAbstractButton *frmExpCartoline::addCommand(QHBoxLayout *strip, const char *name, const char *icon)
 {
-    auto *button = new PictureButton(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon)), QSize(48, 48));
+    auto *button = new PictureButton(SharedIcons::path(icon), QSize(48, 48));
     button->setObjectName(QLatin1String(name));
     strip->addWidget(button);
     return button;
@@ -154,7 +154,7 @@ QAbstractButton *frmExpCartoline::addFormatCommand(QHBoxLayout *strip, const cha
     auto *button = new QToolButton;
     button->setObjectName(QLatin1String(name));
     button->setText(QString::fromUtf8(text));
-    button->setIcon(SharedIcons::get(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+    button->setIcon(SharedIcons::named(icon));
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));

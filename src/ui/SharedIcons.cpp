@@ -14,4 +14,14 @@ QIcon get(const QString &resource)
     return *it;
 }
 
+QString path(const char *name)
+{
+    return QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name));
+}
+
+QIcon named(const char *name)
+{
+    return get(path(name));
+}
+
 }  // namespace SharedIcons

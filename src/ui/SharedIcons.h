@@ -9,4 +9,7 @@
 // For the GUI thread only.
 namespace SharedIcons {
 QIcon get(const QString &resource);
-}
+// The program's own icon `name`: the resource ":/icons/<name>.svg".
+QString path(const char *name);
+QIcon named(const char *name);
+}  // namespace SharedIcons
