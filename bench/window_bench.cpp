@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,10 @@
 #include <vector>
 
 namespace {
+
+constexpr QSize LargePhotoSize(7200, 3600);
+// The editor's photo slot.
+constexpr QSize SlotSize(366, 260);
 
 using Timing::median;
 using Timing::milliseconds;
@@ -63,11 +68,13 @@ void scanAlone(const QString &archive, const CardMatcher &matcher)
     lines.sort();
 }
 
-// A photo of a banknote as a collector's scanner gives it: 1600 x 800, JPEG.
-QByteArray scannedNote(int seed)
+// A photo of a banknote as a collector's scanner gives it: 1600 x 800, JPEG
+// (or as large as asked).
+QByteArray scannedNote(int seed, QSize size = QSize(1600, 800))
 {
-    QImage picture(1600, 800, QImage::Format_RGB32);
+    QImage picture(size, QImage::Format_RGB32);
     QPainter painter(&picture);
+    painter.scale(size.width() / 1600.0, size.height() / 800.0);
     QLinearGradient paper(0, 0, 1600, 800);
     paper.setColorAt(0, QColor::fromHsv(seed * 37 % 360, 60, 230));
     paper.setColorAt(1, QColor::fromHsv(seed * 53 % 360, 90, 180));
@@ -76,7 +83,7 @@ QByteArray scannedNote(int seed)
     for (int i = 0; i < 60; ++i)
         painter.drawEllipse(QPoint(400 + i * 13, 400), 80 + i * 5, 60 + i * 3);
     painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 90, QFont::Bold));
-    painter.drawText(picture.rect(), Qt::AlignCenter, QString::number(1000 * seed));
+    painter.drawText(QRect(0, 0, 1600, 800), Qt::AlignCenter, QString::number(1000 * seed));
     painter.end();
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -85,15 +92,21 @@ QByteArray scannedNote(int seed)
     return jpeg;
 }
 
+QStringList photoPaths(const QString &programFolder, qint64 card)
+{
+    const QString number = QString::number(card);
+    return {CardPhotos::frontPath(programFolder, QStringLiteral("Banconote"), number),
+            CardPhotos::backPath(programFolder, QStringLiteral("Banconote"), number)};
+}
+
 // Front and back photos for the cards the editor rows visit.
-void writePhotos(const QString &programFolder, const QList<qint64> &cards)
+void writePhotos(const QString &programFolder, const QList<qint64> &cards, QSize size = QSize(1600, 800))
 {
     QDir().mkpath(CardPhotos::folder(programFolder));
     for (qint64 n : cards) {
-        for (const QString &path : {CardPhotos::frontPath(programFolder, QStringLiteral("Banconote"), QString::number(n)),
-                                    CardPhotos::backPath(programFolder, QStringLiteral("Banconote"), QString::number(n))}) {
+        for (const QString &path : photoPaths(programFolder, n)) {
             QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(scannedNote(int(n % 7) + 1)) <= 0)
+            if (!file.open(QIODevice::WriteOnly) || file.write(scannedNote(int(n % 7) + 1, size)) <= 0)
                 std::fprintf(stderr, "window_bench: cannot write %s\n", qPrintable(path));
         }
     }
@@ -121,6 +134,9 @@ int main(int argc, char **argv)
     AppContext context;
     context.programFolder = folder.path() + QLatin1Char('/');
     writePhotos(context.programFolder, {1, 2, qint64(cards)});
+    // The card after the second has photos as a high-resolution scan gives them.
+    const qint64 largePhotosCard = 3;
+    writePhotos(context.programFolder, {largePhotosCard}, LargePhotoSize);
     context.dialogs = &dialogs;
     frmCartoline editor(context);
     editor.setArchive(archive, QStringLiteral("Banconote"));
@@ -202,6 +218,15 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "window_bench: %s does not load\n", qPrintable(path));
         }
     };
+    // What showing large photos costs at least: each decoded plainly at the slot's size.
+    auto decodeLargePhotosScaled = [&] {
+        for (const QString &path : photoPaths(context.programFolder, largePhotosCard)) {
+            QImageReader reader(path);
+            reader.setScaledSize(reader.size().scaled(SlotSize, Qt::KeepAspectRatio));
+            if (reader.read().isNull())
+                std::fprintf(stderr, "window_bench: %s does not load\n", qPrintable(path));
+        }
+    };
     auto exportWindow = [&] {
         return milliseconds([&] {
             frmExpCartoline w(context, archive, &editor);
@@ -240,6 +265,7 @@ int main(int argc, char **argv)
         {"editor: last card", [&] { return editorStep("cmdUltimo"); }, [&] { readOneCard(cards); }, 2.0},
         {"editor: first card", [&] { return editorStep("cmdPrimo"); }, [&] { readOneCard(1); }, 2.0},
         {"editor: next card", [&] { return editorStep("cmdAvanti"); }, [&] { readOneCard(2); }, 2.0},
+        {"editor: next, 7200x3600", [&] { return editorStep("cmdAvanti"); }, decodeLargePhotosScaled, 1.5},
         {"export window", exportWindow, exportGridAlone, 1.5},
     };
 
@@ -249,8 +275,13 @@ int main(int argc, char **argv)
     }
     for (int r = 0; r < rounds; ++r) {
         for (Timed &t : rows) {
+            // Next from the first card each round, and to the large photos from the second.
             if (QString::fromLatin1(t.name) == QLatin1String("editor: next card"))
-                editorStep("cmdPrimo");  // next from the first card each round
+                editorStep("cmdPrimo");
+            if (QString::fromLatin1(t.name) == QLatin1String("editor: next, 7200x3600")) {
+                editorStep("cmdPrimo");
+                editorStep("cmdAvanti");
+            }
             t.windowMs.push_back(t.window());
             t.aloneMs.push_back(milliseconds(t.alone));
         }
@@ -263,6 +294,7 @@ int main(int argc, char **argv)
         std::printf("%-26s %10.2f %10.2f %14.2f   <= %.1f%s\n", t.name, w, a, w / a, t.limit,
                     w / a <= t.limit ? "" : "  (over)");
     }
-    std::printf("\n(editor rows against reading and unpacking the card and decoding its two 1600 x 800 photos)\n");
+    std::printf("\n(editor rows against reading and unpacking the card and decoding its two 1600 x 800 photos;\n"
+                " the 7200 x 3600 row against decoding its two photos at the slot's size, one after the other)\n");
     return 0;
 }

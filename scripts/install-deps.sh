@@ -8,9 +8,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins
   libqt6svg6 libqt6multimediawidgets6 libqt6charts6 qt6-translations-l10n
   libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  libsodium-dev libcsv-dev
+  libsodium-dev libcsv-dev xdg-utils
   libxlsxwriter-dev zlib1g-dev
-  libquazip1-qt6-dev
+  libzip-dev
   fonts-liberation2 fonts-dejavu-core
 )
 test_packages=(

@@ -263,7 +263,8 @@ QString BackupStore::nameInPlace(const QString &temporary) const
 void BackupStore::removeLeftovers() const
 {
     QDir folder(m_folder);
-    const QStringList partial = folder.entryList({TemporaryStart + u'*' + TemporaryEnd},
+    // The zip library's own temporary file takes the name with a suffix.
+    const QStringList partial = folder.entryList({TemporaryStart + u'*' + TemporaryEnd + u'*'},
                                                  QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : partial)
         folder.remove(name);

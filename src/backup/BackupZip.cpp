@@ -4,99 +4,222 @@
 #include "ProgressMeter.h"
 #include "RegularFile.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
-#include <quazip/quazipnewinfo.h>
-
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
+#include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <zip.h>
 #include <zlib.h>
 
 namespace {
 
 constexpr qint64 BlockSize = 1 << 20;
-// General purpose flag bit 0: the entry is encrypted.
-constexpr quint16 EncryptedFlag = 0x0001;
 
-bool addFile(QuaZip &zip, const BackupContent::Item &item, ProgressMeter &meter, BackupZip::Entry *entry,
-             QString *problem)
+struct ZipCloser {
+    void operator()(zip_t *zip) const { zip_discard(zip); }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
+
+struct EntryCloser {
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+using EntryHandle = std::unique_ptr<zip_file_t, EntryCloser>;
+
+ZipHandle openForReading(const QString &path)
 {
-    QFile source(item.path);
-    if (!RegularFile::open(source, QIODevice::ReadOnly)) {
-        *problem = item.path;
-        return false;
+    int error = 0;
+    return ZipHandle(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+}
+
+// The data of one file as libzip pulls it while writing the zip: read in
+// blocks from the file opened without following a link, counted against the
+// meter, and summed into the entry's size and checksum as it passes.
+class FileSource {
+public:
+    FileSource(const BackupContent::Item &item, ProgressMeter &meter, BackupZip::Entry &entry, QString &problem)
+        : m_item(item), m_meter(meter), m_entry(entry), m_problem(problem)
+    {
+        zip_error_init(&m_error);
     }
-    const bool deflate = BackupContent::deflated(item.kind);
-    QuaZipFile file(&zip);
-    // Archives deflate well even at the fastest level; pictures are stored.
-    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(item.entry, item.path), nullptr, 0,
-                   deflate ? Z_DEFLATED : 0, deflate ? Z_BEST_SPEED : 0))
-        return false;
-    *entry = {item.entry, 0, quint32(crc32(0, nullptr, 0)), 0, false};
-    for (;;) {
-        const QByteArray block = source.read(BlockSize);
-        if (block.isEmpty()) {
-            if (source.error() != QFileDevice::NoError) {
-                *problem = item.path;
-                return false;
-            }
-            break;
+    ~FileSource() { zip_error_fini(&m_error); }
+
+    static zip_int64_t callback(void *self, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        return static_cast<FileSource *>(self)->handle(data, length, command);
+    }
+
+private:
+    zip_int64_t handle(void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            if (!RegularFile::open(m_file, QIODevice::ReadOnly))
+                return failOnFile();
+            m_entry.size = 0;
+            m_entry.crc = quint32(crc32(0, nullptr, 0));
+            return 0;
+        case ZIP_SOURCE_READ: return read(static_cast<char *>(data), length);
+        case ZIP_SOURCE_CLOSE: m_file.close(); return 0;
+        case ZIP_SOURCE_STAT: return stat(data, length);
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&m_error, data, length);
+        case ZIP_SOURCE_FREE: delete this; return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default: zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0); return -1;
         }
-        entry->crc = quint32(crc32(entry->crc, reinterpret_cast<const Bytef *>(block.constData()), uInt(block.size())));
-        entry->size += block.size();
-        if (file.write(block) != block.size() || !meter.advance(block.size()))
-            return false;
     }
-    file.close();
-    return file.getZipError() == ZIP_OK;
-}
 
-// Reads the current entry whole, handing each block to `sink`; false on a
-// read or checksum failure, on more data than `limit`, or when `sink` says so.
-bool readCurrent(QuaZip &zip, qint64 limit, const std::function<bool(const QByteArray &)> &sink)
+    zip_int64_t read(char *data, zip_uint64_t length)
+    {
+        const qint64 n = m_file.read(data, qint64(qMin<zip_uint64_t>(length, BlockSize)));
+        if (n < 0)
+            return failOnFile();
+        m_entry.crc = quint32(crc32(m_entry.crc, reinterpret_cast<const Bytef *>(data), uInt(n)));
+        m_entry.size += n;
+        if (!m_meter.advance(n)) {
+            zip_error_set(&m_error, ZIP_ER_CANCELLED, 0);
+            return -1;
+        }
+        return n;
+    }
+
+    zip_int64_t stat(void *data, zip_uint64_t length)
+    {
+        if (length < sizeof(zip_stat_t)) {
+            zip_error_set(&m_error, ZIP_ER_INVAL, 0);
+            return -1;
+        }
+        const QFileInfo info(m_item.path);
+        auto *st = static_cast<zip_stat_t *>(data);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        st->size = zip_uint64_t(info.size());
+        st->mtime = time_t(info.lastModified().toSecsSinceEpoch());
+        return sizeof(zip_stat_t);
+    }
+
+    zip_int64_t failOnFile()
+    {
+        m_problem = m_item.path;
+        zip_error_set(&m_error, ZIP_ER_READ, 0);
+        return -1;
+    }
+
+    const BackupContent::Item &m_item;
+    ProgressMeter &m_meter;
+    BackupZip::Entry &m_entry;
+    QString &m_problem;
+    QFile m_file{m_item.path};
+    zip_error_t m_error;
+};
+
+bool addFile(zip_t *zip, const BackupContent::Item &item, ProgressMeter &meter, BackupZip::Entry &entry,
+             QString &problem)
 {
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly))
+    auto *source = new FileSource(item, meter, entry, problem);
+    zip_source_t *data = zip_source_function(zip, &FileSource::callback, source);
+    if (!data) {
+        delete source;
         return false;
-    qint64 total = 0;
-    for (;;) {
-        const QByteArray block = file.read(BlockSize);
-        if (block.isEmpty())
-            break;
-        total += block.size();
-        if (total > limit || !sink(block))
-            return false;
     }
-    // Closing an entry read to its end checks its CRC.
-    file.close();
-    return file.getZipError() == UNZ_OK && total == limit;
+    const zip_int64_t index = zip_file_add(zip, item.entry.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(data);
+        return false;
+    }
+    // Archives deflate well even at the fastest level; pictures are stored.
+    const bool deflate = BackupContent::deflated(item.kind);
+    struct stat info {};
+    const quint32 mode = ::lstat(QFile::encodeName(item.path).constData(), &info) == 0 ? info.st_mode : 0100644;
+    return zip_set_file_compression(zip, zip_uint64_t(index), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                    deflate ? 1 : 0)
+               == 0
+           && zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, mode << 16) == 0;
 }
 
-// Calls `step` on each entry in turn as the current file; an empty zip has
-// none, which is no failure.
-bool forEachEntry(QuaZip &zip, const std::function<bool()> &step)
+// Made here, never opened over an existing file or through a link.
+bool createExclusive(const QString &path, int *handle)
 {
-    if (zip.getEntriesCount() == 0)
-        return zip.getZipError() == UNZ_OK;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        if (!step())
-            return false;
-    }
-    return zip.getZipError() == UNZ_OK;
+    *handle = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    return *handle >= 0;
 }
 
-// A zip of no entries is its end record alone, which minizip will not open.
+bool syncFile(const QString &path)
+{
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    const bool synced = ::fsync(handle) == 0;
+    return ::close(handle) == 0 && synced;
+}
+
+// A zip of no entries is its end record alone; libzip writes no file for it.
+const QByteArray EndRecordAlone = QByteArray("PK\x05\x06") + QByteArray(18, '\0');
+
+bool writeEmptyZip(const QString &path)
+{
+    int handle = -1;
+    if (!createExclusive(path, &handle))
+        return false;
+    const bool written = ::write(handle, EndRecordAlone.constData(), size_t(EndRecordAlone.size()))
+                             == EndRecordAlone.size()
+                         && ::fsync(handle) == 0;
+    return ::close(handle) == 0 && written;
+}
+
 bool isEmptyZip(const QString &path)
 {
     QFile file(path);
-    static const QByteArray endRecordAlone = QByteArray("PK\x05\x06") + QByteArray(18, '\0');
-    return RegularFile::open(file, QIODevice::ReadOnly) && file.size() == endRecordAlone.size()
-           && file.readAll() == endRecordAlone;
+    return RegularFile::open(file, QIODevice::ReadOnly) && file.size() == EndRecordAlone.size()
+           && file.readAll() == EndRecordAlone;
+}
+
+bool readEntry(zip_t *zip, zip_uint64_t index, BackupZip::Entry &info)
+{
+    zip_stat_t st;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_stat_index(zip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)
+        || !(st.valid & ZIP_STAT_CRC)
+        || zip_file_get_external_attributes(zip, index, 0, &system, &attributes) != 0)
+        return false;
+    const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    info = {QString::fromUtf8(st.name), qint64(st.size), st.crc, attributes >> 16, encrypted};
+    return true;
+}
+
+// Reads one entry whole, handing each block to `sink`; false on a read
+// failure, when the data differs from the size or checksum expected, or when
+// `sink` says so.
+bool readData(zip_t *zip, zip_uint64_t index, const BackupZip::Entry &expected,
+              const std::function<bool(QByteArrayView)> &sink)
+{
+    const EntryHandle file(zip_fopen_index(zip, index, 0));
+    if (!file)
+        return false;
+    QByteArray block(BlockSize, Qt::Uninitialized);
+    qint64 total = 0;
+    auto crc = quint32(crc32(0, nullptr, 0));
+    for (;;) {
+        const zip_int64_t n = zip_fread(file.get(), block.data(), zip_uint64_t(block.size()));
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        total += n;
+        if (total > expected.size)
+            return false;
+        crc = quint32(crc32(crc, reinterpret_cast<const Bytef *>(block.constData()), uInt(n)));
+        if (!sink(QByteArrayView(block.constData(), n)))
+            return false;
+    }
+    return total == expected.size && crc == expected.crc;
 }
 
 }  // namespace
@@ -107,50 +230,47 @@ bool write(const QString &path, const QList<BackupContent::Item> &items, Progres
            QList<Entry> *written, QString *problem)
 {
     problem->clear();
-    // Made here, never opened over an existing file or through a link.
-    const int handle = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              0644);
-    if (handle < 0)
-        return false;
-    QFile out;
-    // Unbuffered, so that a failing write fails the call that made it.
-    if (!out.open(handle, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(handle);
-        return false;
-    }
-    QuaZip zip(&out);
-    zip.setAutoClose(false);
-    zip.setUtf8Enabled(true);
-    zip.setZip64Enabled(true);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
     written->clear();
-    for (const BackupContent::Item &item : items) {
-        Entry entry;
-        if (!addFile(zip, item, meter, &entry, problem)) {
-            zip.close();
+    if (items.isEmpty())
+        return writeEmptyZip(path);
+    struct stat existing {};
+    if (::lstat(QFile::encodeName(path).constData(), &existing) == 0)
+        return false;
+    int error = 0;
+    // libzip writes a temporary file beside `path` and renames it only once whole.
+    ZipHandle zip(zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &error));
+    if (!zip)
+        return false;
+    // Filled by the sources while libzip pulls them on closing.
+    QList<Entry> entries(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        entries[i].name = items[i].entry;
+        if (!addFile(zip.get(), items[i], meter, entries[i], *problem))
             return false;
-        }
-        written->append(entry);
     }
-    zip.close();
-    return zip.getZipError() == ZIP_OK && out.error() == QFileDevice::NoError && ::fsync(out.handle()) == 0;
+    if (zip_close(zip.get()) != 0)
+        return false;
+    zip.release();
+    *written = entries;
+    return syncFile(path);
 }
 
 bool entries(const QString &path, QList<Entry> *found)
 {
     found->clear();
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
+    const ZipHandle zip = openForReading(path);
+    if (!zip)
         return isEmptyZip(path);
-    return forEachEntry(zip, [&zip, found] {
-        QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info))
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    if (count < 0)
+        return false;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        Entry entry;
+        if (!readEntry(zip.get(), zip_uint64_t(i), entry))
             return false;
-        found->append({info.name, qint64(info.uncompressedSize), info.crc, info.externalAttr >> 16,
-                       (info.flags & EncryptedFlag) != 0});
-        return true;
-    });
+        found->append(entry);
+    }
+    return true;
 }
 
 bool verify(const QString &path, const QList<Entry> &expected, ProgressMeter &meter)
@@ -164,43 +284,40 @@ bool verify(const QString &path, const QList<Entry> &expected, ProgressMeter &me
     }
     if (expected.isEmpty())
         return true;
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
+    const ZipHandle zip = openForReading(path);
+    if (!zip)
         return false;
-    qsizetype i = 0;
-    const auto count = [&meter](const QByteArray &block) { return meter.advance(block.size()); };
-    return forEachEntry(zip, [&] { return i < expected.size() && readCurrent(zip, expected[i++].size, count); })
-           && i == expected.size();
+    const auto count = [&meter](QByteArrayView block) { return meter.advance(block.size()); };
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        if (!readData(zip.get(), zip_uint64_t(i), expected[i], count))
+            return false;
+    }
+    return true;
 }
 
 bool extract(const QString &path, const QList<int> &indexes, const QStringList &targets, ProgressMeter &meter,
              QString *problem)
 {
     problem->clear();
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
+    const ZipHandle zip = openForReading(path);
+    if (!zip)
         return false;
-    qsizetype next = 0;
-    int index = 0;
-    const bool done = forEachEntry(zip, [&] {
-        if (next >= indexes.size() || index++ != indexes[next])
-            return true;
-        QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info))
+    for (qsizetype next = 0; next < indexes.size(); ++next) {
+        const auto index = zip_uint64_t(indexes[next]);
+        Entry entry;
+        if (!readEntry(zip.get(), index, entry))
             return false;
         CheckedFile out(targets[next]);
         const bool ok = out.open()
-                        && readCurrent(zip, qint64(info.uncompressedSize),
-                                       [&](const QByteArray &block) {
-                                           return out.write(block) && meter.advance(block.size());
-                                       })
+                        && readData(zip.get(), index, entry,
+                                    [&](QByteArrayView block) { return out.write(block) && meter.advance(block.size()); })
                         && out.commit();
-        if (!ok)
-            *problem = info.name;
-        ++next;
-        return ok;
-    });
-    return done && next == indexes.size();
+        if (!ok) {
+            *problem = entry.name;
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace BackupZip

@@ -7,7 +7,7 @@
 
 class ProgressMeter;
 
-// The zip side of backups, on QuaZip.
+// The zip side of backups, on libzip.
 namespace BackupZip {
 
 struct Entry {

@@ -4,6 +4,7 @@
 #include "PictureBox.h"
 #include "PictureFile.h"
 #include "SavePictureDialog.h"
+#include "WaitCursor.h"
 
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -46,7 +47,7 @@ PhotoSlot::PhotoSlot(const AppContext &context, PictureBox *view, const PictureB
 void PhotoSlot::setPhoto(const Photo &photo)
 {
     m_photo = photo;
-    m_view->setPicture(photo.picture());
+    m_view->setPicture(photo.shown());
 }
 
 void PhotoSlot::showPlaceholder()
@@ -61,9 +62,15 @@ void PhotoSlot::load()
         loadFile(path);
 }
 
+QSize PhotoSlot::shownSize() const
+{
+    return m_view->size() * m_view->devicePixelRatioF();
+}
+
 void PhotoSlot::loadFile(const QString &path)
 {
-    const PictureFile::ReadResult result = PictureFile::read(path);
+    const WaitCursor busy;
+    const PictureFile::ReadResult result = PictureFile::read(path, PictureFile::Links::Follow, shownSize());
     switch (result.status) {
     case PictureFile::ReadStatus::Read:
         setPhoto(result.photo);

@@ -19,6 +19,8 @@ public:
     PhotoSlot(const AppContext &context, PictureBox *view, const PictureBox *placeholder, QWidget *window);
 
     const Photo &photo() const { return m_photo; }
+    // The most pixels the slot shows a picture at: photos decode at this size.
+    QSize shownSize() const;
     void setPhoto(const Photo &photo);
     void showPlaceholder();
 

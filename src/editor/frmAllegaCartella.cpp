@@ -134,7 +134,7 @@ QFrame *frmAllegaCartella::buildSlot(int n)
     box->setGeometry(QRect(QPoint(SlotLeft, SlotTop + n * SlotPitch), SlotSize));
 
     Slot &slot = m_slots[n];
-    caption(QString::fromUtf8("Nome %1 file allegato:").arg(ordinal(n)), QRect(14, 8, 318, 16), box);
+    caption(slotCaption(TScheda::Field(TScheda::File01 + n)), QRect(14, 8, 318, 16), box);
     slot.txtFile = edit(numbered("txtFile", n), QRect(14, 26, 318, 28), box);
     slot.txtFile->setReadOnly(true);
 
@@ -152,7 +152,7 @@ QFrame *frmAllegaCartella::buildSlot(int n)
     slot.btnApri = button(numbered("btnApri", n), QStringLiteral("Apri"), "file", QRect(494, 25, 102, 30), box);
     slot.btnApri->setEnabled(false);
 
-    caption(QString::fromUtf8("Descrizione %1 file allegato:").arg(ordinal(n)), QRect(14, 62, 582, 16), box);
+    caption(slotCaption(TScheda::Field(TScheda::Desc01 + n)), QRect(14, 62, 582, 16), box);
     slot.txtDesc = edit(numbered("txtDesc", n), QRect(14, 80, 582, 28), box);
     slot.txtDesc->setMaxLength(TScheda::field(TScheda::Field(TScheda::Desc01 + n)).capacity);
     FieldHighlight::apply(slot.txtDesc);
@@ -172,6 +172,15 @@ void frmAllegaCartella::buildButtons()
                                      QRect(504, 490, 118, 34), this);
     connect(btnApplica, &QAbstractButton::clicked, this, &frmAllegaCartella::btnApplicaClick);
     connect(btnAnnulla, &QAbstractButton::clicked, this, &QDialog::reject);
+}
+
+QString frmAllegaCartella::slotCaption(TScheda::Field field)
+{
+    if (field >= TScheda::File01 && field <= TScheda::File03)
+        return QString::fromUtf8("Nome %1 file allegato:").arg(ordinal(field - TScheda::File01));
+    if (field >= TScheda::Desc01 && field <= TScheda::Desc03)
+        return QString::fromUtf8("Descrizione %1 file allegato:").arg(ordinal(field - TScheda::Desc01));
+    return {};
 }
 
 void frmAllegaCartella::showFor(const AppContext &context, frmCartoline &editor)
@@ -215,17 +224,22 @@ void frmAllegaCartella::btnSfogliaClick(int n)
     const QString chosen = m_context.dialogs->openFileName(this, DialogCaption, QString(), AllFiles);
     if (chosen.isEmpty())
         return;
-    m_slots[n].txtFile->setText(QFileInfo(chosen).fileName());
+    // The copy gets the very name the card will store: a name the card
+    // cannot hold is changed before copying, never after.
+    const QString chosenName = TextRules::trimmed(QFileInfo(chosen).fileName());
+    const QString name = m_folder.nameForCopy(chosenName);
+    m_slots[n].txtFile->setText(name);
 
-    // From here a failure ends the command without a message; the slot keeps the chosen name.
+    // From here a failure ends the command without a message; the slot keeps the name.
     if (!m_folder.create())
         return;
-    const QString target = m_folder.fileFor(slotName(n));
+    const QString target = m_folder.fileFor(name);
     if (target.isEmpty())
         return;
-    if (QFileInfo::exists(target) && !m_context.dialogs->question(this, OverwriteQuestion))
+    // A changed name was made unique, so only the user's own name can meet a copy.
+    if (name == chosenName && QFileInfo::exists(target) && !m_context.dialogs->question(this, OverwriteQuestion))
         return;
-    m_folder.copyIn(chosen, slotName(n));
+    m_folder.copyIn(chosen, name);
 }
 
 void frmAllegaCartella::btnApriClick(int n)

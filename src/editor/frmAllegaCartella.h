@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "AttachmentFolder.h"
+#include "TScheda.h"
 
 #include <QDialog>
 
@@ -26,6 +27,9 @@ public:
     // Opens a new window owned by the editor, filled with the card's slots,
     // and waits until it closes.
     static void showFor(const AppContext &context, frmCartoline &editor);
+
+    // The caption of an attachment field's edit ("Nome 1° file allegato:").
+    static QString slotCaption(TScheda::Field field);
 
     // The caller tag (hidden lblMemory); only "cartoline" lets the values reach the editor.
     void setCallerTag(const QString &tag);

@@ -15,7 +15,9 @@
 #include "TArchivio.h"
 #include "TextRules.h"
 #include "ValueField.h"
+#include "WaitCursor.h"
 #include "WindowBackground.h"
+#include "frmAllegaCartella.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -68,7 +70,8 @@ constexpr RequiredField RequiredFields[] = {
 // A field as the user knows it: its caption without the colon.
 QString fieldName(TScheda::Field f)
 {
-    return TScheda::caption(f).section(QLatin1Char(':'), 0, 0);
+    const QString caption = f >= TScheda::File01 ? frmAllegaCartella::slotCaption(f) : TScheda::caption(f);
+    return caption.section(QLatin1Char(':'), 0, 0);
 }
 
 QString standInQuestion(const QList<TScheda::Field> &fields)
@@ -593,6 +596,7 @@ qint64 frmCartoline::Private::currentNumber() const
 
 void frmCartoline::Private::navigate(Move move)
 {
+    const WaitCursor busy;
     try {
         TArchivio archive;
         archive.OpenOrCreate(q->archivePath());
@@ -646,7 +650,7 @@ void frmCartoline::Private::loadPhotos()
 {
     PhotoPair pair = shownPhotos();
     CardPhotos::LoadCardPhotos(q->m_context.programFolder, q->archiveName(), q->cardNumber(), pair,
-                               placeholders());
+                               placeholders(), frontSlot->shownSize());
     setSlots(pair);
 }
 
@@ -670,12 +674,14 @@ bool frmCartoline::Private::requiredFieldsFilled()
     return true;
 }
 
-// The edits whose text the code page cannot hold as it is.
+// The edits and attachment labels whose text the code page cannot hold as it is.
 QList<TScheda::Field> frmCartoline::Private::fieldsWithStandIns() const
 {
     QList<TScheda::Field> found;
-    for (int f = 0; f < FieldCount; ++f) {
-        const QString text = fields[f]->text();
+    for (int f = 0; f <= TScheda::Desc03; ++f) {
+        if (f == TScheda::InVendita)
+            continue;
+        const QString text = q->fieldText(TScheda::Field(f));
         if (Cp1252::storedForm(text) != text)
             found << TScheda::Field(f);
     }
@@ -689,15 +695,20 @@ bool frmCartoline::Private::standInsAccepted(const QList<TScheda::Field> &fields
         return true;
     if (q->m_context.dialogs->question(q, standInQuestion(fields)))
         return true;
-    edit(fields.front())->setFocus(Qt::OtherFocusReason);
+    if (fields.front() < FieldCount)
+        edit(fields.front())->setFocus(Qt::OtherFocusReason);
     return false;
 }
 
 // What is on screen is then what the archive holds.
 void frmCartoline::Private::showStandIns(const QList<TScheda::Field> &fields)
 {
-    for (TScheda::Field f : fields)
-        edit(f)->setText(Cp1252::storedForm(edit(f)->text()));
+    for (TScheda::Field f : fields) {
+        if (f < FieldCount)
+            edit(f)->setText(Cp1252::storedForm(edit(f)->text()));
+        else
+            attachment(f)->setText(Cp1252::storedForm(attachment(f)->text()));
+    }
 }
 
 void frmCartoline::Private::pack()
@@ -725,6 +736,7 @@ void frmCartoline::Private::save()
     const QList<TScheda::Field> replaced = fieldsWithStandIns();
     if (!standInsAccepted(replaced))
         return;
+    const WaitCursor busy;
     try {
         TArchivio archive;
         archive.OpenOrCreate(q->archivePath());
@@ -798,6 +810,7 @@ void frmCartoline::ClearEditor()
 
 void frmCartoline::showRecord(const TScheda &card, qint64 number)
 {
+    const WaitCursor busy;
     d->showCard(card, number);
 }
 

@@ -1,6 +1,9 @@
 #include "AttachmentFolder.h"
 
 #include "CheckedFile.h"
+#include "Cp1252.h"
+#include "TScheda.h"
+#include "TextRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,56 @@ constexpr qint64 BlockSize = 1 << 20;
 bool hasDrive(QStringView name)
 {
     return name.size() >= 2 && name[1] == QLatin1Char(':') && name[0].isLetter();
+}
+
+// The longest name (in bytes of the file system's encoding) a file may have.
+constexpr qsizetype NameMax = 255;
+// A suffix longer than this is part of the name rather than an extension.
+constexpr qsizetype ExtensionMax = 16;
+
+// A stand-in the code page gives that a file name cannot hold.
+bool unfitForNames(QStringView standIn)
+{
+    return standIn == u"?" || standIn == u"/" || standIn == u"\\";
+}
+
+QString heldCharacters(QStringView name)
+{
+    QString held;
+    held.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const qsizetype length = name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView character = name.sliced(i, length);
+        const QString standIn = Cp1252::storedForm(character);
+        held += standIn != character && unfitForNames(standIn) ? QStringLiteral("_") : standIn;
+        i += length - 1;
+    }
+    return held;
+}
+
+bool fits(const QString &name)
+{
+    return name.size() <= TScheda::field(TScheda::File01).capacity && QFile::encodeName(name).size() <= NameMax;
+}
+
+// `base` cut until `base + tail` fits.
+QString fitted(QString base, const QString &tail)
+{
+    while (!base.isEmpty() && !fits(base + tail))
+        base.chop(1);
+    return base + tail;
+}
+
+qsizetype extensionStart(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 && name.size() - dot <= ExtensionMax ? dot : name.size();
+}
+
+bool taken(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -52,6 +105,28 @@ QString AttachmentFolder::fileFor(const QString &name) const
     if (target.isEmpty() || folder.isEmpty() || !target.startsWith(folder + QLatin1Char('/')))
         return {};
     return file;
+}
+
+QString AttachmentFolder::storableName(QStringView fileName)
+{
+    const QString held = heldCharacters(TextRules::trimmed(fileName));
+    if (fits(held))
+        return held;
+    const qsizetype dot = extensionStart(held);
+    return fitted(held.left(dot), held.mid(dot));
+}
+
+QString AttachmentFolder::nameForCopy(const QString &fileName) const
+{
+    const QString trimmed = TextRules::trimmed(fileName);
+    const QString name = storableName(trimmed);
+    if (name == trimmed)
+        return name;
+    const qsizetype dot = extensionStart(name);
+    QString candidate = name;
+    for (int n = 2; taken(m_path + candidate); ++n)
+        candidate = fitted(name.left(dot), QStringLiteral(" (%1)").arg(n) + name.mid(dot));
+    return candidate;
 }
 
 bool AttachmentFolder::copyIn(const QString &source, const QString &name) const

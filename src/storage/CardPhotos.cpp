@@ -27,13 +27,13 @@ bool writePhoto(Photo &photo, const QString &path)
     QByteArray written;
     if (!PictureFile::write(photo, path, &written))
         return false;
-    photo = Photo::fromJpeg(photo.picture(), written);
+    photo = photo.withJpegBytes(written);
     return true;
 }
 
-Photo loadPhoto(const QString &path)
+Photo loadPhoto(const QString &path, const QSize &shownAt)
 {
-    const PictureFile::ReadResult result = PictureFile::read(path, PictureFile::Links::RefuseInLastComponent);
+    const PictureFile::ReadResult result = PictureFile::read(path, PictureFile::Links::RefuseInLastComponent, shownAt);
     return result.status == PictureFile::ReadStatus::Read ? result.photo : Photo();
 }
 
@@ -86,7 +86,7 @@ void WriteCardPhotos(const QString &programFolder, const QString &archiveName, c
 }
 
 void LoadCardPhotos(const QString &programFolder, const QString &archiveName, const QString &cardNumber,
-                    PhotoPair &shown, const PhotoPair &placeholders)
+                    PhotoPair &shown, const PhotoPair &placeholders, const QSize &shownAt)
 {
     if (!QDir().mkpath(folder(programFolder))) {
         shown = placeholders;
@@ -96,9 +96,9 @@ void LoadCardPhotos(const QString &programFolder, const QString &archiveName, co
     Photo front;
     Photo back;
     {
-        std::thread backReader([&] { back = loadPhoto(backPath(programFolder, archiveName, cardNumber)); });
+        std::thread backReader([&] { back = loadPhoto(backPath(programFolder, archiveName, cardNumber), shownAt); });
         const auto joinBack = qScopeGuard([&] { backReader.join(); });
-        front = loadPhoto(frontPath(programFolder, archiveName, cardNumber));
+        front = loadPhoto(frontPath(programFolder, archiveName, cardNumber), shownAt);
     }
     if (front.isNull() || back.isNull()) {
         shown = placeholders;

@@ -28,7 +28,8 @@ qint64 cardNumberOf(const QString &archiveName, const QString &fileName);
 void WriteCardPhotos(const QString &programFolder, const QString &archiveName, const QString &cardNumber,
                      PhotoPair &shown, const PhotoPair &placeholders);
 // Loads both files into the photo slots; when either is missing or unreadable
-// both slots get the placeholders.
+// both slots get the placeholders. JPEG photos are decoded at most `shownAt`
+// large, and whole only when asked for.
 void LoadCardPhotos(const QString &programFolder, const QString &archiveName, const QString &cardNumber,
-                    PhotoPair &shown, const PhotoPair &placeholders);
+                    PhotoPair &shown, const PhotoPair &placeholders, const QSize &shownAt = QSize());
 }  // namespace CardPhotos

@@ -27,7 +27,7 @@ QByteArray formatFor(const QString &path)
     return {};
 }
 
-ReadResult read(const QString &path, Links links)
+ReadResult read(const QString &path, Links links, const QSize &shownAt)
 {
     if (formatFor(path).isEmpty())
         return {ReadStatus::UnknownFormat, {}};
@@ -45,6 +45,10 @@ ReadResult read(const QString &path, Links links)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QByteArray contentFormat = reader.format();
+    if (contentFormat == "jpeg" && shownAt.isValid()) {
+        const Photo photo = Photo::fromJpegShownAt(bytes, shownAt);
+        return {photo.isNull() ? ReadStatus::Undecodable : ReadStatus::Read, photo};
+    }
     const QImage picture = reader.read();
     if (picture.isNull())
         return {ReadStatus::Undecodable, {}};

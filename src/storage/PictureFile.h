@@ -30,7 +30,9 @@ enum class Links { Follow, RefuseInLastComponent };
 
 // Reads a picture file whose extension names a format. The content decides
 // how it is decoded, so a file whose name does not match its content still loads.
-ReadResult read(const QString &path, Links links = Links::Follow);
+// With `shownAt` valid, a JPEG picture is decoded at most that large at
+// first, and whole only when its picture is asked for (see Photo).
+ReadResult read(const QString &path, Links links = Links::Follow, const QSize &shownAt = QSize());
 
 // The file content for a photo in a format: a JPEG photo's own bytes when it
 // has them, otherwise the picture encoded (JPEG at quality 92). Empty on failure.

@@ -1,5 +1,6 @@
 #include "MessageDialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -49,14 +50,39 @@ QString boxTitle(Dialogs::Icon icon)
 }
 }  // namespace
 
+namespace {
+// A box or dialog asks the user while a long action may have set the wait
+// cursor: over the box the cursor is the usual arrow.
+class UsualCursor {
+public:
+    UsualCursor() : m_set(QApplication::overrideCursor() != nullptr)
+    {
+        if (m_set)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~UsualCursor()
+    {
+        if (m_set)
+            QApplication::restoreOverrideCursor();
+    }
+    UsualCursor(const UsualCursor &) = delete;
+    UsualCursor &operator=(const UsualCursor &) = delete;
+
+private:
+    bool m_set;
+};
+}  // namespace
+
 void MessageDialogs::notice(QWidget *parent, Icon icon, const QString &text)
 {
+    const UsualCursor usual;
     QMessageBox box(boxIcon(icon), boxTitle(icon), wrappable(text), QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.exec();
 }
 
 bool MessageDialogs::question(QWidget *parent, const QString &text)
 {
+    const UsualCursor usual;
     QMessageBox box(QMessageBox::Question, QStringLiteral(" Conferma"), wrappable(text), QMessageBox::Yes | QMessageBox::No,
                     parent);
     box.setDefaultButton(QMessageBox::No);
@@ -65,6 +91,7 @@ bool MessageDialogs::question(QWidget *parent, const QString &text)
 
 void MessageDialogs::plain(QWidget *parent, const QString &text)
 {
+    const UsualCursor usual;
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral(" Nummoteca"), wrappable(text), QMessageBox::Ok, parent);
     box.exec();
 }
@@ -72,18 +99,21 @@ void MessageDialogs::plain(QWidget *parent, const QString &text)
 QString MessageDialogs::openFileName(QWidget *parent, const QString &caption, const QString &folder,
                                      const QString &filter)
 {
+    const UsualCursor usual;
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
 QString MessageDialogs::saveFileName(QWidget *parent, const QString &caption, const QString &path,
                                      const QString &filter)
 {
+    const UsualCursor usual;
     return QFileDialog::getSaveFileName(parent, caption, path, filter);
 }
 
 QString MessageDialogs::saveFileNameNoOverwriteCheck(QWidget *parent, const QString &caption, const QString &path,
                                                      const QString &filter)
 {
+    const UsualCursor usual;
     QFileDialog dialog(parent, caption, path, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -98,6 +128,7 @@ QString MessageDialogs::saveFileNameNoOverwriteCheck(QWidget *parent, const QStr
 
 bool MessageDialogs::choosePrinter(QWidget *parent, QPrinter &printer)
 {
+    const UsualCursor usual;
     QPrintDialog dialog(&printer, parent);
     // One page or a list printed whole: no page ranges to offer.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);

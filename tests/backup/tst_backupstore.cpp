@@ -5,10 +5,9 @@
 #include "ByteLock.h"
 #include "PasswordFile.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
-#include <quazip/quazipnewinfo.h>
+#include "CraftedZip.h"
+
+#include <zip.h>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -40,11 +39,7 @@ QStringList zipsIn(const BackupFixture &f)
     return f.backupFolder().filter(QRegularExpression(QStringLiteral("\\.zip$")));
 }
 
-struct ZipEntry {
-    QString name;
-    QByteArray data;
-    quint32 unixMode = 0;  // file type and permissions; 0 leaves the attributes empty
-};
+using ZipEntry = CraftedZip::Entry;
 
 }  // namespace
 
@@ -54,18 +49,24 @@ namespace {
 
 void writeZip(const QString &path, const QList<ZipEntry> &entries)
 {
-    QuaZip zip(path);
-    QVERIFY(zip.open(QuaZip::mdCreate));
-    for (const ZipEntry &entry : entries) {
-        QuaZipNewInfo info(entry.name);
-        info.externalAttr = entry.unixMode << 16;
-        QuaZipFile file(&zip);
-        QVERIFY(file.open(QIODevice::WriteOnly, info));
-        QCOMPARE(file.write(entry.data), entry.data.size());
-        file.close();
+    TestFiles::write(path, CraftedZip::bytes(entries));
+}
+
+// Each entry's compression method, by name.
+QMap<QString, int> compressionMethods(const QString &path)
+{
+    QMap<QString, int> methods;
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        return methods;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) == 0)
+            methods.insert(QString::fromUtf8(st.name), st.comp_method);
     }
-    zip.close();
-    QCOMPARE(zip.getZipError(), 0);
+    zip_discard(zip);
+    return methods;
 }
 
 int runBackups(const QString &folder)
@@ -162,20 +163,16 @@ void TestBackupStore::photosStoredArchivesDeflated()
     f.makeCollection();
     const BackupResult made = BackupStore(f.folder()).create();
     QVERIFY(made.ok);
-    QuaZip zip(made.path);
-    QVERIFY(zip.open(QuaZip::mdUnzip));
-    QMap<QString, int> methods;
-    for (const QuaZipFileInfo64 &info : zip.getFileInfoList64())
-        methods.insert(info.name, info.method);
+    const QMap<QString, int> methods = compressionMethods(made.path);
     const QMap<QString, int> expected{
-        {QStringLiteral("Europa.nmt"), Z_DEFLATED},
-        {QStringLiteral("Lire.nmt"), Z_DEFLATED},
-        {QStringLiteral("Vuoto.nmt"), Z_DEFLATED},
-        {QStringLiteral("unins000.dll"), Z_DEFLATED},
-        {QStringLiteral("Foto_Banconote/Europa_Foto_A_1.jpg"), 0},
-        {QStringLiteral("Foto_Banconote/Europa_Foto_B_1.jpg"), 0},
-        {QStringLiteral("Foto_Banconote/Lire_Foto_A_2.jpg"), 0},
-        {QStringLiteral("Documenti_Allegati/Certificato perizia.pdf"), 0},
+        {QStringLiteral("Europa.nmt"), ZIP_CM_DEFLATE},
+        {QStringLiteral("Lire.nmt"), ZIP_CM_DEFLATE},
+        {QStringLiteral("Vuoto.nmt"), ZIP_CM_DEFLATE},
+        {QStringLiteral("unins000.dll"), ZIP_CM_DEFLATE},
+        {QStringLiteral("Foto_Banconote/Europa_Foto_A_1.jpg"), ZIP_CM_STORE},
+        {QStringLiteral("Foto_Banconote/Europa_Foto_B_1.jpg"), ZIP_CM_STORE},
+        {QStringLiteral("Foto_Banconote/Lire_Foto_A_2.jpg"), ZIP_CM_STORE},
+        {QStringLiteral("Documenti_Allegati/Certificato perizia.pdf"), ZIP_CM_STORE},
     };
     // The export file and the link to a file elsewhere are no part of the collection.
     QCOMPARE(methods, expected);

@@ -2,6 +2,7 @@
 #include "BackupFixture.h"
 #include "BackupStore.h"
 #include "BackupTask.h"
+#include "CraftedZip.h"
 #include "PasswordFile.h"
 #include "RecordingShellOpener.h"
 #include "ScriptedDialogs.h"
@@ -10,9 +11,6 @@
 #include "frmCopieSicurezza.h"
 #include "frmPassword.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -199,14 +197,8 @@ void tst_BackupWindow::refusedRestoreIsTold()
 {
     // A zip under a backup's name that would write beside the program folder.
     QDir().mkpath(m_f->path(QStringLiteral("Backup")));
-    {
-        QuaZip zip(m_f->path(QStringLiteral("Backup/Nummoteca-2026-03-14-093005.zip")));
-        QVERIFY(zip.open(QuaZip::mdCreate));
-        QuaZipFile file(&zip);
-        QVERIFY(file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("../Intruso.nmt"))));
-        file.write("x");
-        file.close();
-    }
+    TestFiles::write(m_f->path(QStringLiteral("Backup/Nummoteca-2026-03-14-093005.zip")),
+                     CraftedZip::bytes({{QStringLiteral("../Intruso.nmt"), "x"}}));
     const QMap<QString, QByteArray> before = m_f->snapshot();
     frmCopieSicurezza window(m_context, nullptr);
     window.show();

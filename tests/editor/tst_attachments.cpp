@@ -14,6 +14,10 @@ const QString Overwrite = QString::fromUtf8(
     "Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.\r\n\r\n"
     "Si vuole sovrascrivere il file esistente?");
 const QString Browse = QStringLiteral("Selezionare il file da allegare:");
+const QString DescriptionQuestion = QString::fromUtf8(
+    "Attenzione: il campo \"Descrizione 1° file allegato\" contiene caratteri che l'archivio non può memorizzare."
+    "\r\n\r\nSalvando la scheda questi caratteri saranno sostituiti dalla stessa lettera senza accento "
+    "o, dove questa manca, da un punto interrogativo.\r\n\r\nSi vuole salvare la scheda?");
 
 template <typename T = QWidget>
 T *control(QWidget *window, const QString &name)
@@ -44,6 +48,8 @@ private slots:
     void applyOnlyForTheEditorsTag_data();
     void applyOnlyForTheEditorsTag();
     void attachThreeOpenThemRemoveOne();
+    void namesTheArchiveCannotHold_data();
+    void namesTheArchiveCannotHold();
 
 private:
     // Opens the window as the editor's cmdFile does and runs `use` on it while
@@ -397,6 +403,82 @@ void tst_Attachments::attachThreeOpenThemRemoveOne()
     QCOMPARE(stored.text(TScheda::Desc02), QStringLiteral("Documento 02"));
     QCOMPARE(stored.text(TScheda::File03), QStringLiteral("retro.jpg"));
     QCOMPARE(stored.text(TScheda::Desc03), QStringLiteral("Documento 03"));
+}
+
+void tst_Attachments::namesTheArchiveCannotHold_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("alreadyThere");  // a copy in the folder before, or ""
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("storedDescription");
+    QTest::addColumn<QString>("question");
+
+    const QString a251 = QString(251, u'a');
+    QTest::newRow("Polish, Czech and Hungarian letters")
+        << QString::fromUtf8("banconota_Łódź_čő.txt") << "Perizia" << "" << QString::fromUtf8("banconota_Lódz_co.txt")
+        << "Perizia" << "";
+    QTest::newRow("Japanese name") << QString::fromUtf8("banconota_東京.txt") << "" << ""
+                                   << "banconota___.txt" << "" << "";
+    QTest::newRow("255 characters, the extension kept")
+        << a251 + ".pdf" << "" << "" << QString(246, u'a') + ".pdf" << "" << "";
+    QTest::newRow("its stored name taken already")
+        << QString::fromUtf8("Łódź.txt") << "" << QString::fromUtf8("Lódz.txt") << QString::fromUtf8("Lódz (2).txt")
+        << "" << "";
+    QTest::newRow("255 characters, its cut name taken")
+        << a251 + ".pdf" << "" << QString(246, u'a') + ".pdf" << QString(242, u'a') + " (2).pdf" << "" << "";
+    QTest::newRow("description with an arrow and Japanese")
+        << "ricevuta.pdf" << QString::fromUtf8("Ricevuta → Tokyo 東京") << "" << "ricevuta.pdf" << "Ricevuta ? Tokyo ??"
+        << DescriptionQuestion;
+}
+
+// Whatever name the chosen file has, the card stores the very name of the
+// copy, so that Apri finds it after the card is saved and shown again.
+void tst_Attachments::namesTheArchiveCannotHold()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, description);
+    QFETCH(QString, alreadyThere);
+    QFETCH(QString, stored);
+    QFETCH(QString, storedDescription);
+    QFETCH(QString, question);
+
+    EditorFixture f;
+    if (!alreadyThere.isEmpty()) {
+        QVERIFY(QDir().mkpath(folder(f)));
+        TestFiles::write(folder(f) + alreadyThere, "altro documento");
+    }
+    QTemporaryDir scans;
+    TestFiles::write(scans.filePath(chosen), "scelto");
+    f.dialogs.expectOpenFile(scans.filePath(chosen));
+    whileOpen(f, [&](frmAllegaCartella *w) {
+        button(w, "btnSfoglia01")->click();
+        QCOMPARE(edit(w, "txtFile01")->text(), stored);
+        edit(w, "txtDesc01")->setText(description);
+        button(w, "btnApplica")->click();
+    });
+    f.fillRequired();
+    if (!question.isEmpty())
+        f.dialogs.expectQuestion(question, true);
+    f.dialogs.expectNotice(Dialogs::Icon::Information, InsertedNotice);
+    f.click("cmdSalva");
+    VERIFY_DIALOGS(f.dialogs);
+
+    const TScheda card = f.storedCard(1);
+    QCOMPARE(card.text(TScheda::File01), stored);
+    QCOMPARE(card.text(TScheda::Desc01), storedDescription);
+    // The editor shows what the archive holds.
+    QCOMPARE(f.editor->fieldText(TScheda::Desc01), storedDescription);
+    QCOMPARE(TestFiles::read(folder(f) + stored), QByteArray("scelto"));
+    if (!alreadyThere.isEmpty())
+        QCOMPARE(TestFiles::read(folder(f) + alreadyThere), QByteArray("altro documento"));
+    QCOMPARE(QDir(folder(f)).entryList(QDir::Files).size(), alreadyThere.isEmpty() ? 1 : 2);
+
+    f.editor->ClearEditor();
+    f.click("cmdPrimo");
+    whileOpen(f, [](frmAllegaCartella *w) { button(w, "btnApri01")->click(); });
+    QCOMPARE(f.shell.targets, QStringList{folder(f) + stored});
+    VERIFY_DIALOGS(f.dialogs);
 }
 
 QTEST_MAIN(tst_Attachments)

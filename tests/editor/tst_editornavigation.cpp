@@ -246,9 +246,11 @@ void tst_EditorNavigation::photosOnShow()
     const QImage shownFront = f.slot("imgFoto")->picture();
     const QImage shownBack = f.slot("imgFoto02")->picture();
     if (front && back) {
-        QCOMPARE(shownFront.size(), QSize(600, 300));
+        // Shown as decoded at the slot's size; whole where the picture is asked for.
+        QCOMPARE(shownFront.size(), QSize(366, 183));
         QVERIFY(sameColourNear(shownFront, Qt::red));
-        QCOMPARE(shownBack.size(), QSize(200, 400));
+        QCOMPARE(f.editor->photo(frmCartoline::PhotoSide::Front).size(), QSize(600, 300));
+        QCOMPARE(shownBack.size(), QSize(130, 260));
         QVERIFY(sameColourNear(shownBack, Qt::blue));
     } else {
         QCOMPARE(shownFront, f.slot("imgBianco")->picture());

@@ -77,6 +77,8 @@ private slots:
     void load();
     void loadCreatesMissingFolder();
     void loadedPhotosWrittenBackUnchanged();
+    void decodedAtTheSlotsSize_data();
+    void decodedAtTheSlotsSize();
 
 private:
     QString programFolder() const { return m_dir->path() + QStringLiteral("/Nummoteca/"); }
@@ -325,6 +327,48 @@ void TestCardPhotos::loadedPhotosWrittenBackUnchanged()
     CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"13"_qs, shown, Placeholders);
     QCOMPARE(bytesOf(CardPhotos::frontPath(programFolder(), u"Europa"_qs, u"13"_qs)), frontBytes);
     QCOMPARE(bytesOf(CardPhotos::backPath(programFolder(), u"Europa"_qs, u"13"_qs)), backBytes);
+}
+
+void TestCardPhotos::decodedAtTheSlotsSize_data()
+{
+    QTest::addColumn<QSize>("photo");
+    QTest::addColumn<QSize>("slot");
+    QTest::addColumn<QSize>("shown");
+
+    QTest::newRow("wide scan in the editor's slot") << QSize(7200, 3600) << QSize(366, 260) << QSize(366, 183);
+    QTest::newRow("tall scan in the editor's slot") << QSize(2000, 4000) << QSize(366, 260) << QSize(130, 260);
+    QTest::newRow("slot of a screen at twice the density") << QSize(4000, 2000) << QSize(732, 520) << QSize(732, 366);
+    QTest::newRow("photo smaller than the slot, decoded whole") << QSize(300, 200) << QSize(366, 260) << QSize(300, 200);
+    QTest::newRow("no slot size, decoded whole") << QSize(1200, 600) << QSize() << QSize(1200, 600);
+}
+
+void TestCardPhotos::decodedAtTheSlotsSize()
+{
+    QFETCH(QSize, photo);
+    QFETCH(QSize, slot);
+    QFETCH(QSize, shown);
+
+    QVERIFY(QDir().mkpath(photoFolder()));
+    QImage detail(photo, QImage::Format_RGB32);
+    detail.fill(Qt::darkGreen);
+    for (int x = 0; x < photo.width(); x += 7)
+        detail.setPixel(x, x % photo.height(), qRgb(255, 255, 0));
+    QVERIFY(detail.save(front(), "JPEG", 30));
+    QVERIFY(detail.save(back(), "JPEG", 35));
+    const QByteArray frontBytes = bytesOf(front());
+
+    PhotoPair loaded = Previous;
+    CardPhotos::LoadCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, loaded, Placeholders, slot);
+    QCOMPARE(loaded.front.shown().size(), shown);
+    QVERIFY(sameColour(loaded.front.shown().pixel(0, shown.height() - 1), qRgb(0, 128, 0)));
+    QCOMPARE(loaded.front.jpegBytes(), frontBytes);
+    // The whole picture where it is asked for (zoom, print).
+    QCOMPARE(loaded.front.picture().size(), photo);
+
+    // Unchanged, written back byte for byte, and still shown at the slot's size.
+    CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"13"_qs, loaded, Placeholders);
+    QCOMPARE(bytesOf(CardPhotos::frontPath(programFolder(), u"Europa"_qs, u"13"_qs)), frontBytes);
+    QCOMPARE(loaded.front.shown().size(), shown);
 }
 
 QTEST_GUILESS_MAIN(TestCardPhotos)
