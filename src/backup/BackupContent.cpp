@@ -27,6 +27,8 @@ void addFiles(QList<BackupContent::Item> &items, const QString &folder, const QS
     for (const QFileInfo &file : files) {
         // Only what a restore would take back.
         const QString entry = prefix + file.fileName();
+        if (file.fileName().startsWith(BackupContent::RestoreStagingPrefix))
+            continue;
         if (BackupContent::classify(entry) == kind)
             items.append({entry, file.filePath(), kind, file.size()});
     }

@@ -22,6 +22,8 @@ enum class Kind {
 // keeps them equal.
 inline const QString ArchiveExtension = QStringLiteral(".nmt");
 inline const QString PasswordFileName = QStringLiteral("unins000.dll");
+// The names a restore gives the files it unpacks and puts aside; never part of a backup.
+inline const QString RestoreStagingPrefix = QStringLiteral(".ripristino-");
 
 struct Item {
     QString entry;  // zip entry name, '/' separated

@@ -6,10 +6,13 @@
 #include "ByteLock.h"
 #include "CardPhotos.h"
 #include "CheckedFile.h"
+#include "Crypt.h"
+#include "PasswordFile.h"
 #include "ProgressMeter.h"
 #include "RegularFile.h"
-#include "SystemError.h"
+#include "RestoreSwap.h"
 #include "TScheda.h"
+#include "TextRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +21,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,7 +38,10 @@ const QString NameEnd = QStringLiteral(".zip");
 // Temporaries: a backup being written, and the files of a restore being unpacked.
 const QString TemporaryStart = QStringLiteral(".nummoteca-");
 const QString TemporaryEnd = QStringLiteral(".partial");
-const QString StagingStart = QStringLiteral(".ripristino-");
+// A restore's files while they are unpacked, and those it puts aside.
+const QString &StagingStart = BackupContent::RestoreStagingPrefix;
+// No password file is anywhere near this long.
+constexpr qint64 PasswordFileLargest = 64 << 10;
 const QString LockName = QStringLiteral(".lock");
 constexpr int LockWaitMs = 2000;
 constexpr qint64 CopyBlock = 1 << 20;
@@ -111,34 +116,6 @@ bool acceptable(const BackupZip::Entry &entry, BackupContent::Kind kind)
     return type == 0 || type == RegularType;
 }
 
-// Copies a file in blocks through CheckedFile (when a rename cannot cross disks).
-bool copyWhole(const QString &from, const QString &to)
-{
-    QFile source(from);
-    CheckedFile target(to);
-    if (!RegularFile::open(source, QIODevice::ReadOnly) || !target.open())
-        return false;
-    for (;;) {
-        const QByteArray block = source.read(CopyBlock);
-        if (block.isEmpty())
-            break;
-        if (!target.write(block))
-            return false;
-    }
-    return source.error() == QFileDevice::NoError && target.commit();
-}
-
-// Puts a complete, synced file in its place in one step; the errno on failure.
-int moveIntoPlace(const QString &from, const QString &to)
-{
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return 0;
-    const int error = errno;
-    if (error != EXDEV)
-        return error;
-    return copyWhole(from, to) ? 0 : EIO;
-}
-
 // The Backup folder, made when missing and locked for one backup or restore.
 // The lock file stays: the lock is on one of its bytes, and the system drops
 // it with its holder, however that ends.
@@ -187,6 +164,8 @@ BackupResult BackupStore::create(const BackupProgress &progress)
     FolderLock lock(m_folder);
     if (const QString refused = lock.take(); !refused.isEmpty())
         return failure(refused);
+    // Never a backup of a collection halfway through a restore.
+    recoverLocked();
     return createLocked(progress, QString());
 }
 
@@ -262,6 +241,16 @@ QString BackupStore::nameInPlace(const QString &temporary) const
 
 void BackupStore::removeLeftovers() const
 {
+    // A restore killed while unpacking leaves its files beside their places;
+    // with a journal they are still needed to finish or undo it.
+    if (!QFileInfo::exists(journalPath())) {
+        for (const QString &place : {m_programFolder, CardPhotos::folder(m_programFolder) + u'/',
+                                     AttachmentFolder(m_programFolder).path()}) {
+            QDir destination(place);
+            for (const QString &name : destination.entryList({StagingStart + u'*'}, QDir::Files | QDir::Hidden))
+                destination.remove(name);
+        }
+    }
     QDir folder(m_folder);
     // The zip library's own temporary file takes the name with a suffix.
     const QStringList partial = folder.entryList({TemporaryStart + u'*' + TemporaryEnd + u'*'},
@@ -317,44 +306,165 @@ BackupResult BackupStore::restore(const QString &zipPath, const BackupProgress &
     FolderLock lock(m_folder);
     if (const QString refused = lock.take(); !refused.isEmpty())
         return failure(refused);
+    recoverLocked();
     return restoreLocked(zipPath, progress);
+}
+
+namespace {
+
+const QString &untouchedText()
+{
+    static const QString text = QStringLiteral("Il ripristino è stato annullato e nessun file è stato modificato.");
+    return text;
+}
+
+BackupResult refusedEntry(const QString &name)
+{
+    return failure(QStringLiteral("Attenzione: la copia di sicurezza contiene un elemento non ammesso (\"%1\").\r\n\r\n")
+                       .arg(name)
+                   + untouchedText());
+}
+
+BackupResult invalidContent(const QString &name)
+{
+    return failure(QStringLiteral("Attenzione: la copia di sicurezza contiene un file non valido (\"%1\").\r\n\r\n")
+                       .arg(name)
+                   + untouchedText());
+}
+
+// A password file the login can read: a verifier under its key. Anything
+// else would lock the user out for good.
+bool holdsVerifier(const QByteArray &content)
+{
+    try {
+        const QString verifier = TextRules::trimmed(PasswordFile::fromHex(PasswordFile::valueIn(content)));
+        if (verifier.isEmpty())
+            return false;
+        Crypt::verify(verifier, QStringLiteral("?"));
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// Whether a file can be made in the folder: a restore checks every folder
+// it will write to before it moves anything.
+bool writable(const QString &folder)
+{
+    CheckedFile probe(folder + BackupContent::RestoreStagingPrefix + QStringLiteral("prova"));
+    return probe.open() && probe.write("") && probe.commit()
+           && QFile::remove(folder + BackupContent::RestoreStagingPrefix + QStringLiteral("prova"));
+}
+
+QString folderOf(const QString &relative)
+{
+    const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : relative.left(slash + 1);
+}
+
+}  // namespace
+
+QString BackupStore::journalPath() const
+{
+    return m_folder + BackupContent::RestoreStagingPrefix + QStringLiteral("journal");
+}
+
+InterruptedRestore BackupStore::finishInterruptedRestore()
+{
+    FolderLock lock(m_folder);
+    if (!QFileInfo::exists(journalPath()) || !lock.take().isEmpty())
+        return {};
+    return recoverLocked();
+}
+
+InterruptedRestore BackupStore::recoverLocked()
+{
+    switch (RestoreSwap::recover(m_programFolder, journalPath())) {
+    case RestoreSwap::Outcome::Nothing:
+        return {};
+    case RestoreSwap::Outcome::Done:
+        return {QStringLiteral("Un ripristino interrotto è stato portato a termine: la collezione è quella della "
+                               "copia di sicurezza ripristinata."),
+                true};
+    case RestoreSwap::Outcome::RolledBack:
+        return {QStringLiteral("Un ripristino interrotto è stato annullato: la collezione è tornata com'era prima "
+                               "del ripristino."),
+                true};
+    case RestoreSwap::Outcome::Failed:
+        break;
+    }
+    return {QStringLiteral("Attenzione: un ripristino interrotto non ha potuto essere né completato né annullato. "
+                           "Accertarsi di possedere i privilegi di scrittura nella cartella del programma e nelle "
+                           "sue cartelle, poi riavviare il programma."),
+            false};
+}
+
+std::optional<QDate> BackupStore::passwordChangedBy(const QString &zipPath) const
+{
+    QByteArray theirs;
+    if (!BackupZip::readEntry(zipPath, BackupContent::PasswordFileName, PasswordFileLargest, &theirs))
+        return std::nullopt;
+    QFile ours(m_programFolder + BackupContent::PasswordFileName);
+    if (RegularFile::open(ours, QIODevice::ReadOnly) && ours.read(PasswordFileLargest + 1) == theirs)
+        return std::nullopt;
+    const QDateTime created = createdFromName(QFileInfo(zipPath).fileName());
+    return created.isValid() ? created.date() : QFileInfo(zipPath).lastModified().date();
 }
 
 BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProgress &progress)
 {
-    const QString untouched = QStringLiteral("Il ripristino è stato annullato e nessun file è stato modificato.");
+    const QString unreadable = QStringLiteral("Attenzione: il file \"%1\" non è una copia di sicurezza leggibile.")
+                                   .arg(shown(zipPath));
+    QString offending;
+    if (!BackupZip::namesFreeOfControls(zipPath, &offending))
+        return offending.isEmpty() ? failure(unreadable) : refusedEntry(offending);
     QList<BackupZip::Entry> entries;
     if (!BackupZip::entries(zipPath, &entries))
-        return failure(QStringLiteral("Attenzione: il file \"%1\" non è una copia di sicurezza leggibile.")
-                           .arg(shown(zipPath)));
+        return failure(unreadable);
 
     // The whole zip is checked before anything is touched.
     QList<int> files;
     QStringList targets;
     QSet<QString> archives;
     QSet<QString> seen;
+    QSet<QString> folders{QString()};
     qint64 bytes = 0;
     for (int i = 0; i < entries.size(); ++i) {
         const BackupZip::Entry &entry = entries[i];
         const BackupContent::Kind kind = BackupContent::classify(entry.name);
         if (!acceptable(entry, kind) || seen.contains(entry.name))
-            return failure(QStringLiteral("Attenzione: la copia di sicurezza contiene un elemento non ammesso "
-                                          "(\"%1\").\r\n\r\n")
-                               .arg(entry.name)
-                           + untouched);
+            return refusedEntry(entry.name);
         seen.insert(entry.name);
         if (kind == BackupContent::Kind::Folder)
             continue;
+        // An archive goes back byte for byte, a partial last card included: readers ignore one.
         if (kind == BackupContent::Kind::Archive)
             archives.insert(entry.name);
         files.append(i);
-        targets.append(BackupContent::target(m_programFolder, entry.name));
+        targets.append(entry.name);
+        folders.insert(folderOf(entry.name));
         bytes += entry.size;
     }
     if (files.isEmpty())
         return failure(QStringLiteral("Attenzione: il file \"%1\" non contiene nessun file della collezione.\r\n\r\n")
                            .arg(shown(zipPath))
-                       + untouched);
+                       + untouchedText());
+    QByteArray password;
+    if (seen.contains(BackupContent::PasswordFileName)
+        && (!BackupZip::readEntry(zipPath, BackupContent::PasswordFileName, PasswordFileLargest, &password)
+            || !holdsVerifier(password)))
+        return invalidContent(BackupContent::PasswordFileName);
+
+    // Every folder the restore writes to must take a file before anything moves.
+    const bool madeFolders = QDir().mkpath(CardPhotos::folder(m_programFolder))
+                             && AttachmentFolder(m_programFolder).create();
+    for (const QString &folder : folders) {
+        if (!madeFolders || !writable(m_programFolder + folder))
+            return failure(QStringLiteral("Attenzione: impossibile scrivere nella cartella \"%1\".\r\n\r\nAccertarsi "
+                                          "di possedere i privilegi di scrittura nella cartella del programma.\r\n\r\n")
+                               .arg(shown(m_programFolder + folder))
+                           + untouchedText());
+    }
 
     // The current state first, so that the restore can itself be undone.
     const BackupResult before = createLocked(progress, zipPath);
@@ -364,15 +474,20 @@ BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProg
                                       "\r\n\r\n")
                        + before.error);
 
-    // Unpacked whole beside the backups, then moved into place.
-    QTemporaryDir staging(m_folder + StagingStart + QStringLiteral("XXXXXX"));
-    if (!staging.isValid())
-        return failure(QStringLiteral("Attenzione: impossibile preparare il ripristino nella cartella \"%1\".\r\n\r\n")
-                           .arg(shown(m_folder))
-                       + untouched);
+    // Unpacked whole beside the file each replaces, so that swapping them is a
+    // rename within one folder.
+    const QString id = QString::number(QRandomGenerator::global()->generate64(), 16);
+    QList<RestoreSwap::Move> moves;
     QStringList staged;
-    for (qsizetype i = 0; i < files.size(); ++i)
-        staged.append(staging.filePath(QString::number(i)));
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        const QString prefix = BackupContent::RestoreStagingPrefix + id + u'-' + QString::number(i);
+        moves.append({targets[i], prefix, prefix + QStringLiteral("-prima")});
+        staged.append(m_programFolder + folderOf(targets[i]) + prefix);
+    }
+    auto dropStaged = qScopeGuard([&staged] {
+        for (const QString &path : staged)
+            QFile::remove(path);
+    });
     ProgressMeter meter(progress, bytes);
     QString problem;
     if (!BackupZip::extract(zipPath, files, staged, meter, &problem)) {
@@ -381,31 +496,32 @@ BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProg
         return failure(QStringLiteral("Attenzione: impossibile estrarre \"%1\" dalla copia di sicurezza: il file è "
                                       "danneggiato oppure il disco è pieno.\r\n\r\n")
                            .arg(problem.isEmpty() ? shown(zipPath) : problem)
-                       + untouched);
+                       + untouchedText());
     }
 
-    const auto stopped = [&before](const QString &what, int error) {
-        return failure(QStringLiteral("Attenzione: il ripristino si è interrotto su \"%1\": %2.\r\n\r\nLo stato "
-                                      "precedente della collezione è nella copia di sicurezza \"%3\".")
-                           .arg(shown(what), SystemError::reason(error), QFileInfo(before.path).fileName()));
-    };
-    if (!QDir().mkpath(CardPhotos::folder(m_programFolder)))
-        return stopped(CardPhotos::folder(m_programFolder), errno);
-    if (!AttachmentFolder(m_programFolder).create())
-        return stopped(AttachmentFolder(m_programFolder).path(), errno);
-    for (qsizetype i = 0; i < staged.size(); ++i) {
-        if (const int error = moveIntoPlace(staged[i], targets[i]))
-            return stopped(targets[i], error);
-    }
     // The archives go back to the backup's set; the ones made since are in the backup just taken.
     const QStringList current = QDir(m_programFolder).entryList({QStringLiteral("*") + BackupContent::ArchiveExtension},
                                                                 QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString &name : current) {
-        if (!archives.contains(name) && !QFile::remove(m_programFolder + name))
-            return stopped(m_programFolder + name, errno);
+        if (!archives.contains(name))
+            moves.append({name, QString(),
+                          BackupContent::RestoreStagingPrefix + id + QStringLiteral("-via-") + QString::number(moves.size())});
     }
-    syncFolder(m_programFolder);
-    syncFolder(CardPhotos::folder(m_programFolder));
-    syncFolder(AttachmentFolder(m_programFolder).path());
-    return {true, before.path, QString()};
+
+    QString failedPath;
+    const RestoreSwap::Outcome outcome = RestoreSwap::carryOut(m_programFolder, journalPath(), moves, &failedPath);
+    if (outcome == RestoreSwap::Outcome::Done) {
+        dropStaged.dismiss();
+        return {true, before.path, QString()};
+    }
+    if (outcome == RestoreSwap::Outcome::RolledBack)
+        return failure(QStringLiteral("Attenzione: il ripristino non è riuscito su \"%1\".\r\n\r\n")
+                           .arg(shown(failedPath))
+                       + untouchedText());
+    // Staged files stay: the journal needs them to finish the rollback at the next start.
+    dropStaged.dismiss();
+    return failure(QStringLiteral("Attenzione: il ripristino si è interrotto su \"%1\" e non tutti i file sono tornati "
+                                  "come prima.\r\n\r\nIl programma riproverà al prossimo avvio; lo stato precedente "
+                                  "della collezione è nella copia di sicurezza \"%2\".")
+                       .arg(shown(failedPath), QFileInfo(before.path).fileName()));
 }

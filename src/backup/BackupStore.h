@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // A setting of the installation (CMake cache variable NUMMOTECA_BACKUPS_KEPT).
 #ifndef NUMMOTECA_BACKUPS_KEPT
@@ -22,6 +24,11 @@ struct BackupResult {
     bool ok = false;
     QString path;
     QString error;  // Italian, for the user
+};
+// What became of a restore a kill had interrupted.
+struct InterruptedRestore {
+    QString text;         // Italian, for the user; empty when none was under way
+    bool settled = true;  // false when it could be neither finished nor undone
 };
 using BackupProgress = std::function<bool(qint64 done, qint64 total)>;  // return false to cancel
 
@@ -45,10 +52,20 @@ public:
     // the folder's archives (archives it does not hold are removed), its
     // photos, attachments and password file replace those of the same name,
     // and other photos and attachments stay. A backup of the current state is
-    // made first. A zip holding anything but those files, or a file under an
-    // absolute path, with "..", as a link or twice, is refused whole before
-    // anything is touched. The result's path is the backup of the state before.
+    // made first. A zip holding anything but those files, a name with a
+    // control character, a file under an absolute path, with "..", as a link
+    // or twice, an archive that is no whole number of cards or a password
+    // file the login cannot read is refused whole before anything is touched.
+    // The swap itself is all or nothing (see RestoreSwap). The result's path
+    // is the backup of the state before.
     BackupResult restore(const QString &zipPath, const BackupProgress &progress = {});
+    // When restoring the zip would change the password file: the day the
+    // zip's password was in use (its backup's day, else the zip's date).
+    std::optional<QDate> passwordChangedBy(const QString &zipPath) const;
+    // A restore that a kill interrupted is finished (when it had got through)
+    // or undone. Backups and restores do it themselves first; a start of the
+    // program calls it, before anything reads the collection, to tell the user.
+    InterruptedRestore finishInterruptedRestore();
     // Newest first.
     QList<BackupInfo> list() const;
 
@@ -61,6 +78,8 @@ public:
 private:
     BackupResult createLocked(const BackupProgress &progress, const QString &spared);
     BackupResult restoreLocked(const QString &zipPath, const BackupProgress &progress);
+    InterruptedRestore recoverLocked();
+    QString journalPath() const;
     QString nameInPlace(const QString &temporary) const;
     void removeLeftovers() const;
     void prune(const QString &spared) const;

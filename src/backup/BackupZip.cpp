@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -180,7 +181,7 @@ bool isEmptyZip(const QString &path)
            && file.readAll() == EndRecordAlone;
 }
 
-bool readEntry(zip_t *zip, zip_uint64_t index, BackupZip::Entry &info)
+bool statEntry(zip_t *zip, zip_uint64_t index, BackupZip::Entry &info)
 {
     zip_stat_t st;
     zip_uint8_t system = 0;
@@ -222,9 +223,100 @@ bool readData(zip_t *zip, zip_uint64_t index, const BackupZip::Entry &expected,
     return total == expected.size && crc == expected.crc;
 }
 
+quint32 little16(const uchar *p)
+{
+    return quint32(p[0]) | quint32(p[1]) << 8;
+}
+
+quint32 little32(const uchar *p)
+{
+    return little16(p) | little16(p + 2) << 16;
+}
+
+quint64 little64(const uchar *p)
+{
+    return quint64(little32(p)) | quint64(little32(p + 4)) << 32;
+}
+
+struct CentralDirectory {
+    qint64 offset = -1;
+    qint64 size = 0;
+};
+
+// Where the central directory lies, from the end record (and its Zip64
+// form when the plain one says so).
+CentralDirectory findCentralDirectory(QFile &file)
+{
+    constexpr qint64 EndRecordSize = 22;
+    constexpr qint64 LongestComment = 0xffff;
+    const qint64 tailStart = qMax<qint64>(0, file.size() - EndRecordSize - LongestComment - 20);
+    if (!file.seek(tailStart))
+        return {};
+    const QByteArray tail = file.read(file.size() - tailStart);
+    const qsizetype end = tail.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
+    if (end < 0 || tail.size() - end < EndRecordSize)
+        return {};
+    const auto *record = reinterpret_cast<const uchar *>(tail.constData() + end);
+    CentralDirectory found{little32(record + 16), little32(record + 12)};
+    if (found.offset != 0xffffffff && found.size != 0xffffffff)
+        return found;
+    // The Zip64 locator sits just before the end record.
+    if (end < 20 || little32(record - 20) != 0x07064b50 || !file.seek(qint64(little64(record - 20 + 8))))
+        return {};
+    const QByteArray zip64 = file.read(56);
+    const auto *record64 = reinterpret_cast<const uchar *>(zip64.constData());
+    if (zip64.size() < 56 || little32(record64) != 0x06064b50)
+        return {};
+    return {qint64(little64(record64 + 48)), qint64(little64(record64 + 40))};
+}
+
+QString shownWithControls(const QByteArray &name)
+{
+    QString text;
+    for (const char c : name) {
+        const auto byte = uchar(c);
+        text += byte < 0x20 || byte == 0x7f ? QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'))
+                                            : QString(QLatin1Char(c));
+    }
+    return text;
+}
+
 }  // namespace
 
 namespace BackupZip {
+
+bool namesFreeOfControls(const QString &path, QString *offending)
+{
+    offending->clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const CentralDirectory directory = findCentralDirectory(file);
+    constexpr qint64 LargestDirectory = qint64(1) << 30;
+    if (directory.offset < 0 || directory.size > LargestDirectory || !file.seek(directory.offset))
+        return false;
+    const QByteArray bytes = file.read(directory.size);
+    if (bytes.size() != directory.size)
+        return false;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    constexpr qsizetype HeaderSize = 46;
+    for (qsizetype at = 0; at < bytes.size();) {
+        if (bytes.size() - at < HeaderSize || little32(p + at) != 0x02014b50)
+            return false;
+        const qsizetype nameLength = little16(p + at + 28);
+        const qsizetype rest = nameLength + little16(p + at + 30) + little16(p + at + 32);
+        if (bytes.size() - at - HeaderSize < rest)
+            return false;
+        const QByteArray name = bytes.mid(at + HeaderSize, nameLength);
+        if (std::any_of(name.cbegin(), name.cend(), [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; })) {
+            *offending = shownWithControls(name);
+            return false;
+        }
+        at += HeaderSize + rest;
+    }
+    return true;
+}
+
 
 bool write(const QString &path, const QList<BackupContent::Item> &items, ProgressMeter &meter,
            QList<Entry> *written, QString *problem)
@@ -266,7 +358,7 @@ bool entries(const QString &path, QList<Entry> *found)
         return false;
     for (zip_int64_t i = 0; i < count; ++i) {
         Entry entry;
-        if (!readEntry(zip.get(), zip_uint64_t(i), entry))
+        if (!statEntry(zip.get(), zip_uint64_t(i), entry))
             return false;
         found->append(entry);
     }
@@ -295,6 +387,22 @@ bool verify(const QString &path, const QList<Entry> &expected, ProgressMeter &me
     return true;
 }
 
+bool readEntry(const QString &path, const QString &name, qint64 limit, QByteArray *content)
+{
+    content->clear();
+    const ZipHandle zip = openForReading(path);
+    if (!zip)
+        return false;
+    const zip_int64_t index = zip_name_locate(zip.get(), name.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
+    Entry entry;
+    if (index < 0 || !statEntry(zip.get(), zip_uint64_t(index), entry) || entry.size > limit)
+        return false;
+    return readData(zip.get(), zip_uint64_t(index), entry, [content](QByteArrayView block) {
+        content->append(block);
+        return true;
+    });
+}
+
 bool extract(const QString &path, const QList<int> &indexes, const QStringList &targets, ProgressMeter &meter,
              QString *problem)
 {
@@ -305,7 +413,7 @@ bool extract(const QString &path, const QList<int> &indexes, const QStringList &
     for (qsizetype next = 0; next < indexes.size(); ++next) {
         const auto index = zip_uint64_t(indexes[next]);
         Entry entry;
-        if (!readEntry(zip.get(), index, entry))
+        if (!statEntry(zip.get(), index, entry))
             return false;
         CheckedFile out(targets[next]);
         const bool ok = out.open()

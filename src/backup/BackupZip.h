@@ -29,6 +29,15 @@ bool write(const QString &path, const QList<BackupContent::Item> &items, Progres
 bool verify(const QString &path, const QList<Entry> &expected, ProgressMeter &meter);
 // The central directory; false when the file is no readable zip.
 bool entries(const QString &path, QList<Entry> *found);
+// Whether every entry name, as its bytes stand in the central directory, is
+// free of control characters (a NUL above all, which would cut a name short
+// where the zip library hands names on as C strings). False as well when the
+// central directory cannot be read; `offending` then is empty, else the name
+// with its control characters shown as "\xNN".
+bool namesFreeOfControls(const QString &path, QString *offending);
+// The content of the entry called `name`, at most `limit` bytes long and
+// checked against its checksum; false when there is none such.
+bool readEntry(const QString &path, const QString &name, qint64 limit, QByteArray *content);
 // Extracts the entries at `indexes` (positions in the central directory) to
 // `targets`, each written whole through CheckedFile and checked against its
 // size and checksum; on failure `problem` is the entry that failed.

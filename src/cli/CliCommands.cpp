@@ -236,7 +236,11 @@ int backup(const CommandContext &c)
 int restore(const CommandContext &c)
 {
     const QString zip = QDir::current().absoluteFilePath(c.arguments.first());
-    return backupOutcome(c, BackupStore(c.programFolder).restore(zip));
+    BackupStore store(c.programFolder);
+    if (const std::optional<QDate> day = store.passwordChangedBy(zip))
+        CliOutput::error(QStringLiteral("la password tornerà quella in uso il %1")
+                             .arg(day->toString(QStringLiteral("dd/MM/yyyy"))));
+    return backupOutcome(c, store.restore(zip));
 }
 
 using T = CliLanguage::Text;

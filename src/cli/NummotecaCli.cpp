@@ -1,5 +1,7 @@
 #include "NummotecaCli.h"
 
+#include "BackupStore.h"
+
 #include "CardMatcher.h"
 #include "CliCommands.h"
 #include "CliFailure.h"
@@ -220,6 +222,10 @@ int NummotecaCli::run()
         }
         const Command &command = this->command();
         const QString folder = programFolder();
+        // Before the password file is read: a restore may have been replacing it.
+        const InterruptedRestore restore = BackupStore(folder).finishInterruptedRestore();
+        if (!restore.text.isEmpty())
+            CliOutput::error(restore.text);
         checkPassword(folder);
         CliOutput out;
         const CommandContext context{folder, m_parser.positionalArguments().mid(1), m_parser, out};

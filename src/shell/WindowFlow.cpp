@@ -1,6 +1,8 @@
 #include "WindowFlow.h"
 
+#include "BackupStore.h"
 #include "BackupTask.h"
+#include "Dialogs.h"
 #include "Camera.h"
 #include "HelpTopics.h"
 #include "QtCamera.h"
@@ -41,7 +43,12 @@ WindowFlow::~WindowFlow() = default;
 
 void WindowFlow::start()
 {
+    // Before the login reads the password file, which a restore may have been replacing.
+    const InterruptedRestore restore = BackupStore(m_context.programFolder).finishInterruptedRestore();
     m_login->show();
+    if (!restore.text.isEmpty())
+        m_context.dialogs->notice(m_login.get(), restore.settled ? Dialogs::Icon::Information : Dialogs::Icon::Warning,
+                                  restore.text);
 }
 
 void WindowFlow::wireLongLived()

@@ -110,13 +110,19 @@ void frmCopieSicurezza::btnRipristinaClick()
         return;
     }
     const BackupInfo chosen = m_model->backup(selected.front().row());
+    // A password that changes back must never come as a surprise at the next login.
+    const std::optional<QDate> passwordDay = m_store.passwordChangedBy(chosen.path);
+    const QString passwordNote =
+        passwordDay ? QStringLiteral("La password tornerà quella in uso il %1.\r\n\r\n")
+                          .arg(passwordDay->toString(QStringLiteral("dd/MM/yyyy")))
+                    : QString();
     if (!m_context.dialogs->question(
             this, QStringLiteral("Si sta per riportare la collezione allo stato della copia di sicurezza %1: archivi, "
                                  "foto, allegati e password di accesso torneranno come erano in quel momento."
                                  "\r\n\r\nPrima del ripristino verrà creata una copia di sicurezza dello stato "
-                                 "attuale, con la quale sarà possibile tornare indietro.\r\n\r\n"
+                                 "attuale, con la quale sarà possibile tornare indietro.\r\n\r\n%2"
                                  "Si conferma il ripristino?")
-                      .arg(whenText(chosen))))
+                      .arg(whenText(chosen), passwordNote)))
         return;
 
     const BackupTask::Outcome outcome =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Crypt.h"
+#include "PasswordFile.h"
 #include "TScheda.h"
 #include "TestFiles.h"
 
@@ -28,6 +30,17 @@ public:
         random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
         return bytes;
     }
+    // A password file as the program writes it; made once per password, as
+    // making a verifier takes a while.
+    static QByteArray passwordFile(const char *password)
+    {
+        static QMap<QByteArray, QByteArray> made;
+        if (!made.contains(password)) {
+            const QString verifier = Crypt::makeVerifier(Crypt::normalised(QString::fromUtf8(password)));
+            made.insert(password, "[Accesso]\r\nValore=" + PasswordFile::toHex(verifier).toLatin1() + "\r\n");
+        }
+        return made.value(password);
+    }
     static QByteArray cards(int count, char fill)
     {
         QByteArray bytes(count * TScheda::RecordSize, fill);
@@ -53,7 +66,7 @@ public:
         put(QStringLiteral("Foto_Banconote/Europa_Foto_B_1.jpg"), noise(150000, 2));
         put(QStringLiteral("Foto_Banconote/Lire_Foto_A_2.jpg"), noise(90000, 3));
         put(QStringLiteral("Documenti_Allegati/Certificato perizia.pdf"), noise(60000, 4));
-        put(QStringLiteral("unins000.dll"), "[Accesso]\r\nValore=0123456789ABCDEF\r\n");
+        put(QStringLiteral("unins000.dll"), passwordFile("NUMMOTECA"));
         put(QStringLiteral("Archivio_Banconote.xls"), "<html>export</html>");
         TestFiles::write(root() + QStringLiteral("segreto.txt"), "not part of the collection");
         QFile::link(root() + QStringLiteral("segreto.txt"), path(QStringLiteral("Foto_Banconote/Link_Foto_A_1.jpg")));

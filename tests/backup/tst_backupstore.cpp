@@ -4,6 +4,7 @@
 #include "BackupStore.h"
 #include "ByteLock.h"
 #include "PasswordFile.h"
+#include "WithoutPermissionOverride.h"
 
 #include "CraftedZip.h"
 
@@ -111,6 +112,8 @@ private slots:
     void hostileZipRestoresNothing_data();
     void hostileZipRestoresNothing();
     void damagedBackupRestoresNothing();
+    void unwritableFolderRestoresNothing();
+    void passwordChangeIsKnownBeforehand();
     void restoringTheOldestKeepsIt();
     void namesAreTheShells();
 };
@@ -133,7 +136,7 @@ void TestBackupStore::roundTripEveryByteAndUndo()
     f.put(QStringLiteral("Foto_Banconote/Europa_Foto_A_1.jpg"), BackupFixture::noise(1000, 9));
     f.put(QStringLiteral("Foto_Banconote/Nuovo_Foto_A_1.jpg"), BackupFixture::noise(1000, 10));
     QVERIFY(QFile::remove(f.path(QStringLiteral("Documenti_Allegati/Certificato perizia.pdf"))));
-    f.put(QStringLiteral("unins000.dll"), "[Accesso]\r\nValore=FFFF\r\n");
+    f.put(QStringLiteral("unins000.dll"), BackupFixture::passwordFile("ALTRA"));
     const QMap<QString, QByteArray> changed = f.snapshot();
 
     const BackupResult restored = store.restore(made.path);
@@ -307,7 +310,8 @@ void TestBackupStore::killedHalfWayLeavesNothingUnderARealName()
         QVERIFY(writer.waitForFinished(60000));
         QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 
-        if (!f.backupFolder().filter(QRegularExpression(QStringLiteral("\\.partial$"))).isEmpty())
+        // The zip library writes under the temporary name with a suffix of its own.
+        if (!f.backupFolder().filter(QRegularExpression(QStringLiteral("\\.partial(\\.|$)"))).isEmpty())
             ++caughtWriting;
         // Whatever stands under a real name is a whole, verified backup.
         BackupStore store(f.folder());
@@ -387,6 +391,21 @@ void TestBackupStore::hostileZipRestoresNothing_data()
     QTest::newRow("twice the same name")
         << QList<ZipEntry>{good, {QStringLiteral("Lire.nmt"), "a"}, {QStringLiteral("Lire.nmt"), "b"}}
         << refused(QStringLiteral("Lire.nmt"));
+    QTest::newRow("NUL in a name, cutting it to the password file")
+        << QList<ZipEntry>{good, {QStringLiteral("unins000.dll") + QChar(0) + QStringLiteral(".nmt"),
+                                  BackupFixture::cards(1, 'X')}}
+        << refused(QStringLiteral("unins000.dll\\x00.nmt"));
+    QTest::newRow("escape in a name")
+        << QList<ZipEntry>{good, {QStringLiteral("Lire\x1b[2J.nmt"), BackupFixture::cards(1, 'X')}}
+        << refused(QStringLiteral("Lire\\x1b[2J.nmt"));
+    const QString invalid = QStringLiteral("Attenzione: la copia di sicurezza contiene un file non valido "
+                                           "(\"unins000.dll\").\r\n\r\n"
+                                           "Il ripristino è stato annullato e nessun file è stato modificato.");
+    QTest::newRow("password file of any text")
+        << QList<ZipEntry>{good, {QStringLiteral("unins000.dll"), "qualsiasi testo"}} << invalid;
+    QTest::newRow("password file without a verifier")
+        << QList<ZipEntry>{good, {QStringLiteral("unins000.dll"), "[Accesso]\r\nValore=0123456789ABCDEF\r\n"}}
+        << invalid;
     QTest::newRow("nothing of a collection")
         << QList<ZipEntry>{{QStringLiteral("Foto_Banconote/"), QByteArray(), 0040755}}
         << QStringLiteral("Attenzione: il file \"%1\" non contiene nessun file della collezione.\r\n\r\n"
@@ -444,6 +463,45 @@ void TestBackupStore::damagedBackupRestoresNothing()
     QCOMPARE(f.snapshot(), before);
     for (const QString &name : f.backupFolder())
         QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name));
+}
+
+void TestBackupStore::unwritableFolderRestoresNothing()
+{
+    WithoutPermissionOverride unprivileged;
+    BackupFixture f;
+    f.makeCollection();
+    BackupStore store(f.folder());
+    const BackupResult made = store.create();
+    QVERIFY(made.ok);
+    f.put(QStringLiteral("Europa.nmt"), BackupFixture::cards(1, 'N'));
+    const QMap<QString, QByteArray> before = f.snapshot();
+    const QString attachments = f.path(QStringLiteral("Documenti_Allegati"));
+    QVERIFY(QFile::setPermissions(attachments, QFile::ReadOwner | QFile::ExeOwner));
+    const auto writableAgain = qScopeGuard([&] {
+        QFile::setPermissions(attachments, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+
+    const BackupResult result = store.restore(made.path);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.error, QStringLiteral("Attenzione: impossibile scrivere nella cartella \"%1/\".\r\n\r\n"
+                                          "Accertarsi di possedere i privilegi di scrittura nella cartella del "
+                                          "programma.\r\n\r\nIl ripristino è stato annullato e nessun file è "
+                                          "stato modificato.")
+                               .arg(attachments));
+    QCOMPARE(f.snapshot(), before);
+}
+
+void TestBackupStore::passwordChangeIsKnownBeforehand()
+{
+    BackupFixture f;
+    f.makeCollection();
+    BackupStore store(f.folder());
+    store.setClock([] { return Morning; });
+    const BackupResult made = store.create();
+    QVERIFY(made.ok);
+    QCOMPARE(store.passwordChangedBy(made.path), std::nullopt);
+    f.put(QStringLiteral("unins000.dll"), BackupFixture::passwordFile("ALTRA"));
+    QCOMPARE(store.passwordChangedBy(made.path), std::optional<QDate>(Morning.date()));
 }
 
 void TestBackupStore::restoringTheOldestKeepsIt()

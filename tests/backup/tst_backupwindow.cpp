@@ -144,19 +144,25 @@ void tst_BackupWindow::createNowListsTheNewBackup()
 void tst_BackupWindow::restoreAsksFirst_data()
 {
     QTest::addColumn<bool>("yes");
-    QTest::newRow("yes restores") << true;
-    QTest::newRow("no changes nothing") << false;
+    QTest::addColumn<bool>("passwordChanged");
+    QTest::newRow("yes restores") << true << false;
+    QTest::newRow("no changes nothing") << false << false;
+    QTest::newRow("password changed since, yes") << true << true;
+    QTest::newRow("password changed since, no") << false << true;
 }
 
 void tst_BackupWindow::restoreAsksFirst()
 {
     QFETCH(bool, yes);
+    QFETCH(bool, passwordChanged);
     BackupStore store(m_f->folder());
     store.setClock([] { return Morning; });
     QVERIFY(store.create().ok);
     const QMap<QString, QByteArray> backedUp = m_f->snapshot();
     // The archive deleted by mistake.
     QVERIFY(QFile::remove(m_f->path(QStringLiteral("Lire.nmt"))));
+    if (passwordChanged)
+        m_f->put(QStringLiteral("unins000.dll"), BackupFixture::passwordFile("NUOVA"));
     const QMap<QString, QByteArray> afterMistake = m_f->snapshot();
 
     frmCopieSicurezza window(m_context, nullptr);
@@ -164,7 +170,13 @@ void tst_BackupWindow::restoreAsksFirst()
     QTableView *list = grid(&window);
     QCOMPARE(list->model()->rowCount(), 1);
     list->selectRow(0);
-    m_dialogs.expectQuestion(Question, yes);
+    // The password that comes back is named before anything is touched.
+    const QString question =
+        passwordChanged ? QString(Question).replace(QStringLiteral("Si conferma"),
+                                                    QStringLiteral("La password tornerà quella in uso il 14/03/2026."
+                                                                   "\r\n\r\nSi conferma"))
+                        : Question;
+    m_dialogs.expectQuestion(question, yes);
     if (yes)
         m_dialogs.expectNotice(Dialogs::Icon::Information, Restored);
     click(&window, "btnRipristina");

@@ -5,6 +5,7 @@
 #include "PasswordFile.h"
 #include "RecordingShellOpener.h"
 #include "ScriptedDialogs.h"
+#include "TestFiles.h"
 #include "WindowFlow.h"
 #include "frmAllegaCartella.h"
 #include "frmApriCatalogo.h"
@@ -22,6 +23,7 @@
 #include "frmZoom.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +103,7 @@ private slots:
     void cardPrintAndPreviewOpenCentredAndGo_data();
     void cardPrintAndPreviewOpenCentredAndGo();
     void uncaughtFailureShownAndRunGoesOn();
+    void interruptedRestoreSettledBeforeTheLogin();
 
 private:
     QString visible() const;
@@ -600,6 +603,27 @@ void tst_Flow::uncaughtFailureShownAndRunGoesOn()
     // Events still flow afterwards.
     click(m_flow->launcher(), "btnApp01");
     QCOMPARE(visible(), QStringLiteral("frmCreaCatalogo"));
+}
+
+void tst_Flow::interruptedRestoreSettledBeforeTheLogin()
+{
+    // A restore killed after it had put the backup's password file in place.
+    const QByteArray password = TestFiles::read(m_context.path(PasswordFile::fileName()));
+    QVERIFY(QDir().mkpath(m_context.path(QStringLiteral("Backup"))));
+    QVERIFY(QFile::rename(m_context.path(PasswordFile::fileName()), m_context.path(QStringLiteral(".ripristino-7-0-prima"))));
+    TestFiles::write(m_context.path(PasswordFile::fileName()), "[Accesso]\r\nValore=della copia\r\n");
+    TestFiles::write(m_context.path(QStringLiteral("Backup/.ripristino-journal")),
+                     "plan\nunins000.dll\t.ripristino-7-0\t.ripristino-7-0-prima\n");
+
+    m_dialogs.expectNotice(Dialogs::Icon::Information,
+                           QStringLiteral("Un ripristino interrotto è stato annullato: la collezione è tornata "
+                                          "com'era prima del ripristino."));
+    m_flow->start();
+    VERIFY_DIALOGS(m_dialogs);
+    QCOMPARE(visible(), QStringLiteral("frmPassword"));
+    QCOMPARE(TestFiles::read(m_context.path(PasswordFile::fileName())), password);
+    QVERIFY(!QFileInfo::exists(m_context.path(QStringLiteral("Backup/.ripristino-journal"))));
+    QVERIFY(!QFileInfo::exists(m_context.path(QStringLiteral(".ripristino-7-0"))));
 }
 
 int main(int argc, char *argv[])
