@@ -28,7 +28,7 @@ CardImport::CardImport(const CsvSource &source, char delimiter, const QList<int>
 
 bool CardImport::step(int rows)
 {
-    if (m_finished)
+    if (m_finished || m_firstLineLeftOut > 0)
         return false;
     CsvRecord record;
     if (!m_headerSkipped) {
@@ -39,30 +39,55 @@ bool CardImport::step(int rows)
         }
     }
     QByteArray records;
+    QList<int> lines;  // the line of each card's row
     QList<ImportProblem> problems;
     int read = 0;
     while (read < rows && m_reader.next(record)) {
         ++read;
         m_linesRead = record.line;
-        if (const std::optional<TScheda> card = m_converter.convert(record, problems))
+        if (const std::optional<TScheda> card = m_converter.convert(record, problems)) {
             records.append(card->bytes());
+            lines.append(record.line);
+        }
     }
     if (records.isEmpty())
         m_problems.append(problems);
     else
-        append(records, problems);
+        append(records, lines, problems);
     m_finished = read < rows;
     return !m_finished;
 }
 
-void CardImport::append(const QByteArray &records, const QList<ImportProblem> &problems)
+void CardImport::append(const QByteArray &records, const QList<int> &lines, const QList<ImportProblem> &problems)
 {
-    TArchivio archive;
-    archive.OpenOrCreate(m_archivePath);
-    archive.AppendCards(records);
-    // Written and synced: the cards count even when closing fails.
-    m_appended += records.size() / TScheda::RecordSize;
-    // The problems of a batch the archive refused concern no card.
-    m_problems.append(problems);
-    archive.Close();
+    const qint64 written = write(records);
+    m_appended += written;
+    if (written == lines.size()) {
+        m_problems.append(problems);
+        return;
+    }
+    // Rows from the first card left out on concern no card: the user imports them again.
+    m_firstLineLeftOut = lines[written];
+    for (const ImportProblem &problem : problems) {
+        if (problem.line < m_firstLineLeftOut)
+            m_problems.append(problem);
+    }
+    m_problems.append({m_firstLineLeftOut,
+                       QStringLiteral("la scheda non \u00e8 stata scritta nell'archivio: questa riga e le seguenti "
+                                      "non sono state importate (schede aggiunte: %1)")
+                           .arg(m_appended)});
+    throw ArchiveAccessError();
+}
+
+// How many of the records went in; the archive is closed on return, and a
+// failure to close it takes nothing away from cards written and synced.
+qint64 CardImport::write(const QByteArray &records) const
+{
+    try {
+        TArchivio archive;
+        archive.OpenOrCreate(m_archivePath);
+        return archive.AppendWholeCards(records);
+    } catch (const ArchiveAccessError &) {
+        return 0;
+    }
 }

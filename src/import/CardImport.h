@@ -15,19 +15,24 @@ public:
                const QString &archivePath);
 
     // Reads up to `rows` more rows and appends their cards under one append
-    // lock; false once the file is read through. An archive failure throws
-    // ArchiveAccessError and leaves the cards of earlier batches appended.
+    // lock; false once the file is read through. An archive failure ends the
+    // import and throws ArchiveAccessError: the cards written whole before it
+    // stay and count, and the problems name the first row left out.
     bool step(int rows);
 
     bool finished() const { return m_finished; }
     qint64 appended() const { return m_appended; }
     const QList<ImportProblem> &problems() const { return m_problems; }
+    // After an archive failure, the line of the first row whose card did not go
+    // in: it and the rows after it are for the user to import again.
+    int firstLineLeftOut() const { return m_firstLineLeftOut; }
     // Lines of the file read so far, out of totalLines(), for a progress bar.
     int linesRead() const { return m_finished ? m_totalLines : m_linesRead; }
     int totalLines() const { return m_totalLines; }
 
 private:
-    void append(const QByteArray &records, const QList<ImportProblem> &problems);
+    void append(const QByteArray &records, const QList<int> &lines, const QList<ImportProblem> &problems);
+    qint64 write(const QByteArray &records) const;
 
     CsvReader m_reader;
     RowConverter m_converter;
@@ -37,5 +42,6 @@ private:
     qint64 m_appended = 0;
     int m_linesRead = 0;
     int m_totalLines = 0;
+    int m_firstLineLeftOut = 0;
     QList<ImportProblem> m_problems;
 };

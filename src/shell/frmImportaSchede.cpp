@@ -71,6 +71,14 @@ QString stoppedText(qint64 appended, const QString &archive)
     return QStringLiteral("Importazione interrotta: %1 in archivio.").arg(kept);
 }
 
+// The archive's own message, then how far the import got, so the user can
+// import the rest without a card twice.
+QString archiveFailureText(qint64 appended, int firstLineLeftOut, const QString &archive)
+{
+    return ArchiveAccessError::message() + QStringLiteral("\n\r\n\r") + stoppedText(appended, archive)
+        + QStringLiteral(" La riga %1 del file e le seguenti non sono state importate.").arg(firstLineLeftOut);
+}
+
 QString failureText(CsvSource::Failure failure)
 {
     switch (failure) {
@@ -417,6 +425,7 @@ void frmImportaSchede::finish(Outcome outcome)
 {
     const qint64 appended = m_import->appended();
     const bool problems = !m_import->problems().isEmpty();
+    const int firstLineLeftOut = m_import->firstLineLeftOut();
     m_import.reset();
     // The same file again would append its cards a second time.
     clearFile();
@@ -433,7 +442,8 @@ void frmImportaSchede::finish(Outcome outcome)
         m_context.dialogs->notice(this, Dialogs::Icon::Information, stoppedText(appended, m_archiveName));
         break;
     case Outcome::Failed:
-        m_context.dialogs->notice(this, Dialogs::Icon::Error, ArchiveAccessError::message());
+        m_context.dialogs->notice(this, Dialogs::Icon::Error,
+                                  archiveFailureText(appended, firstLineLeftOut, m_archiveName));
         break;
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <optional>
 
 #ifdef Q_OS_WIN
@@ -55,6 +56,27 @@ qint64 appendLocked(QFile &file, const QByteArray &records)
     if (!file.seek(count * RecordSize) || file.write(records) != records.size() || !syncToDisk(file))
         return 0;
     return count + records.size() / RecordSize;
+}
+
+// Writes whole records after the last whole card under the append lock; a write
+// the disk cuts short keeps the whole new cards and drops the rest. Gives how
+// many records went in and are synced.
+qint64 appendWholeLocked(QFile &file, const QByteArray &records)
+{
+    AppendLock lock(file);
+    if (!lock.locked())
+        return 0;
+    const qint64 start = file.size() / RecordSize * RecordSize;
+    if (!file.seek(start))
+        return 0;
+    // How far a failed write got is read from the size, whatever write() said.
+    file.write(records);
+    const qint64 whole = std::clamp((file.size() - start) / RecordSize, qint64(0), records.size() / RecordSize);
+    if (file.resize(start + whole * RecordSize) && syncToDisk(file))
+        return whole;
+    // Cards a failed sync may have lost cannot be counted, so none of them stays.
+    file.resize(start);
+    return 0;
 }
 
 bool writeAt(QFile &file, qint64 n, const QByteArray &record)
@@ -230,6 +252,21 @@ qint64 TArchivio::AppendCards(const QByteArray &records)
         fail();
     m_position = last;
     return last;
+}
+
+qint64 TArchivio::AppendWholeCards(const QByteArray &records)
+{
+    if (!m_file || records.isEmpty() || records.size() % RecordSize != 0)
+        fail();
+    m_ahead.clear();
+    const qint64 appended = appendWholeLocked(*m_file, records);
+    if (appended < records.size() / RecordSize) {
+        m_file.reset();
+        return appended;
+    }
+    // The write ended after the last new card.
+    m_position = m_file->pos() / RecordSize;
+    return appended;
 }
 
 void TArchivio::Close()

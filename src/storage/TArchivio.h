@@ -17,7 +17,8 @@ public:
 
 // Access to one archive file within one user action: open (or create),
 // read and write by card number, close. Every failure throws ArchiveAccessError
-// and leaves the file closed.
+// and leaves the file closed, but for a short AppendWholeCards, which says by
+// its count how far it got.
 class TArchivio {
 public:
     static constexpr int MaxPathLength = 259;
@@ -37,6 +38,12 @@ public:
     // Several whole records one after another, under one lock and one sync;
     // gives the number of the last new card.
     qint64 AppendCards(const QByteArray &records);
+    // The same, as many records as the disk takes: should the write stop short,
+    // the file is cut back to its last whole card under the same lock, so the
+    // whole new cards stay and no partial one does. Gives how many records went
+    // in and are synced; fewer than given means the archive failed, and the file
+    // is then closed.
+    qint64 AppendWholeCards(const QByteArray &records);
     void Close();
 
     qint64 position() const { return m_position; }

@@ -16,6 +16,12 @@
 
 #ifdef Q_OS_LINUX
 #include "WithoutPermissionOverride.h"
+
+#include <QDataStream>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 using Field = TScheda::Field;
@@ -63,6 +69,92 @@ QByteArray cp1252(const char *utf8Text)
 
 const QByteArray Bom("\xEF\xBB\xBF");
 
+// "Banconota n" for rows first to last, each with a value that does not read,
+// so every row that goes in leaves one problem.
+QByteArray banknoteRows(int first, int last)
+{
+    QByteArray content("Denominazione,Valore\n");
+    for (int n = first; n <= last; ++n)
+        content += "Banconota " + QByteArray::number(n) + ",abc\n";
+    return content;
+}
+
+QList<QStringList> banknoteCards(int first, int last)
+{
+    QList<QStringList> cards;
+    for (int n = first; n <= last; ++n)
+        cards << QStringList{QStringLiteral("Denominazione=Banconota %1").arg(n), QStringLiteral("Valore=abc")};
+    return cards;
+}
+
+QString valueProblem(int line)
+{
+    return QStringLiteral("Riga %1: «abc» non è un importo per «Valore stimato»: il testo è importato com'è").arg(line);
+}
+
+QString leftOutProblem(int line, qint64 appended)
+{
+    return QStringLiteral("Riga %1: la scheda non è stata scritta nell'archivio: questa riga e le seguenti non sono "
+                          "state importate (schede aggiunte: %2)")
+        .arg(line)
+        .arg(appended);
+}
+
+#ifdef Q_OS_LINUX
+// What an import run elsewhere told.
+struct ImportReport {
+    bool failed = false;
+    qint64 appended = -1;
+    int firstLineLeftOut = 0;
+    QStringList problems;
+};
+
+// Imports the file in a child whose files may not grow past `room` bytes, as on
+// a disk that fills meanwhile, and brings back what the import told.
+ImportReport importUnderSizeLimit(const QByteArray &content, const QString &archive, int batchRows, qint64 room)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+        const rlimit limit{rlim_t(room), rlim_t(room)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const CsvSource source(content);
+        CardImport job(source, ',', {TScheda::Denominazione, TScheda::Valore}, archive);
+        ImportReport report;
+        try {
+            while (job.step(batchRows)) {
+            }
+        } catch (const ArchiveAccessError &) {
+            // The failure ends the import: nothing after it may go on from a later row.
+            report.failed = !job.step(batchRows);
+        }
+        report.appended = job.appended();
+        report.firstLineLeftOut = job.firstLineLeftOut();
+        for (const ImportProblem &problem : job.problems())
+            report.problems << problem.text();
+        QByteArray bytes;
+        QDataStream(&bytes, QIODevice::WriteOnly) << report.failed << report.appended << report.firstLineLeftOut
+                                                   << report.problems;
+        const bool sent = ::write(channel[1], bytes.constData(), size_t(bytes.size())) == bytes.size();
+        _exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    QFile answer;
+    answer.open(channel[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    const QByteArray bytes = answer.readAll();
+    int status = 0;
+    waitpid(child, &status, 0);
+    ImportReport report;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        QDataStream(bytes) >> report.failed >> report.appended >> report.firstLineLeftOut >> report.problems;
+    return report;
+}
+#endif
+
 }  // namespace
 
 Q_DECLARE_METATYPE(QList<QStringList>)
@@ -96,6 +188,8 @@ private slots:
     void importsCards();
     void stopBetweenBatchesKeepsTheCardsAppended();
     void refusedArchiveKeepsEarlierBatches();
+    void fullDiskKeepsWholeCardsAndSaysWhichRowsWentIn_data();
+    void fullDiskKeepsWholeCardsAndSaysWhichRowsWentIn();
     void csvExportReadsBackAsTheSameCards();
 
 private:
@@ -474,25 +568,95 @@ void tst_CardImport::stopBetweenBatchesKeepsTheCardsAppended()
 void tst_CardImport::refusedArchiveKeepsEarlierBatches()
 {
 #ifdef Q_OS_LINUX
-    QByteArray content("Denominazione,Valore\n");
-    for (int n = 1; n <= 6; ++n)
-        content += "Banconota " + QByteArray::number(n) + ",abc\n";
-    const CsvSource source(content);
+    const CsvSource source(banknoteRows(1, 9));
     CardImport job(source, ',', {TScheda::Denominazione, TScheda::Valore}, archivePath());
     QVERIFY(job.step(3));
     const QByteArray before = TestFiles::read(archivePath());
     QCOMPARE(before.size(), 3 * TScheda::RecordSize);
 
     QVERIFY(QFile::setPermissions(archivePath(), QFileDevice::ReadOwner));
-    WithoutPermissionOverride asUser;
-    QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, job.step(3));
+    {
+        WithoutPermissionOverride asUser;
+        QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, job.step(3));
+    }
     QCOMPARE(job.appended(), qint64(3));
-    // Only the rows whose cards went in are reported.
-    QCOMPARE(job.problems().size(), 3);
-    QCOMPARE(job.problems().last().line, 4);
+    // The rows whose cards went in are reported, then the first row left out.
+    QCOMPARE(problemTexts(job.problems()),
+             (QStringList{valueProblem(2), valueProblem(3), valueProblem(4), leftOutProblem(5, 3)}));
+    QCOMPARE(job.firstLineLeftOut(), 5);
+    QCOMPARE(TestFiles::read(archivePath()), before);
+
+    // The import is over: with the archive writable again it does not go on
+    // past the rows left out.
+    QVERIFY(QFile::setPermissions(archivePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(!job.step(3));
     QCOMPARE(TestFiles::read(archivePath()), before);
 #else
     QSKIP("needs Linux permissions");
+#endif
+}
+
+void tst_CardImport::fullDiskKeepsWholeCardsAndSaysWhichRowsWentIn_data()
+{
+    QTest::addColumn<int>("torn");     // bytes of a card a crash left half written
+    QTest::addColumn<int>("fitting");  // whole cards the disk takes
+    QTest::addColumn<int>("partial");  // bytes of the next card it takes too
+
+    // Seven rows in batches of three: lines 2-4, 5-7 and 8.
+    QTest::newRow("first row, part of its card fits") << 0 << 0 << 3169;
+    QTest::newRow("first row, not a byte fits") << 0 << 0 << 0;
+    QTest::newRow("first row, over a torn card") << 2000 << 0 << 1000;
+    QTest::newRow("mid-batch") << 0 << 4 << 1000;
+    QTest::newRow("a batch ends where the disk does") << 0 << 3 << 0;
+    QTest::newRow("last row") << 0 << 6 << TScheda::RecordSize - 1;
+}
+
+void tst_CardImport::fullDiskKeepsWholeCardsAndSaysWhichRowsWentIn()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(int, torn);
+    QFETCH(int, fitting);
+    QFETCH(int, partial);
+    constexpr int Rows = 7;
+    constexpr qint64 Record = TScheda::RecordSize;
+
+    // Two cards already there, their unused bytes not zero, as the editor leaves them.
+    QByteArray existing;
+    for (const char16_t *name : {u"Esistente 1", u"Esistente 2"}) {
+        QByteArray bytes(Record, '\x5A');
+        TScheda card(bytes);
+        card.setText(TScheda::Denominazione, QString::fromUtf16(name));
+        existing += card.bytes();
+    }
+    TestFiles::write(archivePath(), existing + QByteArray(torn, '\x77'));
+    const QList<QStringList> existingCards = cardsIn(archivePath());
+
+    const ImportReport report = importUnderSizeLimit(banknoteRows(1, Rows), archivePath(), 3,
+                                                     existing.size() + fitting * Record + partial);
+    QVERIFY(report.failed);
+    const QByteArray after = TestFiles::read(archivePath());
+    QCOMPARE(after.size() % Record, 0);
+    QCOMPARE(report.appended, (after.size() - existing.size()) / Record);
+    QCOMPARE(report.appended, qint64(fitting));
+    QCOMPARE(after.left(existing.size()), existing);
+    QCOMPARE(cardsIn(archivePath()), existingCards + banknoteCards(1, fitting));
+
+    // Each row that went in keeps its problem; the first row left out is named.
+    const int leftOut = fitting + 2;
+    QStringList problems;
+    for (int line = 2; line < leftOut; ++line)
+        problems << valueProblem(line);
+    problems << leftOutProblem(leftOut, fitting);
+    QCOMPARE(report.problems, problems);
+    QCOMPARE(report.firstLineLeftOut, leftOut);
+
+    // Room again: the rows from the one named on go in after the others, none twice.
+    const auto rest = importAll(banknoteRows(leftOut - 1, Rows), 3);
+    QVERIFY(rest->finished());
+    QCOMPARE(rest->appended(), qint64(Rows - fitting));
+    QCOMPARE(cardsIn(archivePath()), existingCards + banknoteCards(1, Rows));
+#else
+    QSKIP("needs Linux resource limits");
 #endif
 }
 

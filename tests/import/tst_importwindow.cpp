@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #ifdef Q_OS_LINUX
+#include "FileSizeLimit.h"
 #include "WithoutPermissionOverride.h"
 #endif
 
@@ -41,6 +42,23 @@ const QString kImportNoSelection = QStringLiteral(
 const QString kAccess = QStringLiteral(
     "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\rAccertarsi di possedere i privilegi di "
     "scrittura nella cartella di installazione del programma.");
+
+// A header and rows "Banconota first" to "Banconota last".
+QByteArray banknoteRows(int first, int last)
+{
+    QByteArray content("Denominazione,Anno\n");
+    for (int n = first; n <= last; ++n)
+        content += "Banconota " + QByteArray::number(n) + ",1970\n";
+    return content;
+}
+
+QList<QStringList> banknoteCards(int first, int last)
+{
+    QList<QStringList> cards;
+    for (int n = first; n <= last; ++n)
+        cards << QStringList{QStringLiteral("Denominazione=Banconota %1").arg(n), QStringLiteral("Anno=1970")};
+    return cards;
+}
 
 }  // namespace
 
@@ -60,6 +78,8 @@ private slots:
     void unusableFile();
     void stopKeepsTheCardsAppended();
     void refusedArchive();
+    void fullDiskSaysWhichRowsWentIn_data();
+    void fullDiskSaysWhichRowsWentIn();
 
 private:
     QString archivePath() const { return m_context.path(QStringLiteral("Lire.nmt")); }
@@ -344,13 +364,89 @@ void tst_ImportWindow::refusedArchive()
     WithoutPermissionOverride asUser;
 
     openWithFile("Denominazione\n1000 Lire\n");
-    m_dialogs.expectQuestion(kQuestion, true).expectNotice(Icon::Error, kAccess);
+    m_dialogs.expectQuestion(kQuestion, true)
+        .expectNotice(Icon::Error, kAccess + QStringLiteral("\n\r\n\rImportazione interrotta: nessuna scheda è stata "
+                                                            "aggiunta all'archivio «Lire». La riga 2 del file e le "
+                                                            "seguenti non sono state importate."));
     QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
     QTRY_VERIFY(m_dialogs.done());
     QCOMPARE(TestFiles::read(archivePath()), card.bytes());
-    QCOMPARE(child<QLabel>("lblEsito")->text(), QStringLiteral("Schede aggiunte: 0 — righe segnalate: 0"));
+    QCOMPARE(child<QLabel>("lblEsito")->text(), QStringLiteral("Schede aggiunte: 0 — righe segnalate: 1"));
 #else
     QSKIP("needs Linux permissions");
+#endif
+}
+
+void tst_ImportWindow::fullDiskSaysWhichRowsWentIn_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<qint64>("room");  // free bytes after the existing card
+    QTest::addColumn<int>("fitting");  // whole cards that room takes
+    QTest::addColumn<QString>("outcome");
+
+    const qint64 record = TScheda::RecordSize;
+    const int batch = frmImportaSchede::BatchRows;
+    QTest::newRow("three rows, 4 KiB free")
+        << 3 << qint64(4096) << 1
+        << QStringLiteral("Importazione interrotta: la scheda già aggiunta all'archivio «Lire» resta in archivio. La "
+                          "riga 3 del file e le seguenti non sono state importate.");
+    QTest::newRow("one batch, 40 KiB free")
+        << batch << qint64(40960) << 11
+        << QStringLiteral("Importazione interrotta: le 11 schede già aggiunte all'archivio «Lire» restano in "
+                          "archivio. La riga 13 del file e le seguenti non sono state importate.");
+    QTest::newRow("full in the second batch")
+        << batch + 50 << (batch + 20) * record + 100 << batch + 20
+        << QStringLiteral("Importazione interrotta: le %1 schede già aggiunte all'archivio «Lire» restano in "
+                          "archivio. La riga %2 del file e le seguenti non sono state importate.")
+               .arg(batch + 20)
+               .arg(batch + 22);
+}
+
+void tst_ImportWindow::fullDiskSaysWhichRowsWentIn()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(int, rows);
+    QFETCH(qint64, room);
+    QFETCH(int, fitting);
+    QFETCH(QString, outcome);
+    TScheda card;
+    card.setText(TScheda::Denominazione, u"Esistente");
+    card.setForSale(false);
+    TestFiles::write(archivePath(), card.bytes());
+
+    openWithFile(banknoteRows(1, rows));
+    m_dialogs.expectQuestion(kQuestion, true).expectNotice(Icon::Error, kAccess + QStringLiteral("\n\r\n\r") + outcome);
+    {
+        const FileSizeLimit disk(card.bytes().size() + room);
+        QVERIFY(disk.active());
+        QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
+        QTRY_VERIFY(m_dialogs.done());
+    }
+    const QByteArray archive = TestFiles::read(archivePath());
+    QCOMPARE(archive.size(), (1 + fitting) * TScheda::RecordSize);
+    QCOMPARE(archive.left(TScheda::RecordSize), card.bytes());
+    QCOMPARE(cardsIn(archivePath()), QList<QStringList>{{"Denominazione=Esistente"}} + banknoteCards(1, fitting));
+    const int leftOut = fitting + 2;
+    QCOMPARE(child<QLabel>("lblEsito")->text(),
+             QStringLiteral("Schede aggiunte: %1 — righe segnalate: 1").arg(fitting));
+    QCOMPARE(problems(), QStringList{QStringLiteral("Riga %1: la scheda non è stata scritta nell'archivio: questa "
+                                                    "riga e le seguenti non sono state importate (schede aggiunte: "
+                                                    "%2)")
+                                         .arg(leftOut)
+                                         .arg(fitting)});
+
+    // Room again: the rows from the one named on, chosen anew, go in once.
+    m_dialogs.expectOpenFile(writeFile(banknoteRows(leftOut - 1, rows)))
+        .expectQuestion(kQuestion, true)
+        .expectNotice(Icon::Information, QStringLiteral("Importazione completata: %1 schede aggiunte all'archivio "
+                                                        "«Lire».")
+                                             .arg(rows - fitting));
+    QTest::mouseClick(child<QPushButton>("btnSfoglia"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
+    QTRY_VERIFY(m_dialogs.done());
+    QCOMPARE(cardsIn(archivePath()), QList<QStringList>{{"Denominazione=Esistente"}} + banknoteCards(1, rows));
+#else
+    QSKIP("needs Linux resource limits");
 #endif
 }
 
