@@ -2,6 +2,7 @@
 
 #include "CardBlocks.h"
 #include "CardPhotos.h"
+#include "RewriteJournal.h"
 #include "TArchivio.h"
 
 #include <QDir>
@@ -11,7 +12,7 @@ ArchiveCheck ArchiveCheck::run(const QString &programFolder, const QString &arch
 {
     ArchiveCheck check;
     TArchivio archive;
-    archive.OpenOrCreate(archiveFile);
+    archive.OpenForReading(archiveFile);
     check.cards = archive.Count();
     check.trailingBytes = QFileInfo(archiveFile).size() - check.cards * TScheda::RecordSize;
     CardBlocks::forEachCard(archive, 1, check.cards,
@@ -20,12 +21,15 @@ ArchiveCheck ArchiveCheck::run(const QString &programFolder, const QString &arch
         throw ArchiveAccessError();  // the file shrank while it was read
     archive.Close();
     check.findStrayPhotos(programFolder, archiveName);
+    if (RewriteJournal::state(archiveFile) == RewriteJournal::State::NotAFile)
+        check.blockedJournal = QFileInfo(RewriteJournal::pathFor(archiveFile)).fileName();
     return check;
 }
 
 bool ArchiveCheck::clean() const
 {
-    return trailingBytes == 0 && longFields.isEmpty() && oddFlags.isEmpty() && strayPhotos.isEmpty();
+    return trailingBytes == 0 && longFields.isEmpty() && oddFlags.isEmpty() && strayPhotos.isEmpty()
+        && blockedJournal.isEmpty();
 }
 
 void ArchiveCheck::checkCard(const char *record, qint64 number)

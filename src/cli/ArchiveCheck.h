@@ -8,8 +8,10 @@
 
 // What is wrong with an archive file and the photos named after it: bytes
 // after the last whole card, length bytes above their field's capacity,
-// for-sale flags that read neither "Sì" nor "No", and photo files of card
-// numbers the archive does not have. Only reads; nothing is repaired.
+// for-sale flags that read neither "Sì" nor "No", photo files of card
+// numbers the archive does not have, and a journal path taken by something
+// other than a file (which stops every save over a card). Only reads;
+// nothing is repaired.
 class ArchiveCheck {
 public:
     struct LongField {
@@ -32,6 +34,7 @@ public:
     QList<LongField> longFields;
     QList<OddFlag> oddFlags;
     QStringList strayPhotos;  // file names in the photo folder, sorted
+    QString blockedJournal;   // the journal's file name when it is no regular file
 
 private:
     void checkCard(const char *record, qint64 number);

@@ -9,6 +9,7 @@
 #include "ExitCode.h"
 #include "ExportFile.h"
 #include "ExportModel.h"
+#include "FileArgument.h"
 #include "SummaryLines.h"
 #include "SummaryScan.h"
 #include "TArchivio.h"
@@ -28,6 +29,13 @@ struct Archive {
     QString name;   // "Lire", which the photo files are named after
 };
 
+CliFailure noSuchArchive(const QString &name)
+{
+    return {ExitCode::NotFound, text("l'archivio %1 non esiste nella cartella del programma (vedere il comando list)",
+                                     "there is no archive %1 in the program folder (see the list command)")
+                                    .arg(CliOutput::escaped(name))};
+}
+
 // The archive the user named, with or without ".nmt", among the folder's
 // archives only: a name can never lead out of the program folder.
 Archive resolveArchive(const QString &programFolder, const QString &given)
@@ -36,7 +44,7 @@ Archive resolveArchive(const QString &programFolder, const QString &given)
         throw CliFailure{ExitCode::Usage,
                          text("nome di archivio non valido: %1 (si indica il nome, senza cartelle)",
                               "not a valid archive name: %1 (give the name, without folders)")
-                             .arg(given)};
+                             .arg(CliOutput::escaped(given))};
     const QStringList entries = ArchiveCatalogue::list(programFolder);
     QString found;
     for (const QString &entry : entries) {
@@ -48,10 +56,7 @@ Archive resolveArchive(const QString &programFolder, const QString &given)
             found = entry;
     }
     if (found.isEmpty())
-        throw CliFailure{ExitCode::NotFound,
-                         text("l'archivio %1 non esiste nella cartella del programma (vedere il comando list)",
-                              "there is no archive %1 in the program folder (see the list command)")
-                             .arg(given)};
+        throw noSuchArchive(given);
     return {programFolder + found, found, found.chopped(ArchiveCatalogue::Extension.size())};
 }
 
@@ -60,10 +65,38 @@ Archive archiveArgument(const CommandContext &c)
     return resolveArchive(c.programFolder, c.arguments.first());
 }
 
-[[noreturn]] void unreadable(const Archive &archive)
+[[noreturn]] void unreadable(const Archive &archive, const ArchiveAccessError &error)
 {
-    throw CliFailure{ExitCode::Failure, text("impossibile leggere l'archivio %1", "cannot read the archive %1")
-                                            .arg(archive.entry)};
+    const QString entry = CliOutput::escaped(archive.entry);
+    switch (error.cause()) {
+    case ArchiveAccessError::Cause::Missing:
+        throw noSuchArchive(archive.entry);
+    case ArchiveAccessError::Cause::PendingRewrite:
+        throw CliFailure{ExitCode::Failure,
+                         text("l'archivio %1 ha un salvataggio rimasto a metà (%2), che questo comando non completa "
+                              "perché legge soltanto: aprire l'archivio una volta in Nummoteca, con il permesso di "
+                              "scriverlo, e il salvataggio sarà completato",
+                              "the archive %1 has a save left half done (%2), which this command does not complete "
+                              "since it only reads: open the archive once in Nummoteca, with the right to write it, "
+                              "and the save will be completed")
+                             .arg(entry, CliOutput::escaped(error.journal()))};
+    default:
+        throw CliFailure{ExitCode::Failure,
+                         text("impossibile leggere l'archivio %1", "cannot read the archive %1").arg(entry)};
+    }
+}
+
+// Runs a read of the archive, whose failures become the companion's messages.
+// Every read opens the archive read-only: a command that only reads never
+// creates, completes or changes an archive.
+template <typename Read>
+void readArchive(const Archive &archive, Read &&read)
+{
+    try {
+        read();
+    } catch (const ArchiveAccessError &error) {
+        unreadable(archive, error);
+    }
 }
 
 int finished(CliOutput &out)
@@ -78,11 +111,7 @@ int printLines(const CommandContext &c, const CardMatcher &matcher)
 {
     const Archive archive = archiveArgument(c);
     SummaryLines lines;
-    try {
-        SummaryScan::collect(archive.file, matcher, lines);
-    } catch (const ArchiveAccessError &) {
-        unreadable(archive);
-    }
+    readArchive(archive, [&] { SummaryScan::collect(archive.file, matcher, lines, ArchiveOpening::ForReading); });
     lines.sort();
     for (int row = 0; row < lines.size(); ++row)
         c.out.line(lines.text(row));
@@ -109,25 +138,23 @@ int show(const CommandContext &c)
     bool ok = false;
     const qint64 number = numberText.toLongLong(&ok);
     if (!ok || number < 1 || numberText.startsWith(QLatin1Char('+')))
-        throw CliFailure{ExitCode::Usage,
-                         text("numero di scheda non valido: %1", "not a valid card number: %1").arg(numberText)};
+        throw CliFailure{ExitCode::Usage, text("numero di scheda non valido: %1", "not a valid card number: %1")
+                                              .arg(CliOutput::escaped(numberText))};
     const Archive archive = archiveArgument(c);
     TScheda card;
     qint64 count = 0;
-    try {
+    readArchive(archive, [&] {
         TArchivio file;
-        file.OpenOrCreate(archive.file);
+        file.OpenForReading(archive.file);
         count = file.Count();
         if (number <= count)
             card.assign(file.ReadCard(number));
         file.Close();
-    } catch (const ArchiveAccessError &) {
-        unreadable(archive);
-    }
+    });
     if (number > count)
         throw CliFailure{ExitCode::NotFound, text("l'archivio %1 contiene %2 schede: la scheda %3 non esiste",
                                                   "the archive %1 holds %2 cards: there is no card %3")
-                                                 .arg(archive.entry)
+                                                 .arg(CliOutput::escaped(archive.entry))
                                                  .arg(count)
                                                  .arg(number)};
     for (int f = 0; f <= TScheda::InVendita; ++f)
@@ -160,11 +187,7 @@ int exportArchive(const CommandContext &c)
 {
     const Archive archive = archiveArgument(c);
     ExportModel grid;
-    try {
-        grid.fill(archive.file);
-    } catch (const ArchiveAccessError &) {
-        unreadable(archive);
-    }
+    readArchive(archive, [&] { grid.fill(archive.file, ArchiveOpening::ForReading); });
     if (!c.parser.isSet(CliCommands::OutOption)) {
         ExportFile::writeTo([&c](QByteArrayView piece) { return c.out.write(piece); }, grid);
         return finished(c.out);
@@ -174,7 +197,7 @@ int exportArchive(const CommandContext &c)
         throw CliFailure{ExitCode::Failure,
                          text("impossibile scrivere il file %1: il file precedente, se c'era, è rimasto com'era",
                               "cannot write the file %1: an earlier file, if any, is left as it was")
-                             .arg(QDir::toNativeSeparators(path))};
+                             .arg(CliOutput::escaped(QDir::toNativeSeparators(path)))};
     return ExitCode::Ok;
 }
 
@@ -200,6 +223,12 @@ void reportCheck(CliOutput &out, const ArchiveCheck &check)
     for (const QString &photo : check.strayPhotos)
         out.line(text("Foto di una scheda che non esiste: %1", "Photo of a card that does not exist: %1")
                      .arg(QStringLiteral("Foto_Banconote/") + photo));
+    if (!check.blockedJournal.isEmpty())
+        out.line(text("Il file %1 non è un file normale (un collegamento, una cartella o altro): le schede si leggono "
+                      "ma nessuna modifica si può salvare finché non lo si elimina o sposta a mano",
+                      "%1 is not a regular file (a link, a folder or the like): the cards can be read but no change "
+                      "can be saved until it is removed or moved away by hand")
+                     .arg(check.blockedJournal));
     out.line(check.clean() ? text("Nessun problema trovato.", "No problems found.")
                            : text("L'archivio ha dei problemi.", "The archive has problems."));
 }
@@ -208,11 +237,7 @@ int check(const CommandContext &c)
 {
     const Archive archive = archiveArgument(c);
     ArchiveCheck result;
-    try {
-        result = ArchiveCheck::run(c.programFolder, archive.file, archive.name);
-    } catch (const ArchiveAccessError &) {
-        unreadable(archive);
-    }
+    readArchive(archive, [&] { result = ArchiveCheck::run(c.programFolder, archive.file, archive.name); });
     reportCheck(c.out, result);
     finished(c.out);
     return result.clean() ? ExitCode::Ok : ExitCode::Problems;
@@ -236,6 +261,7 @@ int backup(const CommandContext &c)
 int restore(const CommandContext &c)
 {
     const QString zip = QDir::current().absoluteFilePath(c.arguments.first());
+    FileArgument::requireRegular(zip);
     BackupStore store(c.programFolder);
     if (const std::optional<QDate> day = store.passwordChangedBy(zip))
         CliOutput::error(QStringLiteral("la password tornerà quella in uso il %1")

@@ -156,13 +156,15 @@ const Command &NummotecaCli::command() const
         usageError(text("manca il comando", "no command given"));
     const Command *command = CliCommands::find(positional.first());
     if (!command)
-        usageError(text("comando sconosciuto: %1", "unknown command: %1").arg(positional.first()));
+        usageError(text("comando sconosciuto: %1", "unknown command: %1").arg(CliOutput::escaped(positional.first())));
     if (positional.size() - 1 != command->argumentCount)
         usageError(text("%1 vuole: %2", "%1 takes: %2")
                        .arg(QLatin1String(command->name),
                             (QLatin1String(command->name) + QLatin1Char(' ') + command->arguments.text()).trimmed()));
     if (!(command->takes & Command::OutFile) && m_parser.isSet(CliCommands::OutOption))
         usageError(text("--out vale solo per export", "--out is for export only"));
+    if (m_parser.isSet(CliCommands::OutOption) && m_parser.value(CliCommands::OutOption).isEmpty())
+        usageError(text("--out vuole il nome di un file", "--out needs a file name"));
     if (!(command->takes & Command::SearchCriteria)) {
         for (TScheda::Field field : CardMatcher::SearchFields) {
             const QString option = CliCommands::criterionOption(field);
@@ -181,10 +183,14 @@ QString NummotecaCli::programFolder() const
     if (folder.isEmpty())
         folder = QCoreApplication::applicationDirPath();
     const QFileInfo info(folder);
-    if (!info.isDir())
+    const QString shown = CliOutput::escaped(QDir::toNativeSeparators(folder));
+    if (!info.exists())
         throw CliFailure{ExitCode::NotFound,
                          text("la cartella del programma %1 non esiste", "the program folder %1 does not exist")
-                             .arg(QDir::toNativeSeparators(folder))};
+                             .arg(shown)};
+    if (!info.isDir())
+        throw CliFailure{ExitCode::Usage,
+                         text("il percorso %1 non è una cartella", "the path %1 is not a folder").arg(shown)};
     return info.absoluteFilePath() + QLatin1Char('/');
 }
 

@@ -4,6 +4,8 @@
 #include "CliLanguage.h"
 #include "CliOutput.h"
 #include "ExitCode.h"
+#include "FileArgument.h"
+#include "RegularFile.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -117,12 +119,14 @@ QString fromTerminal()
 
 QString fromFile(const QString &path)
 {
+    FileArgument::requireRegular(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Never waiting on the opening: a pipe put there meanwhile is refused too.
+    if (!RegularFile::open(file, QIODevice::ReadOnly, RegularFile::LastLink::Followed))
         throw CliFailure{ExitCode::Failure,
                          CliLanguage::text("impossibile leggere il file della password %1",
                                            "cannot read the password file %1")
-                             .arg(path)};
+                             .arg(CliOutput::escaped(path))};
     QByteArray line = file.readLine(MaxLine);
     return decodedAndWiped(line);
 }

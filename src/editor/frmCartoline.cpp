@@ -245,7 +245,7 @@ struct frmCartoline::Private {
     PhotoPair shownPhotos() const { return {frontSlot->photo(), backSlot->photo()}; }
     PhotoPair placeholders() const { return {imgBianco->picture(), imgBianco02->picture()}; }
     void setSlots(const PhotoPair &pair);
-    void reportArchiveFailure();
+    void reportArchiveFailure(const ArchiveAccessError &error);
 };
 
 // ---- building the window ----
@@ -618,8 +618,8 @@ void frmCartoline::Private::navigate(Move move)
         case Step::Nothing:
             break;
         }
-    } catch (const ArchiveAccessError &) {
-        reportArchiveFailure();
+    } catch (const ArchiveAccessError &error) {
+        reportArchiveFailure(error);
     }
 }
 
@@ -654,9 +654,9 @@ void frmCartoline::Private::loadPhotos()
     setSlots(pair);
 }
 
-void frmCartoline::Private::reportArchiveFailure()
+void frmCartoline::Private::reportArchiveFailure(const ArchiveAccessError &error)
 {
-    q->m_context.dialogs->notice(q, Dialogs::Icon::Error, ArchiveAccessError::message());
+    q->m_context.dialogs->notice(q, Dialogs::Icon::Error, error.text());
 }
 
 // ---- saving ----
@@ -754,8 +754,8 @@ void frmCartoline::Private::save()
             q, Dialogs::Icon::Information,
             shown > 0 ? utf8("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")
                       : utf8("La scheda corrente è stata inserita in archivio."));
-    } catch (const ArchiveAccessError &) {
-        reportArchiveFailure();
+    } catch (const ArchiveAccessError &error) {
+        reportArchiveFailure(error);
     }
 }
 

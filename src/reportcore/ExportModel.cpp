@@ -63,7 +63,7 @@ ExportModel::ExportModel(QObject *parent)
 {
 }
 
-void ExportModel::fill(const QString &archivePath)
+void ExportModel::fill(const QString &archivePath, ArchiveOpening opening)
 {
     beginResetModel();
     // Whatever was read before a failure is shown.
@@ -73,7 +73,7 @@ void ExportModel::fill(const QString &archivePath)
     m_edits.clear();
 
     TArchivio archive;
-    archive.OpenOrCreate(TextRules::trimmed(archivePath));
+    archive.Open(TextRules::trimmed(archivePath), opening);
     m_rows.reserve(size_t(archive.Count()));
     while (!archive.AtEnd())
         appendRecords(archive.ReadBlock(CardsPerBlock));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TArchivio.h"
 #include "TScheda.h"
 
 #include <QAbstractTableModel>
@@ -36,7 +37,7 @@ public:
     // Reads every card of the archive into the grid, replacing what it held.
     // An archive-access failure stops the reading and propagates; the cards
     // read until then stay in the grid.
-    void fill(const QString &archivePath);
+    void fill(const QString &archivePath, ArchiveOpening opening = ArchiveOpening::OrCreate);
 
     // The cell as the export file writes it: Windows-1252, trimmed.
     QByteArray cellCp1252(int row, int column) const;

@@ -27,7 +27,8 @@ using CardBlocks::forEachCard;
 // half, if any; a failure of the first is thrown after both have ended (and
 // then `back` holds only cards read after it, which the caller must drop).
 template <typename Part, typename Scan>
-std::exception_ptr scanInHalves(const QString &path, TArchivio &archive, Part &front, Part &back, Scan &&scan)
+std::exception_ptr scanInHalves(const QString &path, ArchiveOpening opening, TArchivio &archive, Part &front,
+                                Part &back, Scan &&scan)
 {
     const qint64 count = archive.Count();
     if (count < CardsWorthASecondThread || QThread::idealThreadCount() < 2) {
@@ -39,7 +40,7 @@ std::exception_ptr scanInHalves(const QString &path, TArchivio &archive, Part &f
     std::thread worker([&] {
         try {
             TArchivio own;
-            own.OpenOrCreate(path);
+            own.Open(path, opening);
             scan(own, half + 1, count, back);
             own.Close();
         } catch (...) {
@@ -58,13 +59,14 @@ std::exception_ptr scanInHalves(const QString &path, TArchivio &archive, Part &f
 
 }  // namespace
 
-void SummaryScan::collect(const QString &archivePath, const CardMatcher &matcher, SummaryLines &lines)
+void SummaryScan::collect(const QString &archivePath, const CardMatcher &matcher, SummaryLines &lines,
+                          ArchiveOpening opening)
 {
     TArchivio archive;
-    archive.OpenOrCreate(archivePath);
+    archive.Open(archivePath, opening);
     SummaryLines back;
     const std::exception_ptr backFailure = scanInHalves(
-        archivePath, archive, lines, back, [&](TArchivio &a, qint64 first, qint64 last, SummaryLines &into) {
+        archivePath, opening, archive, lines, back, [&](TArchivio &a, qint64 first, qint64 last, SummaryLines &into) {
             forEachCard(a, first, last, [&](const char *record, qint64) {
                 if (matcher.matches(record))
                     into.appendLineOf(record);
@@ -120,7 +122,7 @@ void SummaryScan::recall(const QString &archivePath, const std::optional<QByteAr
     std::vector<Found> back;
     std::exception_ptr backFailure;
     try {
-        backFailure = scanInHalves(archivePath, archive, front, back, scan);
+        backFailure = scanInHalves(archivePath, ArchiveOpening::OrCreate, archive, front, back, scan);
     } catch (...) {
         // Only what came before the failure is delivered, as a plain scan would.
         for (const Found &f : front)

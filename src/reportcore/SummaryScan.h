@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TArchivio.h"
 #include "TScheda.h"
 
 #include <QByteArrayView>
@@ -11,13 +12,15 @@
 class CardMatcher;
 class SummaryLines;
 
-// The full scans behind the summary lists: each opens the archive (creating a
-// missing file), reads every card in large sequential blocks and closes it.
+// The full scans behind the summary lists: each opens the archive (the windows
+// as they always do, creating a missing file; a reader that must not write,
+// read-only), reads every card in large sequential blocks and closes it.
 // An archive-access failure is thrown as ArchiveAccessError.
 namespace SummaryScan {
 // Appends the summary line of every card the matcher takes, in file order;
 // on a failure the lines added so far stay in `lines`.
-void collect(const QString &archivePath, const CardMatcher &matcher, SummaryLines &lines);
+void collect(const QString &archivePath, const CardMatcher &matcher, SummaryLines &lines,
+             ArchiveOpening opening = ArchiveOpening::OrCreate);
 
 // Hands every card whose summary line, trimmed, equals `line` trimmed to
 // `deliver` with its card number, to the end of the file, so the last such card

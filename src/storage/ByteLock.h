@@ -2,14 +2,17 @@
 
 #include <QtGlobal>
 
-// An exclusive lock on one byte of an open file. The system drops it when the
-// handle is closed or the process ends, however it ends, so a killed holder
-// never leaves a lock behind (a lock file's mere presence would). Locks of one
-// handle are its own: another handle of the same process contends like another
-// process.
+// A lock on one byte of an open file: exclusive, or shared with other shared
+// holders (which needs only the right to read the file). The system drops it
+// when the handle is closed or the process ends, however it ends, so a killed
+// holder never leaves a lock behind (a lock file's mere presence would). Locks
+// of one handle are its own: another handle of the same process contends like
+// another process.
 class ByteLock {
 public:
-    ByteLock(int handle, qint64 offset);
+    enum class Kind { Exclusive, Shared };
+
+    ByteLock(int handle, qint64 offset, Kind kind = Kind::Exclusive);
     ~ByteLock();
     ByteLock(const ByteLock &) = delete;
     ByteLock &operator=(const ByteLock &) = delete;
@@ -25,5 +28,6 @@ private:
 
     int m_handle;
     qint64 m_offset;
+    Kind m_kind;
     bool m_locked = false;
 };

@@ -2,9 +2,11 @@
 
 #include "CheckedFile.h"
 #include "Crypt.h"
+#include "RegularFile.h"
 #include "TextRules.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
@@ -73,18 +75,24 @@ Place find(const QList<QByteArray> &lines)
     return place;
 }
 
-// The whole file; empty when there is none. Throws when it is there but
-// cannot be read.
+// Far more than any password file holds; a longer one is not ours, and
+// reading it whole would cost time and memory at every login.
+constexpr qint64 MaxContent = 64 * 1024;
+
+// The whole file; empty when there is none. Throws when something is there
+// that is not a password file to read: a link, a folder, a pipe, a device, a
+// file that cannot be read or is too long.
 QByteArray readContent(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!file.exists())
+    if (!RegularFile::open(file, QIODevice::ReadOnly)) {
+        const QFileInfo there(path);
+        if (!there.exists() && !there.isSymLink())
             return {};
         throw PasswordFile::Failure("the password file cannot be read");
     }
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray content = file.read(MaxContent + 1);
+    if (file.error() != QFileDevice::NoError || content.size() > MaxContent)
         throw PasswordFile::Failure("the password file cannot be read");
     return content;
 }

@@ -29,7 +29,8 @@ public:
     void store(const QString &typed) const;
 
     // The value of the key as it stands in the file; empty when absent.
-    // Throws Failure when the file is there but cannot be read.
+    // Throws Failure when the file is there but cannot be read, and when a
+    // link, a folder, a pipe, a device or a file of over 64 KiB is in its place.
     QString rawValue() const;
 
     // The INI text itself: the key's value in a file's content (empty when

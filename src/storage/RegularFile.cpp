@@ -9,13 +9,14 @@
 
 namespace RegularFile {
 
-bool open(QFile &file, QIODevice::OpenMode mode)
+bool open(QFile &file, QIODevice::OpenMode mode, LastLink link)
 {
 #ifdef Q_OS_WIN
+    Q_UNUSED(link);
     return file.open(mode);
 #else
     const bool writing = mode & QIODevice::WriteOnly;
-    int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    int flags = O_CLOEXEC | O_NONBLOCK | (link == LastLink::Refused ? O_NOFOLLOW : 0);
     if (writing)
         flags |= O_CREAT | ((mode & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY);
     else

@@ -72,10 +72,14 @@ bool write(const QString &archivePath, const Rewrite &rewrite)
     return CheckedFile::replace(journal, bytes) && syncFolderOf(journal);
 }
 
-bool exists(const QString &archivePath)
+State state(const QString &archivePath)
 {
     const QFileInfo info(pathFor(archivePath));
-    return info.exists() || info.isSymLink();
+    if (info.isSymLink())
+        return State::NotAFile;
+    if (!info.exists())
+        return State::None;
+    return info.isFile() ? State::File : State::NotAFile;
 }
 
 std::optional<Rewrite> read(const QString &archivePath, qint64 recordSize)
@@ -93,7 +97,8 @@ std::optional<Rewrite> read(const QString &archivePath, qint64 recordSize)
 void remove(const QString &archivePath)
 {
     // Left behind, a journal only writes again what the card already holds.
-    QFile::remove(pathFor(archivePath));
+    if (state(archivePath) == State::File)
+        QFile::remove(pathFor(archivePath));
 }
 
 }  // namespace RewriteJournal

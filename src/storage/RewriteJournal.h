@@ -28,11 +28,18 @@ QString pathFor(const QString &archivePath);
 // The journal is on disk (its folder entry included) before this returns true.
 bool write(const QString &archivePath, const Rewrite &rewrite);
 
-// False when there is no journal. A journal that is not whole and ours
-// (a crash never leaves one, but a hand can) reads as an empty rewrite.
-bool exists(const QString &archivePath);
+// What lies at the journal's path. The program only ever writes a regular
+// file there; anything else (a link, a folder) was put by a hand, and is
+// neither followed, nor replaced, nor removed: no rewrite can go through it
+// until the user clears it.
+enum class State { None, File, NotAFile };
+State state(const QString &archivePath);
+
+// Nothing when there is no regular journal. A journal that is not whole and
+// ours (a crash never leaves one, but a hand can) reads as an empty rewrite.
 std::optional<Rewrite> read(const QString &archivePath, qint64 recordSize);
 
+// Removes a regular journal; anything else stays.
 void remove(const QString &archivePath);
 
 }  // namespace RewriteJournal

@@ -6,6 +6,7 @@
 #include "TScheda.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
@@ -34,10 +35,15 @@ bool syncToDisk(QFile &file)
 #endif
 }
 
-// Holds the exclusive append lock of one open archive for its lifetime.
+// Holds the append lock of one open archive for its lifetime: exclusive to
+// write, shared to look at the journal while no writer is at work.
 class AppendLock {
 public:
-    explicit AppendLock(QFile &file) : m_lock(file.handle(), AppendLockOffset) { m_lock.lock(); }
+    explicit AppendLock(QFile &file, ByteLock::Kind kind = ByteLock::Kind::Exclusive)
+        : m_lock(file.handle(), AppendLockOffset, kind)
+    {
+        m_lock.lock();
+    }
     bool locked() const { return m_lock.locked(); }
 
 private:
@@ -100,63 +106,131 @@ bool rewriteLocked(QFile &file, const QString &path, qint64 n, const QByteArray 
     return true;
 }
 
+// The rewrite a crash cut short on this very file, if any: a journal of
+// another file or one that is not whole is no rewrite of it.
+std::optional<RewriteJournal::Rewrite> rewriteLeftFor(QFile &file, const QString &path)
+{
+    std::optional<RewriteJournal::Rewrite> rewrite = RewriteJournal::read(path, RecordSize);
+    const bool ours = rewrite && rewrite->archiveIdentity == RewriteJournal::identityOf(file.handle())
+        && rewrite->record.size() == RecordSize && rewrite->card >= 1
+        && rewrite->card <= file.size() / RecordSize;
+    return ours ? rewrite : std::nullopt;
+}
+
 // Completes a rewrite that a crash cut short; false when the card could not be written.
 bool finishInterruptedRewrite(QFile &file, const QString &path)
 {
     AppendLock lock(file);
     if (!lock.locked())
         return false;
-    const std::optional<RewriteJournal::Rewrite> rewrite = RewriteJournal::read(path, RecordSize);
-    if (!rewrite)
-        return true;  // finished meanwhile by another process
-    const bool ours = rewrite->archiveIdentity == RewriteJournal::identityOf(file.handle())
-        && rewrite->record.size() == RecordSize && rewrite->card >= 1
-        && rewrite->card <= file.size() / RecordSize;
-    if (ours && !writeAt(file, rewrite->card, rewrite->record))
+    const std::optional<RewriteJournal::Rewrite> rewrite = rewriteLeftFor(file, path);
+    if (rewrite && !writeAt(file, rewrite->card, rewrite->record))
         return false;
     RewriteJournal::remove(path);
     return true;
 }
 
+// Whether a rewrite that a crash cut short waits to be completed; nothing if
+// the lock cannot be had.
+std::optional<bool> rewritePending(QFile &file, const QString &path)
+{
+    // Shared: a journal seen while no writer holds the lock is a crash's.
+    AppendLock lock(file, ByteLock::Kind::Shared);
+    if (!lock.locked())
+        return std::nullopt;
+    return rewriteLeftFor(file, path).has_value();
+}
+
+QString journalName(const QString &archivePath)
+{
+    return QFileInfo(RewriteJournal::pathFor(archivePath)).fileName();
+}
+
+// The first paragraph of the archive-access message and the break after it.
+constexpr char16_t AccessWarning[] = u"Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r";
+
+QString failureText(ArchiveAccessError::Cause cause, const QString &journal)
+{
+    if (cause != ArchiveAccessError::Cause::BlockedJournal)
+        return ArchiveAccessError::message();
+    return QString::fromUtf16(AccessWarning)
+        + QStringLiteral("Il file \"%1\" nella cartella di installazione del programma non è un file regolare: "
+                         "eliminarlo o spostarlo a mano per poter di nuovo salvare le modifiche alle schede.")
+              .arg(journal);
+}
+
 }  // namespace
 
-ArchiveAccessError::ArchiveAccessError()
-    : std::runtime_error(message().toStdString())
+ArchiveAccessError::ArchiveAccessError(Cause cause, const QString &journal)
+    : std::runtime_error(failureText(cause, journal).toStdString()), m_cause(cause), m_journal(journal)
 {
 }
 
 QString ArchiveAccessError::message()
 {
-    return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-                          "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione "
-                          "del programma.");
+    return QString::fromUtf16(AccessWarning)
+        + QStringLiteral("Accertarsi di possedere i privilegi di scrittura nella cartella di installazione "
+                         "del programma.");
+}
+
+QString ArchiveAccessError::text() const
+{
+    return QString::fromUtf8(what());
 }
 
 TArchivio::TArchivio() = default;
 TArchivio::~TArchivio() = default;
 
-void TArchivio::fail()
+void TArchivio::fail(ArchiveAccessError::Cause cause)
 {
     m_file.reset();
     m_ahead.clear();
-    throw ArchiveAccessError();
+    const bool aboutJournal = cause == ArchiveAccessError::Cause::PendingRewrite
+        || cause == ArchiveAccessError::Cause::BlockedJournal;
+    throw ArchiveAccessError(cause, aboutJournal ? journalName(m_path) : QString());
 }
 
 void TArchivio::OpenOrCreate(const QString &path)
 {
+    Open(path, ArchiveOpening::OrCreate);
+}
+
+void TArchivio::OpenForReading(const QString &path)
+{
+    Open(path, ArchiveOpening::ForReading);
+}
+
+void TArchivio::Open(const QString &path, ArchiveOpening opening)
+{
     m_file.reset();
     m_ahead.clear();
     m_position = 0;
+    m_path = path;
+    m_readOnly = opening == ArchiveOpening::ForReading;
     if (path.isEmpty() || path.size() > MaxPathLength)
         fail();
     auto file = std::make_unique<QFile>(path);
     // Opening for reading and writing creates a missing file empty.
-    if (!RegularFile::open(*file, QIODevice::ReadWrite | QIODevice::Unbuffered))
-        fail();
+    const QIODevice::OpenMode mode = m_readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite;
+    if (!RegularFile::open(*file, mode | QIODevice::Unbuffered)) {
+        const QFileInfo there(path);
+        fail(m_readOnly && !there.exists() && !there.isSymLink() ? ArchiveAccessError::Cause::Missing
+                                                                 : ArchiveAccessError::Cause::Access);
+    }
     m_file = std::move(file);
-    m_path = path;
-    if (RewriteJournal::exists(path) && !finishInterruptedRewrite(*m_file, path))
+    // A journal that is no regular file is left alone: the archive still reads.
+    if (RewriteJournal::state(path) != RewriteJournal::State::File)
+        return;
+    if (!m_readOnly) {
+        if (!finishInterruptedRewrite(*m_file, path))
+            fail();
+        return;
+    }
+    const std::optional<bool> pending = rewritePending(*m_file, path);
+    if (!pending)
         fail();
+    if (*pending)
+        fail(ArchiveAccessError::Cause::PendingRewrite);
 }
 
 qint64 TArchivio::Count()
@@ -226,9 +300,11 @@ QByteArray TArchivio::ReadBlock(qint64 maxCards)
 void TArchivio::WriteCard(qint64 n, const QByteArray &record)
 {
     // Writing past the last card would leave a gap of zero-filled cards.
-    if (!m_file || record.size() != RecordSize || n < 1 || n > Count())
+    if (!m_file || m_readOnly || record.size() != RecordSize || n < 1 || n > Count())
         fail();
     m_ahead.clear();
+    if (RewriteJournal::state(m_path) == RewriteJournal::State::NotAFile)
+        fail(ArchiveAccessError::Cause::BlockedJournal);
     if (!rewriteLocked(*m_file, m_path, n, record))
         fail();
     m_position = n;
@@ -243,7 +319,7 @@ qint64 TArchivio::AppendCard(const QByteArray &record)
 
 qint64 TArchivio::AppendCards(const QByteArray &records)
 {
-    if (!m_file || records.isEmpty() || records.size() % RecordSize != 0)
+    if (!m_file || m_readOnly || records.isEmpty() || records.size() % RecordSize != 0)
         fail();
     m_ahead.clear();
     // The lock is let go before a failure closes the file, never after.

@@ -10,10 +10,35 @@ class QFile;
 // Any failure to reach an archive file.
 class ArchiveAccessError : public std::runtime_error {
 public:
-    ArchiveAccessError();
+    // What went wrong, for the callers that act on it; windows mostly need not.
+    enum class Cause {
+        Access,          // opening, reading or writing failed
+        Missing,         // opened for reading, and no archive file is there
+        PendingRewrite,  // opened for reading, and a save cut short waits for a writer to complete it
+        BlockedJournal,  // a rewrite found something other than a regular file at the journal's path
+    };
+
+    explicit ArchiveAccessError(Cause cause = Cause::Access, const QString &journal = QString());
+
+    Cause cause() const { return m_cause; }
+    // The journal's file name ("Europa.nmt-journal") for the two journal causes.
+    QString journal() const { return m_journal; }
+
     // The text every window shows for the failure (with its LF CR LF CR break).
     static QString message();
+    // The text of this failure: message(), but for a blocked journal the
+    // journal's name and how to clear it in place of the advice on rights.
+    QString text() const;
+
+private:
+    Cause m_cause;
+    QString m_journal;
 };
+
+// How an action opens its archive: the windows open it for reading and
+// writing and create a missing file; a reader that must never write (the
+// command-line companion's reading commands) opens it for reading only.
+enum class ArchiveOpening { OrCreate, ForReading };
 
 // Access to one archive file within one user action: open (or create),
 // read and write by card number, close. Every failure throws ArchiveAccessError
@@ -29,6 +54,11 @@ public:
     TArchivio &operator=(const TArchivio &) = delete;
 
     void OpenOrCreate(const QString &path);
+    // Opens an existing archive read-only: never creates it, never writes
+    // (a save cut short is reported as PendingRewrite, not completed), and
+    // a missing file fails as Missing. Writing through it fails.
+    void OpenForReading(const QString &path);
+    void Open(const QString &path, ArchiveOpening opening);
     qint64 Count();
     QByteArray ReadCard(qint64 n);
     QByteArray ReadNext();
@@ -53,11 +83,12 @@ public:
     QByteArray ReadBlock(qint64 maxCards);
 
 private:
-    [[noreturn]] void fail();
+    [[noreturn]] void fail(ArchiveAccessError::Cause cause = ArchiveAccessError::Cause::Access);
     void readAhead();
 
     std::unique_ptr<QFile> m_file;
     QString m_path;  // a file opened from its descriptor keeps no name
+    bool m_readOnly = false;
     qint64 m_position = 0;
     // Records read ahead by ReadNext, starting at card m_aheadFirst + 1.
     QByteArray m_ahead;

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
+
 // One run of the built nummoteca-cli, with a clean environment: no display,
 // no NUMMOTECA_HOME, the language given.
 struct CliRun {
@@ -31,12 +33,16 @@ inline QProcessEnvironment cliEnvironment(const QString &lang = QStringLiteral("
     return env;
 }
 
+// `childSetup` runs in the child before the companion starts.
 inline CliRun runCli(const QStringList &arguments, const QProcessEnvironment &env = cliEnvironment(),
-                     QProcess::InputChannelMode input = QProcess::ManagedInputChannel)
+                     QProcess::InputChannelMode input = QProcess::ManagedInputChannel,
+                     const std::function<void()> &childSetup = {})
 {
     QProcess process;
     process.setProcessEnvironment(env);
     process.setInputChannelMode(input);
+    if (childSetup)
+        process.setChildProcessModifier(childSetup);
     process.start(QStringLiteral(NUMMOTECA_CLI), arguments);
     CliRun run;
     if (!process.waitForStarted()) {

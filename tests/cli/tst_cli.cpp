@@ -6,7 +6,9 @@
 #include "PasswordFile.h"
 #include "ReportsFixture.h"
 #include "ScriptedDialogs.h"
+#include "RewriteJournal.h"
 #include "TestFiles.h"
+#include "WithoutPermissionOverride.h"
 #include "frmCartoline.h"
 #include "frmInVendita.h"
 #include "frmTrovaCartoline.h"
@@ -22,6 +24,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -113,7 +116,35 @@ QStringList firstWords(const QStringList &lines)
 
 using Criteria = QList<std::pair<QString, QString>>;
 
+// A command line as the rows of a table write it.
+QStringList args(std::initializer_list<const char *> list)
+{
+    QStringList result;
+    for (const char *a : list)
+        result << QString::fromUtf8(a);
+    return result;
+}
+
+// The bytes around the first one that could drive a terminal (a control
+// character but the line feed, DEL, a C1 control in UTF-8); empty when none.
+QByteArray firstControlIn(const QByteArray &bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = quint8(bytes[i]);
+        const auto next = i + 1 < bytes.size() ? quint8(bytes[i + 1]) : 0;
+        const bool c1 = b == 0xC2 && next >= 0x80 && next <= 0x9F;
+        if ((b < 0x20 && b != '\n') || b == 0x7F || c1)
+            return bytes.mid(std::max<qsizetype>(0, i - 10), 20);
+    }
+    return {};
+}
+
+// What a row puts in place of a file before the companion runs.
+enum class Prepared { Nothing, PipeAsPasswordFile, LinkAsPasswordFile, Pipe };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Prepared)
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -132,6 +163,12 @@ private slots:
 
     void check_data();
     void check();
+    void readingCommandsOnAReadOnlyArchive_data();
+    void readingCommandsOnAReadOnlyArchive();
+    void controlCharactersEscaped_data();
+    void controlCharactersEscaped();
+    void unusualFiles_data();
+    void unusualFiles();
     void backupThenRestoreBringsADeletedArchiveBack();
     void restoreRefusesWhatIsNoBackup();
 
@@ -146,7 +183,8 @@ private slots:
     void helpLanguage();
 
 private:
-    CliRun run(const QStringList &arguments, const QProcessEnvironment &env = cliEnvironment());
+    CliRun run(const QStringList &arguments, const QProcessEnvironment &env = cliEnvironment(),
+               const std::function<void()> &childSetup = {});
     QString archivePath() const { return m_folder + ArchiveName + QStringLiteral(".nmt"); }
     QStringList windowSearch(const Criteria &criteria);
 
@@ -188,11 +226,12 @@ void TestCli::cleanup()
     m_dir.reset();
 }
 
-CliRun TestCli::run(const QStringList &arguments, const QProcessEnvironment &env)
+CliRun TestCli::run(const QStringList &arguments, const QProcessEnvironment &env,
+                    const std::function<void()> &childSetup)
 {
     return runCli(QStringList{QStringLiteral("--folder"), m_folder, QStringLiteral("--password-file"), m_passwordFile}
                       + arguments,
-                  env);
+                  env, QProcess::ManagedInputChannel, childSetup);
 }
 
 QStringList TestCli::windowSearch(const Criteria &criteria)
@@ -414,6 +453,12 @@ void TestCli::check_data()
         << QStringLiteral("photo") << 1
         << QStringList{cards, QStringLiteral("Photo of a card that does not exist: Foto_Banconote/Europa_Foto_B_4.jpg"),
                        QStringLiteral("The archive has problems.")};
+    const QString blocked = QStringLiteral("Europa.nmt-journal is not a regular file (a link, a folder or the like): "
+                                           "the cards can be read but no change can be saved until it is removed or "
+                                           "moved away by hand");
+    const QStringList blockedReport{cards, blocked, QStringLiteral("The archive has problems.")};
+    QTest::newRow("journal that is a link") << QStringLiteral("journal link") << 1 << blockedReport;
+    QTest::newRow("journal that is a folder") << QStringLiteral("journal folder") << 1 << blockedReport;
 }
 
 void TestCli::check()
@@ -447,12 +492,191 @@ void TestCli::check()
         photos << QStringLiteral("Europa_Foto_B_4.jpg");
     for (const QString &photo : photos)
         TestFiles::write(m_folder + QStringLiteral("Foto_Banconote/") + photo, "jpeg");
+    const QString journal = RewriteJournal::pathFor(archivePath());
+    if (damage == QStringLiteral("journal link"))
+        QVERIFY(QFile::link(m_passwordFile, journal));
+    if (damage == QStringLiteral("journal folder"))
+        QVERIFY(QDir().mkdir(journal));
 
     const CliRun cli = run({QStringLiteral("check"), ArchiveName});
     QCOMPARE(cli.err, QByteArray());
     QCOMPARE(cli.lines(), report);
     QCOMPARE(cli.exitCode, exitCode);
     QCOMPARE(TestFiles::read(archivePath()), archive);  // only read
+    QCOMPARE(QFileInfo(journal).isSymLink(), damage == QStringLiteral("journal link"));
+    QCOMPARE(QFileInfo(journal).isDir(), damage == QStringLiteral("journal folder"));
+}
+
+// ---- reading only, a clean terminal, files that are no files ----
+
+void TestCli::readingCommandsOnAReadOnlyArchive_data()
+{
+    QTest::addColumn<QStringList>("arguments");  // "@out" stands for a file outside the program folder
+    QTest::addColumn<bool>("saveCutShort");
+
+    QTest::newRow("show") << args({"show", "Europa", "2"}) << false;
+    QTest::newRow("search") << args({"search", "Europa", "--paese", "italia"}) << false;
+    QTest::newRow("for-sale") << args({"for-sale", "Europa"}) << false;
+    QTest::newRow("export") << args({"export", "Europa"}) << false;
+    QTest::newRow("export --out") << args({"export", "Europa", "--out", "@out"}) << false;
+    QTest::newRow("check") << args({"check", "Europa"}) << false;
+    QTest::newRow("show, a save cut short") << args({"show", "Europa", "2"}) << true;
+    QTest::newRow("check, a save cut short") << args({"check", "Europa"}) << true;
+}
+
+void TestCli::readingCommandsOnAReadOnlyArchive()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, saveCutShort);
+
+    // The archive as the commands read it while it may be written.
+    const auto withOut = [&](const QString &name) {
+        return QStringList(arguments).replaceInStrings(QStringLiteral("@out"), m_dir->filePath(name));
+    };
+    const CliRun writable = run(withOut(QStringLiteral("writable.xls")));
+    QVERIFY(writable.exitCode == 0 || writable.exitCode == 1);
+
+    const QString journal = RewriteJournal::pathFor(archivePath());
+    if (saveCutShort) {
+        QFile archive(archivePath());
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        const RewriteJournal::Rewrite cutShort{RewriteJournal::identityOf(archive.handle()), 2,
+                                               named(QStringLiteral("Nuova")).bytes()};
+        QVERIFY(RewriteJournal::write(archivePath(), cutShort));
+    }
+    const QByteArray archiveBefore = TestFiles::read(archivePath());
+    const QByteArray journalBefore = TestFiles::read(journal);
+    const QStringList entriesBefore = QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    QVERIFY(QFile::setPermissions(archivePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    // The companion runs without root's pass over file permissions, where the tests run as root.
+    {
+        QProcess probe;
+        probe.setChildProcessModifier(WithoutPermissionOverride::forProgramsStartedHere);
+        probe.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral(": >> \"$1\""), QStringLiteral("sh"),
+                                           archivePath()});
+        QVERIFY(probe.waitForFinished(60000));
+        if (probe.exitCode() == 0)
+            QSKIP("this user may write read-only files");
+    }
+
+    const CliRun readOnly = run(withOut(QStringLiteral("read-only.xls")), cliEnvironment(),
+                                WithoutPermissionOverride::forProgramsStartedHere);
+    if (saveCutShort) {
+        QCOMPARE(readOnly.exitCode, 4);
+        QVERIFY2(readOnly.err.contains("has a save left half done (Europa.nmt-journal)"), readOnly.err.constData());
+        QCOMPARE(readOnly.out, QByteArray());
+    } else {
+        QCOMPARE(readOnly.err, writable.err);
+        QCOMPARE(readOnly.exitCode, writable.exitCode);
+        QCOMPARE(readOnly.out, writable.out);
+        QCOMPARE(TestFiles::read(m_dir->filePath(QStringLiteral("read-only.xls"))),
+                 TestFiles::read(m_dir->filePath(QStringLiteral("writable.xls"))));
+    }
+    QCOMPARE(TestFiles::read(archivePath()), archiveBefore);
+    QCOMPARE(TestFiles::read(journal), journalBefore);
+    QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entriesBefore);
+}
+
+void TestCli::controlCharactersEscaped_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("shown");  // on standard output, or standard error for a failure
+
+    QTest::newRow("list: an archive's name") << QStringList{QStringLiteral("list")} << QByteArray("Eu\\e[2Jropa.nmt");
+    QTest::newRow("show: a field") << QStringList{QStringLiteral("show"), ArchiveName, QStringLiteral("1")}
+                                   << QByteArray("Lira \\e]0;titolo\\x07 di prova");
+    QTest::newRow("show: every kind of control")
+        << QStringList{QStringLiteral("show"), ArchiveName, QStringLiteral("1")}
+        << QByteArray("Note: a\\x09b\\x7fc\\x81d \\e fine");
+    QTest::newRow("search: a summary line")
+        << QStringList{QStringLiteral("search"), ArchiveName, QStringLiteral("--denominazione"), QStringLiteral("lira")}
+        << QByteArray("Lira \\e]0;titolo\\x07 di prova");
+    QTest::newRow("message: a name given")
+        << QStringList{QStringLiteral("show"), QStringLiteral("Asia\x1b[2J"), QStringLiteral("1")}
+        << QByteArray("there is no archive Asia\\e[2J");
+    QTest::newRow("message: an archive's name")
+        << QStringList{QStringLiteral("show"), QStringLiteral("Eu\x1b[2Jropa"), QStringLiteral("9")}
+        << QByteArray("the archive Eu\\e[2Jropa.nmt holds 1 cards: there is no card 9");
+}
+
+void TestCli::controlCharactersEscaped()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, shown);
+
+    const TScheda steering = card({{TScheda::Denominazione, QStringLiteral("Lira \x1b]0;titolo\x07 di prova")},
+                                   {TScheda::Note, QStringLiteral("a\tb\x7f" "c\u0081d \\e fine")}});
+    QVERIFY(writeArchive(archivePath(), {steering}));
+    QVERIFY(QFile::copy(archivePath(), m_folder + QStringLiteral("Eu\x1b[2Jropa.nmt")));
+
+    const CliRun cli = run(arguments);
+    const QByteArray &where = cli.exitCode == 0 ? cli.out : cli.err;
+    QVERIFY2(where.contains(shown), where.constData());
+    QVERIFY2(firstControlIn(cli.out).isEmpty(), firstControlIn(cli.out).toHex().constData());
+    QVERIFY2(firstControlIn(cli.err).isEmpty(), firstControlIn(cli.err).toHex().constData());
+}
+
+void TestCli::unusualFiles_data()
+{
+    QTest::addColumn<Prepared>("prepared");
+    // "@program" stands for the program folder, "@password" for the password
+    // file given, "@pipe" for a pipe and "@dir" for a folder, both outside it.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    const QStringList common = args({"--folder", "@program", "--password-file", "@password"});
+    const QString unreadable = QStringLiteral("cannot read the password from the password file");
+    const QString notAFile = QStringLiteral("is not a regular file (but a folder, a pipe or a device)");
+    QTest::newRow("the folder's password file is a pipe")
+        << Prepared::PipeAsPasswordFile << common + args({"list"}) << 4 << unreadable;
+    QTest::newRow("the folder's password file is a link")
+        << Prepared::LinkAsPasswordFile << common + args({"list"}) << 4 << unreadable;
+    QTest::newRow("--password-file is a pipe")
+        << Prepared::Pipe << args({"--folder", "@program", "--password-file", "@pipe", "list"}) << 2 << notAFile;
+    QTest::newRow("--password-file is a device")
+        << Prepared::Nothing << args({"--folder", "@program", "--password-file", "/dev/zero", "list"}) << 2
+        << QStringLiteral("/dev/zero ") + notAFile;
+    QTest::newRow("--password-file is a folder")
+        << Prepared::Nothing << args({"--folder", "@program", "--password-file", "@dir", "list"}) << 2 << notAFile;
+    QTest::newRow("restore from a pipe") << Prepared::Pipe << common + args({"restore", "@pipe"}) << 2 << notAFile;
+    QTest::newRow("--folder is a file") << Prepared::Nothing << args({"--folder", "@password", "--password-file",
+                                                                      "@password", "list"})
+                                        << 2 << QStringLiteral("is not a folder");
+    QTest::newRow("--out without a name") << Prepared::Nothing << common + args({"export", "Europa", "--out", ""}) << 2
+                                          << QStringLiteral("--out needs a file name\nUsage: nummoteca-cli");
+}
+
+void TestCli::unusualFiles()
+{
+    QFETCH(Prepared, prepared);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    const QString pipe = m_dir->filePath(QStringLiteral("pipe"));
+    const QString passwordFile = m_folder + PasswordFile::fileName();
+    switch (prepared) {
+    case Prepared::Nothing: break;
+    case Prepared::Pipe: QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0); break;
+    case Prepared::PipeAsPasswordFile:
+        QVERIFY(QFile::remove(passwordFile));
+        QCOMPARE(mkfifo(QFile::encodeName(passwordFile).constData(), 0600), 0);
+        break;
+    case Prepared::LinkAsPasswordFile:
+        QVERIFY(QFile::rename(passwordFile, m_dir->filePath(PasswordFile::fileName())));
+        QVERIFY(QFile::link(m_dir->filePath(PasswordFile::fileName()), passwordFile));
+        break;
+    }
+    arguments.replaceInStrings(QStringLiteral("@program"), m_folder);
+    arguments.replaceInStrings(QStringLiteral("@password"), m_passwordFile);
+    arguments.replaceInStrings(QStringLiteral("@pipe"), pipe);
+    arguments.replaceInStrings(QStringLiteral("@dir"), m_dir->path());
+
+    const CliRun cli = runCli(arguments);
+    QCOMPARE(cli.exitCode, exitCode);
+    QVERIFY2(QString::fromUtf8(cli.err).contains(message), cli.err.constData());
+    QCOMPARE(cli.out, QByteArray());
 }
 
 // ---- exit codes, password, folder, help ----
@@ -463,12 +687,6 @@ void TestCli::exitCodes_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
 
-    const auto args = [](std::initializer_list<const char *> list) {
-        QStringList result;
-        for (const char *a : list)
-            result << QString::fromUtf8(a);
-        return result;
-    };
     QTest::newRow("list") << args({"list"}) << 0 << QString();
     QTest::newRow("name with .nmt") << args({"for-sale", "Europa.nmt"}) << 0 << QString();
     QTest::newRow("name without .nmt") << args({"show", "Europa", "1"}) << 0 << QString();

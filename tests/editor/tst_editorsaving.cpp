@@ -39,6 +39,8 @@ private slots:
     void photosWrittenAtTheirOwnSize();
     void unwritablePhotoFolderStillSaves();
     void recreatesDeletedArchive();
+    void journalThatIsNoFileIsNamed_data();
+    void journalThatIsNoFileIsNamed();
 };
 
 void tst_EditorSaving::newCardInEmptyArchive()
@@ -365,6 +367,40 @@ void tst_EditorSaving::recreatesDeletedArchive()
     VERIFY_DIALOGS(f.dialogs);
     QCOMPARE(f.number(), QStringLiteral("1"));
     QCOMPARE(f.archiveBytes().size(), TScheda::RecordSize);
+}
+
+void tst_EditorSaving::journalThatIsNoFileIsNamed_data()
+{
+    QTest::addColumn<bool>("folder");  // else a link to a file
+    QTest::newRow("link") << false;
+    QTest::newRow("folder") << true;
+}
+
+void tst_EditorSaving::journalThatIsNoFileIsNamed()
+{
+    QFETCH(bool, folder);
+    EditorFixture f;
+    f.writeArchive(3);
+    const QByteArray before = f.archiveBytes();
+    const QString journal = f.archivePath() + QStringLiteral("-journal");
+    const QString elsewhere = f.dir.filePath(QStringLiteral("altrove.txt"));
+    QVERIFY(QFile(elsewhere).open(QIODevice::WriteOnly));
+    QVERIFY(folder ? QDir().mkdir(journal) : QFile::link(elsewhere, journal));
+    f.click("cmdUltimo");
+    f.field(TScheda::Note)->setText(QStringLiteral("nota cambiata"));
+
+    f.dialogs.expectNotice(Dialogs::Icon::Error,
+                           QString::fromUtf8("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                                             "Il file \"Europa.nmt-journal\" nella cartella di installazione del "
+                                             "programma non è un file regolare: eliminarlo o spostarlo a mano per "
+                                             "poter di nuovo salvare le modifiche alle schede."));
+    f.click("cmdSalva");
+
+    VERIFY_DIALOGS(f.dialogs);
+    QCOMPARE(f.archiveBytes(), before);
+    QCOMPARE(f.number(), QStringLiteral("3"));
+    QCOMPARE(QFileInfo(journal).isDir(), folder);
+    QCOMPARE(QFileInfo(journal).isSymLink(), !folder);
 }
 
 QTEST_MAIN(tst_EditorSaving)

@@ -19,8 +19,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <optional>
 #include <sodium.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 const QString kWrong = QStringLiteral("Attenzione: password errata.");
@@ -59,8 +64,61 @@ QString cheaperVerifier()
 
 // How the password file of a row is prepared.
 enum class Stored { Password, PasswordOddDigit, PasswordLowerCase, RawValue, RawFile, Missing };
+
+// What stands in place of the password file, none of it a password file to read.
+enum class InItsPlace { Folder, NoReadPermission, Pipe, LinkToDevice, HugeLine, ManyEmptyLines, LinkOut, LinkIn };
+
+// What a check of the password file answered in a child process.
+enum class Verdict { Accepted, Refused, Unreadable, Stuck };
+
+// Checks `typed` against the password file in a child process with a few
+// seconds and some memory to spare, so that a read that would wait for ever
+// or run away with the memory fails the row instead of the whole run.
+Verdict checkInChild(const QString &path, const QString &typed)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(5);
+        long pages = 0;
+        if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        if (pages > 0) {
+            const rlim_t room = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(512) << 20);
+            const rlimit memory{room, room};
+            setrlimit(RLIMIT_AS, &memory);
+        }
+        try {
+            _exit(PasswordFile(path).accepts(typed) ? 0 : 1);
+        } catch (const PasswordFile::Failure &) {
+            _exit(2);
+        } catch (...) {
+            _exit(3);
+        }
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 2)
+        return Verdict::Stuck;
+    return Verdict(WEXITSTATUS(status));
+}
+
+// What is at a path, without following a link: enough to see it left as it was.
+QString kindOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return QStringLiteral("link to ") + info.symLinkTarget();
+    if (info.isDir())
+        return QStringLiteral("folder");
+    if (info.isFile())
+        return QStringLiteral("file of %1 bytes").arg(info.size());
+    return info.exists() ? QStringLiteral("another kind of file") : QStringLiteral("nothing");
+}
 }  // namespace
 Q_DECLARE_METATYPE(Stored)
+Q_DECLARE_METATYPE(InItsPlace)
 
 class tst_Password : public QObject {
     Q_OBJECT
@@ -486,21 +544,50 @@ void tst_Password::failedChangeKeepsOldPassword()
 
 void tst_Password::unreadableFile_data()
 {
-    QTest::addColumn<bool>("folderInItsPlace");  // else a file without read permission
-    QTest::newRow("a folder in its place") << true;
-    QTest::newRow("no read permission") << false;
+    QTest::addColumn<InItsPlace>("inItsPlace");
+    QTest::newRow("a folder") << InItsPlace::Folder;
+    QTest::newRow("no read permission") << InItsPlace::NoReadPermission;
+    QTest::newRow("a pipe") << InItsPlace::Pipe;
+    QTest::newRow("a link to a device") << InItsPlace::LinkToDevice;
+    QTest::newRow("a good file then a 100 MB line") << InItsPlace::HugeLine;
+    QTest::newRow("many empty lines, then a good file") << InItsPlace::ManyEmptyLines;
+    QTest::newRow("a link to a good file outside the folder") << InItsPlace::LinkOut;
+    QTest::newRow("a link to a good file in the folder") << InItsPlace::LinkIn;
 }
 
 void tst_Password::unreadableFile()
 {
-    QFETCH(bool, folderInItsPlace);
-    if (folderInItsPlace) {
-        QVERIFY(QDir(m_dir->path()).mkdir(PasswordFile::fileName()));
-    } else {
-        prepare(Stored::Password, QStringLiteral("LIRA"));
+    QFETCH(InItsPlace, inItsPlace);
+    // Each holds the password "LIRA" where a file of it is involved, so that
+    // reading it would let the user in.
+    QTemporaryDir outside;
+    const QString good = inItsPlace == InItsPlace::LinkOut ? outside.filePath(QStringLiteral("unins000.dll"))
+                                                            : m_dir->filePath(QStringLiteral("copia.dll"));
+    PasswordFile(good).store(QStringLiteral("LIRA"));
+    switch (inItsPlace) {
+    case InItsPlace::Folder: QVERIFY(QDir(m_dir->path()).mkdir(PasswordFile::fileName())); break;
+    case InItsPlace::NoReadPermission:
+        QVERIFY(QFile::copy(good, passwordPath()));
         QVERIFY(QFile::setPermissions(passwordPath(), QFile::WriteOwner));
+        break;
+    case InItsPlace::Pipe: QCOMPARE(mkfifo(QFile::encodeName(passwordPath()).constData(), 0600), 0); break;
+    case InItsPlace::LinkToDevice: QVERIFY(QFile::link(QStringLiteral("/dev/zero"), passwordPath())); break;
+    case InItsPlace::HugeLine: {
+        QVERIFY(QFile::copy(good, passwordPath()));
+        QFile file(passwordPath());
+        QVERIFY(file.resize(100 << 20));  // sparse: no disk space taken
+        break;
     }
+    case InItsPlace::ManyEmptyLines:
+        writeFile(QByteArray(70000, '\n') + "[Accesso]\nValore=" + PasswordFile(good).rawValue().toLatin1() + "\n");
+        break;
+    case InItsPlace::LinkOut:
+    case InItsPlace::LinkIn: QVERIFY(QFile::link(good, passwordPath())); break;
+    }
+    const QString before = kindOf(passwordPath());
     const WithoutPermissionOverride asOrdinaryUser;
+
+    QCOMPARE(checkInChild(passwordPath(), QStringLiteral("lira")), Verdict::Unreadable);
 
     frmPassword login(m_context);
     QSignalSpy entered(&login, &frmPassword::accepted);
@@ -519,7 +606,8 @@ void tst_Password::unreadableFile()
     m_dialogs.expectPlain(kChangeError);
     QTest::mouseClick(change.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
     VERIFY_DIALOGS(m_dialogs);
-    QCOMPARE(QFileInfo(passwordPath()).isDir(), folderInItsPlace);
+    QCOMPARE(kindOf(passwordPath()), before);
+    QVERIFY(PasswordFile(good).accepts(QStringLiteral("lira")));
 }
 
 void tst_Password::otherLinesOfTheFileKept()

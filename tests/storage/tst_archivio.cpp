@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -77,9 +78,14 @@ int openHandlesTo(const QString &path)
 // An operation on an open archive, as a row of a table.
 using Operation = std::function<void(TArchivio &)>;
 
+// What an opening for reading finds at the archive's path and beside it.
+enum class Found { Archive, ReadOnlyArchive, Missing, Folder, Link, SaveCutShort, OtherFilesJournal, LinkedJournal };
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(Found)
+Q_DECLARE_METATYPE(ArchiveAccessError::Cause)
 
 class TestArchivio : public QObject {
     Q_OBJECT
@@ -98,6 +104,10 @@ private slots:
     void writeCardLeavesOtherCards();
     void interruptedRewriteIsCompleted_data();
     void interruptedRewriteIsCompleted();
+    void journalThatIsNoFile_data();
+    void journalThatIsNoFile();
+    void openForReading_data();
+    void openForReading();
     void readCardThenReadNext();
     void readNextWalksWholeArchive_data();
     void readNextWalksWholeArchive();
@@ -282,6 +292,129 @@ void TestArchivio::interruptedRewriteIsCompleted()
         expected = cards(1, 5).replace((card - 1) * RecordBytes, RecordBytes, cardBytes(77));
     QCOMPARE(readFile(archivePath()), expected);
     QVERIFY(!QFileInfo::exists(RewriteJournal::pathFor(archivePath())));
+}
+
+void TestArchivio::journalThatIsNoFile_data()
+{
+    QTest::addColumn<bool>("folder");  // else a link to a file
+    QTest::newRow("link") << false;
+    QTest::newRow("folder") << true;
+}
+
+void TestArchivio::journalThatIsNoFile()
+{
+    QFETCH(bool, folder);
+    writeFile(archivePath(), cards(1, 5));
+    const QString journal = RewriteJournal::pathFor(archivePath());
+    const QString target = m_dir->filePath(QStringLiteral("elsewhere"));
+    writeFile(target, "not a journal");
+    QVERIFY(folder ? QDir().mkdir(journal) : QFile::link(target, journal));
+
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    QCOMPARE(archive.ReadCard(3), cardBytes(3));
+    try {
+        archive.WriteCard(3, cardBytes(33));
+        QFAIL("a card was written over beside a journal that is no file");
+    } catch (const ArchiveAccessError &error) {
+        QCOMPARE(error.cause(), ArchiveAccessError::Cause::BlockedJournal);
+        QCOMPARE(error.journal(), QStringLiteral("Europa.nmt-journal"));
+        QVERIFY(error.text().startsWith(AccessMessage.left(AccessMessage.indexOf(QLatin1Char('\r')) + 3)));
+        QVERIFY2(error.text().contains(QStringLiteral("\"Europa.nmt-journal\"")), qPrintable(error.text()));
+    }
+    // Neither followed, nor replaced, nor removed.
+    QCOMPARE(readFile(archivePath()), cards(1, 5));
+    QCOMPARE(readFile(target), QByteArray("not a journal"));
+    QCOMPARE(QFileInfo(journal).isSymLink(), !folder);
+    QCOMPARE(QFileInfo(journal).isDir(), folder);
+
+    // Once cleared by hand, the same save goes through.
+    QVERIFY(folder ? QDir().rmdir(journal) : QFile::remove(journal));
+    archive.OpenOrCreate(archivePath());
+    archive.WriteCard(3, cardBytes(33));
+    archive.Close();
+    QCOMPARE(readFile(archivePath()), cards(1, 2) + cardBytes(33) + cards(4, 5));
+}
+
+void TestArchivio::openForReading_data()
+{
+    using Cause = ArchiveAccessError::Cause;
+    QTest::addColumn<Found>("found");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<Cause>("cause");  // when it does not
+
+    QTest::newRow("archive") << Found::Archive << true << Cause::Access;
+    QTest::newRow("read-only archive") << Found::ReadOnlyArchive << true << Cause::Access;
+    QTest::newRow("journal of another file") << Found::OtherFilesJournal << true << Cause::Access;
+    QTest::newRow("journal that is a link") << Found::LinkedJournal << true << Cause::Access;
+    QTest::newRow("missing: not created") << Found::Missing << false << Cause::Missing;
+    QTest::newRow("folder in its place") << Found::Folder << false << Cause::Access;
+    QTest::newRow("link to an archive") << Found::Link << false << Cause::Access;
+    QTest::newRow("save cut short: reported, not completed") << Found::SaveCutShort << false << Cause::PendingRewrite;
+}
+
+void TestArchivio::openForReading()
+{
+    QFETCH(Found, found);
+    QFETCH(bool, opens);
+    QFETCH(ArchiveAccessError::Cause, cause);
+
+    const QByteArray content = cards(1, 5);
+    const QString elsewhere = m_dir->filePath(QStringLiteral("Altro.nmt"));
+    writeFile(elsewhere, content);
+    if (found == Found::Folder)
+        QVERIFY(QDir().mkdir(archivePath()));
+    else if (found == Found::Link)
+        QVERIFY(QFile::link(elsewhere, archivePath()));
+    else if (found != Found::Missing)
+        writeFile(archivePath(), content);
+    const QString journal = RewriteJournal::pathFor(archivePath());
+    if (found == Found::SaveCutShort || found == Found::OtherFilesJournal) {
+        QFile of(found == Found::SaveCutShort ? archivePath() : elsewhere);
+        QVERIFY(of.open(QIODevice::ReadOnly));
+        QVERIFY(RewriteJournal::write(archivePath(), {RewriteJournal::identityOf(of.handle()), 3, cardBytes(77)}));
+    }
+    if (found == Found::LinkedJournal)
+        QVERIFY(QFile::link(elsewhere, journal));
+    const QByteArray journalBefore = readFile(journal);
+    const RewriteJournal::State journalState = RewriteJournal::state(archivePath());
+
+#ifdef Q_OS_LINUX
+    std::optional<WithoutPermissionOverride> asOrdinaryUser;
+#endif
+    if (found == Found::ReadOnlyArchive) {
+        QVERIFY(QFile::setPermissions(archivePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+#ifdef Q_OS_LINUX
+        asOrdinaryUser.emplace();
+#endif
+        QFile probe(archivePath());
+        if (probe.open(QIODevice::ReadWrite))
+            QSKIP("this user may write read-only files");
+    }
+    TArchivio archive;
+    try {
+        archive.OpenForReading(archivePath());
+        QVERIFY2(opens, "opened");
+        QCOMPARE(archive.Count(), 5);
+        QCOMPARE(archive.ReadCard(3), cardBytes(3));
+        // Nothing is written through it, whatever the file's rights.
+        QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, archive.WriteCard(2, cardBytes(9)));
+        archive.OpenForReading(archivePath());
+        QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, archive.AppendCard(cardBytes(9)));
+    } catch (const ArchiveAccessError &error) {
+        QVERIFY2(!opens, "refused");
+        QCOMPARE(error.cause(), cause);
+        QCOMPARE(error.journal(), cause == ArchiveAccessError::Cause::PendingRewrite
+                                      ? QStringLiteral("Europa.nmt-journal") : QString());
+    }
+#ifdef Q_OS_LINUX
+    asOrdinaryUser.reset();
+#endif
+    QCOMPARE(openHandlesTo(archivePath()), 0);
+    QCOMPARE(QFileInfo::exists(archivePath()), found != Found::Missing);
+    QCOMPARE(readFile(archivePath()), found == Found::Folder || found == Found::Missing ? QByteArray() : content);
+    QCOMPARE(RewriteJournal::state(archivePath()), journalState);
+    QCOMPARE(readFile(journal), journalBefore);
 }
 
 void TestArchivio::readCardThenReadNext()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -26,6 +27,15 @@ public:
     }
     WithoutPermissionOverride(const WithoutPermissionOverride &) = delete;
     WithoutPermissionOverride &operator=(const WithoutPermissionOverride &) = delete;
+
+    // For a child process about to start a program (a QProcess child process
+    // modifier): a program started by root gets every capability back, but
+    // none that has left the bounding set.
+    static void forProgramsStartedHere()
+    {
+        prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    }
 
 private:
     __user_cap_header_struct m_header{};
