@@ -306,7 +306,9 @@ BackupResult BackupStore::restore(const QString &zipPath, const BackupProgress &
     FolderLock lock(m_folder);
     if (const QString refused = lock.take(); !refused.isEmpty())
         return failure(refused);
-    recoverLocked();
+    // A journal still needed to settle an earlier restore must not give way to a new one.
+    if (const InterruptedRestore earlier = recoverLocked(); !earlier.settled)
+        return failure(earlier.text);
     return restoreLocked(zipPath, progress);
 }
 

@@ -113,6 +113,7 @@ private slots:
     void hostileZipRestoresNothing();
     void damagedBackupRestoresNothing();
     void unwritableFolderRestoresNothing();
+    void unsettledRestoreBlocksTheNext();
     void passwordChangeIsKnownBeforehand();
     void restoringTheOldestKeepsIt();
     void namesAreTheShells();
@@ -489,6 +490,25 @@ void TestBackupStore::unwritableFolderRestoresNothing()
                                           "stato modificato.")
                                .arg(attachments));
     QCOMPARE(f.snapshot(), before);
+}
+
+void TestBackupStore::unsettledRestoreBlocksTheNext()
+{
+    BackupFixture f;
+    f.makeCollection();
+    BackupStore store(f.folder());
+    const BackupResult made = store.create();
+    QVERIFY(made.ok);
+    // A journal that cannot be carried out, as a damaged disk might leave it.
+    TestFiles::write(f.path(QStringLiteral("Backup/.ripristino-journal")), "plan\nmezza riga");
+    const QMap<QString, QByteArray> before = f.snapshot();
+
+    const BackupResult result = store.restore(made.path);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.startsWith(QStringLiteral("Attenzione: un ripristino interrotto non ha potuto essere")),
+             qPrintable(result.error));
+    QCOMPARE(f.snapshot(), before);
+    QCOMPARE(TestFiles::read(f.path(QStringLiteral("Backup/.ripristino-journal"))), QByteArray("plan\nmezza riga"));
 }
 
 void TestBackupStore::passwordChangeIsKnownBeforehand()
