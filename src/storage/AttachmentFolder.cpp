@@ -47,11 +47,14 @@ bool fits(const QString &name)
     return name.size() <= TScheda::field(TScheda::File01).capacity && QFile::encodeName(name).size() <= NameMax;
 }
 
-// `base` cut until `base + tail` fits.
+// `base` cut until `base + tail` fits; a name that a cut leaves ending in a
+// blank loses it, as the card would, so that copy and card keep one name.
 QString fitted(QString base, const QString &tail)
 {
     while (!base.isEmpty() && !fits(base + tail))
         base.chop(1);
+    if (tail.isEmpty())
+        base = TextRules::trimmed(base);
     return base + tail;
 }
 

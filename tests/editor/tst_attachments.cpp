@@ -427,6 +427,8 @@ void tst_Attachments::namesTheArchiveCannotHold_data()
         << "" << "";
     QTest::newRow("255 characters, its cut name taken")
         << a251 + ".pdf" << "" << QString(246, u'a') + ".pdf" << QString(242, u'a') + " (2).pdf" << "" << "";
+    QTest::newRow("long name without an extension, cut at a blank")
+        << QString(249, u'a') + " bc" << "" << "" << QString(249, u'a') << "" << "";
     QTest::newRow("description with an arrow and Japanese")
         << "ricevuta.pdf" << QString::fromUtf8("Ricevuta → Tokyo 東京") << "" << "ricevuta.pdf" << "Ricevuta ? Tokyo ??"
         << DescriptionQuestion;
