@@ -44,7 +44,6 @@ const QString &StagingStart = BackupContent::RestoreStagingPrefix;
 constexpr qint64 PasswordFileLargest = 64 << 10;
 const QString LockName = QStringLiteral(".lock");
 constexpr int LockWaitMs = 2000;
-constexpr qint64 CopyBlock = 1 << 20;
 
 QString shown(const QString &path)
 {
