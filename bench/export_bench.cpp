@@ -4,14 +4,14 @@
 // Prints times, their ratios and the peak memory of each phase.
 
 #include "ArchiveGenerator.h"
-#include "Cp1252.h"
-#include "Dialogs.h"
-#include "ExportModel.h"
-#include "MemoryReuse.h"
-#include "ShellOpener.h"
-#include "TArchivio.h"
-#include "TScheda.h"
-#include "frmExpCartoline.h"
+#include "storage/Cp1252.h"
+#include "ui/Dialogs.h"
+#include "reportcore/ExportModel.h"
+#include "storage/MemoryReuse.h"
+#include "ui/ShellOpener.h"
+#include "storage/TArchivio.h"
+#include "storage/TScheda.h"
+#include "reports/frmExpCartoline.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -8,16 +8,16 @@
 // growth of each case from the first size to the last is printed too.
 
 #include "ArchiveGenerator.h"
-#include "CardMatcher.h"
-#include "CardSummary.h"
-#include "Cp1252.h"
-#include "MemoryReuse.h"
-#include "SummaryLines.h"
-#include "SummaryListModel.h"
-#include "SummaryScan.h"
-#include "TArchivio.h"
+#include "reportcore/CardMatcher.h"
+#include "reportcore/CardSummary.h"
+#include "storage/Cp1252.h"
+#include "storage/MemoryReuse.h"
+#include "reportcore/SummaryLines.h"
+#include "reports/SummaryListModel.h"
+#include "reportcore/SummaryScan.h"
+#include "storage/TArchivio.h"
 #include "Timing.h"
-#include "TScheda.h"
+#include "storage/TScheda.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,9 +7,9 @@
 // Defaults: 100000 cards, 7 rounds.
 
 #include "ArchiveGenerator.h"
-#include "ArchiveStatistics.h"
-#include "MemoryReuse.h"
-#include "TArchivio.h"
+#include "reportcore/ArchiveStatistics.h"
+#include "storage/MemoryReuse.h"
+#include "storage/TArchivio.h"
 #include "Timing.h"
 
 #include <QCoreApplication>

@@ -6,23 +6,23 @@
 //
 //   QT_QPA_PLATFORM=offscreen window_bench [cards] [rounds]   (defaults: 100000, 7)
 
-#include "AppContext.h"
+#include "ui/AppContext.h"
 #include "ArchiveGenerator.h"
-#include "CardMatcher.h"
-#include "CardPhotos.h"
-#include "CardSummary.h"
-#include "Cp1252.h"
-#include "ExportModel.h"
-#include "MemoryReuse.h"
-#include "ScriptedDialogs.h"
-#include "SummaryLines.h"
-#include "SummaryScan.h"
-#include "TArchivio.h"
+#include "reportcore/CardMatcher.h"
+#include "storage/CardPhotos.h"
+#include "reportcore/CardSummary.h"
+#include "storage/Cp1252.h"
+#include "reportcore/ExportModel.h"
+#include "storage/MemoryReuse.h"
+#include "support/ScriptedDialogs.h"
+#include "reportcore/SummaryLines.h"
+#include "reportcore/SummaryScan.h"
+#include "storage/TArchivio.h"
 #include "Timing.h"
-#include "frmCartoline.h"
-#include "frmExpCartoline.h"
-#include "frmInVendita.h"
-#include "frmTrovaCartoline.h"
+#include "editor/frmCartoline.h"
+#include "reports/frmExpCartoline.h"
+#include "reports/frmInVendita.h"
+#include "reports/frmTrovaCartoline.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -3,8 +3,8 @@
 // partial trailing record is no card, and reading never changes the file.
 
 #include "FuzzReference.h"
-#include "TArchivio.h"
-#include "TScheda.h"
+#include "storage/TArchivio.h"
+#include "storage/TScheda.h"
 
 #include <QFile>
 #include <QTemporaryDir>

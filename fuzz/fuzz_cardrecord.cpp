@@ -2,7 +2,7 @@
 // and packing an unpacked text gives the same text back.
 
 #include "FuzzReference.h"
-#include "TScheda.h"
+#include "storage/TScheda.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // conversion agrees with a digit-by-digit one.
 
 #include "FuzzReference.h"
-#include "PasswordFile.h"
+#include "storage/PasswordFile.h"
 
 #include <QList>
 

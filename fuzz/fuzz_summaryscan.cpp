@@ -1,10 +1,10 @@
 // The summary scans: the search's matching, the for-sale test and the summary
 // line, all worked on the record bytes, against the same rules on unpacked text.
 
-#include "CardMatcher.h"
-#include "CardSummary.h"
+#include "reportcore/CardMatcher.h"
+#include "reportcore/CardSummary.h"
 #include "FuzzReference.h"
-#include "TScheda.h"
+#include "storage/TScheda.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // in cents come back as they were written.
 
 #include "FuzzReference.h"
-#include "ValueText.h"
+#include "storage/ValueText.h"
 
 #include <QRegularExpression>
 

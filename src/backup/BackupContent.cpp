@@ -1,7 +1,7 @@
-#include "BackupContent.h"
+#include "backup/BackupContent.h"
 
-#include "AttachmentFolder.h"
-#include "CardPhotos.h"
+#include "storage/AttachmentFolder.h"
+#include "storage/CardPhotos.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "BackupZip.h"
+#include "backup/BackupZip.h"
 
-#include "CheckedFile.h"
-#include "ProgressMeter.h"
-#include "RegularFile.h"
+#include "storage/CheckedFile.h"
+#include "backup/ProgressMeter.h"
+#include "storage/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>

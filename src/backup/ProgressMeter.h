@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BackupStore.h"
+#include "backup/BackupStore.h"
 
 // Counts bytes against a total for a BackupProgress and remembers a cancel.
 class ProgressMeter {

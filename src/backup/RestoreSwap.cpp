@@ -1,7 +1,7 @@
-#include "RestoreSwap.h"
+#include "backup/RestoreSwap.h"
 
-#include "CheckedFile.h"
-#include "RegularFile.h"
+#include "storage/CheckedFile.h"
+#include "storage/RegularFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "ArchiveCheck.h"
+#include "cli/ArchiveCheck.h"
 
-#include "CardBlocks.h"
-#include "CardPhotos.h"
-#include "RewriteJournal.h"
-#include "TArchivio.h"
+#include "reportcore/CardBlocks.h"
+#include "storage/CardPhotos.h"
+#include "storage/RewriteJournal.h"
+#include "storage/TArchivio.h"
 
 #include <QDir>
 #include <QFileInfo>

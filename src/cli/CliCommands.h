@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CliLanguage.h"
-#include "TScheda.h"
+#include "cli/CliLanguage.h"
+#include "storage/TScheda.h"
 
 #include <QCommandLineParser>
 #include <QString>

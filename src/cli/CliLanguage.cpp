@@ -1,4 +1,4 @@
-#include "CliLanguage.h"
+#include "cli/CliLanguage.h"
 
 #include <QByteArray>
 

@@ -1,9 +1,9 @@
-#include "FileArgument.h"
+#include "cli/FileArgument.h"
 
-#include "CliFailure.h"
-#include "CliLanguage.h"
-#include "CliOutput.h"
-#include "ExitCode.h"
+#include "cli/CliFailure.h"
+#include "cli/CliLanguage.h"
+#include "cli/CliOutput.h"
+#include "cli/ExitCode.h"
 
 #include <QDir>
 #include <QFileInfo>

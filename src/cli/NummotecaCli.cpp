@@ -1,15 +1,15 @@
-#include "NummotecaCli.h"
+#include "cli/NummotecaCli.h"
 
-#include "BackupStore.h"
+#include "backup/BackupStore.h"
 
-#include "CardMatcher.h"
-#include "CliCommands.h"
-#include "CliFailure.h"
-#include "CliLanguage.h"
-#include "CliOutput.h"
-#include "ExitCode.h"
-#include "PasswordFile.h"
-#include "PasswordInput.h"
+#include "reportcore/CardMatcher.h"
+#include "cli/CliCommands.h"
+#include "cli/CliFailure.h"
+#include "cli/CliLanguage.h"
+#include "cli/CliOutput.h"
+#include "cli/ExitCode.h"
+#include "storage/PasswordFile.h"
+#include "cli/PasswordInput.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "PasswordInput.h"
+#include "cli/PasswordInput.h"
 
-#include "CliFailure.h"
-#include "CliLanguage.h"
-#include "CliOutput.h"
-#include "ExitCode.h"
-#include "FileArgument.h"
-#include "RegularFile.h"
+#include "cli/CliFailure.h"
+#include "cli/CliLanguage.h"
+#include "cli/CliOutput.h"
+#include "cli/ExitCode.h"
+#include "cli/FileArgument.h"
+#include "storage/RegularFile.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "CliLanguage.h"
-#include "MemoryReuse.h"
-#include "NummotecaCli.h"
+#include "cli/CliLanguage.h"
+#include "storage/MemoryReuse.h"
+#include "cli/NummotecaCli.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "BackupListModel.h"
+#include "collection/BackupListModel.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BackupStore.h"
+#include "backup/BackupStore.h"
 
 #include <QAbstractTableModel>
 

@@ -1,6 +1,6 @@
-#include "BackupTask.h"
+#include "collection/BackupTask.h"
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QProgressDialog>
 

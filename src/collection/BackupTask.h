@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppContext.h"
-#include "BackupStore.h"
+#include "ui/AppContext.h"
+#include "backup/BackupStore.h"
 
 #include <functional>
 

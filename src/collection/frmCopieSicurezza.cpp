@@ -1,8 +1,8 @@
-#include "frmCopieSicurezza.h"
+#include "collection/frmCopieSicurezza.h"
 
-#include "BackupListModel.h"
-#include "BackupTask.h"
-#include "Dialogs.h"
+#include "collection/BackupListModel.h"
+#include "collection/BackupTask.h"
+#include "ui/Dialogs.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

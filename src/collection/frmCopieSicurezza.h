@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppContext.h"
-#include "BackupStore.h"
-#include "ShellLook.h"
+#include "ui/AppContext.h"
+#include "backup/BackupStore.h"
+#include "ui/ShellLook.h"
 
 class BackupListModel;
 class QTableView;

@@ -1,11 +1,11 @@
-#include "frmImportaSchede.h"
+#include "collection/frmImportaSchede.h"
 
-#include "CardImport.h"
-#include "ColumnMatcher.h"
-#include "Dialogs.h"
-#include "ImportPreviewModel.h"
-#include "TArchivio.h"
-#include "WaitCursor.h"
+#include "import/CardImport.h"
+#include "import/ColumnMatcher.h"
+#include "ui/Dialogs.h"
+#include "import/ImportPreviewModel.h"
+#include "storage/TArchivio.h"
+#include "ui/WaitCursor.h"
 
 #include <QComboBox>
 #include <QGridLayout>

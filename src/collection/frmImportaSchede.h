@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppContext.h"
-#include "CsvSource.h"
-#include "ShellLook.h"
+#include "ui/AppContext.h"
+#include "import/CsvSource.h"
+#include "ui/ShellLook.h"
 
 #include <QList>
 #include <memory>

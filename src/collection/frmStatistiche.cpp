@@ -1,14 +1,14 @@
-#include "frmStatistiche.h"
+#include "collection/frmStatistiche.h"
 
-#include "ArchiveStatistics.h"
-#include "CheckedFile.h"
-#include "Dialogs.h"
-#include "ListWindowLook.h"
-#include "ProcessFormats.h"
-#include "ReplaceQuestion.h"
-#include "TArchivio.h"
-#include "WaitCursor.h"
-#include "WindowBackground.h"
+#include "reportcore/ArchiveStatistics.h"
+#include "storage/CheckedFile.h"
+#include "ui/Dialogs.h"
+#include "ui/ListWindowLook.h"
+#include "storage/ProcessFormats.h"
+#include "ui/ReplaceQuestion.h"
+#include "storage/TArchivio.h"
+#include "ui/WaitCursor.h"
+#include "ui/WindowBackground.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

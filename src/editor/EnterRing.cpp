@@ -1,4 +1,4 @@
-#include "EnterRing.h"
+#include "editor/EnterRing.h"
 
 #include <QKeyEvent>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "PhotoSlot.h"
+#include "editor/PhotoSlot.h"
 
-#include "Dialogs.h"
-#include "PictureBox.h"
-#include "PictureFile.h"
-#include "SavePictureDialog.h"
-#include "WaitCursor.h"
+#include "ui/Dialogs.h"
+#include "ui/PictureBox.h"
+#include "storage/PictureFile.h"
+#include "ui/SavePictureDialog.h"
+#include "ui/WaitCursor.h"
 
 #include <QClipboard>
 #include <QDragEnterEvent>

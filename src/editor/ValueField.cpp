@@ -1,7 +1,7 @@
-#include "ValueField.h"
+#include "editor/ValueField.h"
 
-#include "ProcessFormats.h"
-#include "ValueText.h"
+#include "storage/ProcessFormats.h"
+#include "storage/ValueText.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,13 +1,13 @@
-#include "frmAllegaCartella.h"
+#include "editor/frmAllegaCartella.h"
 
-#include "Dialogs.h"
-#include "FieldHighlight.h"
-#include "SharedIcons.h"
-#include "ShellOpener.h"
-#include "TScheda.h"
-#include "TextRules.h"
-#include "WindowBackground.h"
-#include "frmCartoline.h"
+#include "ui/Dialogs.h"
+#include "ui/FieldHighlight.h"
+#include "ui/SharedIcons.h"
+#include "ui/ShellOpener.h"
+#include "storage/TScheda.h"
+#include "storage/TextRules.h"
+#include "ui/WindowBackground.h"
+#include "editor/frmCartoline.h"
 
 #include <QFileInfo>
 #include <QFrame>

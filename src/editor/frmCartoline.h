@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppContext.h"
-#include "TScheda.h"
+#include "ui/AppContext.h"
+#include "storage/TScheda.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "CardImport.h"
+#include "import/CardImport.h"
 
-#include "TArchivio.h"
+#include "storage/TArchivio.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CsvReader.h"
-#include "RowConverter.h"
+#include "import/CsvReader.h"
+#include "import/RowConverter.h"
 
 #include <QList>
 #include <QString>

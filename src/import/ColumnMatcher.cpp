@@ -1,6 +1,6 @@
-#include "ColumnMatcher.h"
+#include "import/ColumnMatcher.h"
 
-#include "ExportModel.h"
+#include "reportcore/ExportModel.h"
 
 ColumnMatcher::ColumnMatcher()
 {

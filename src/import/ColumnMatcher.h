@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TScheda.h"
+#include "storage/TScheda.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CsvSource.h"
+#include "import/CsvSource.h"
 
 #include <QStringList>
 #include <deque>

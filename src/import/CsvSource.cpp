@@ -1,7 +1,7 @@
-#include "CsvSource.h"
+#include "import/CsvSource.h"
 
-#include "Cp1252.h"
-#include "CsvReader.h"
+#include "storage/Cp1252.h"
+#include "import/CsvReader.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "ImportPreviewModel.h"
+#include "import/ImportPreviewModel.h"
 
-#include "ColumnMatcher.h"
-#include "RowConverter.h"
+#include "import/ColumnMatcher.h"
+#include "import/RowConverter.h"
 
 #include <QBrush>
 #include <QColor>

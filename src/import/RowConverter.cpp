@@ -1,9 +1,9 @@
-#include "RowConverter.h"
+#include "import/RowConverter.h"
 
-#include "ColumnMatcher.h"
-#include "Cp1252.h"
-#include "TextRules.h"
-#include "ValueText.h"
+#include "import/ColumnMatcher.h"
+#include "storage/Cp1252.h"
+#include "storage/TextRules.h"
+#include "storage/ValueText.h"
 
 #include <QRegularExpression>
 

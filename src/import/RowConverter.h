@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CsvReader.h"
-#include "TScheda.h"
+#include "import/CsvReader.h"
+#include "storage/TScheda.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Camera.h"
+#include "media/Camera.h"
 
 #include <QMutexLocker>
 

@@ -1,6 +1,6 @@
-#include "FullScreenWindow.h"
+#include "media/FullScreenWindow.h"
 
-#include "PictureBox.h"
+#include "ui/PictureBox.h"
 
 #include <QMouseEvent>
 #include <QScreen>

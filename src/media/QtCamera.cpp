@@ -1,4 +1,4 @@
-#include "QtCamera.h"
+#include "media/QtCamera.h"
 
 #include <QCamera>
 #include <QMediaCaptureSession>

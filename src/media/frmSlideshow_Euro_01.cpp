@@ -1,11 +1,11 @@
-#include "frmSlideshow_Euro_01.h"
+#include "media/frmSlideshow_Euro_01.h"
 
-#include "CardPhotos.h"
-#include "Dialogs.h"
-#include "PictureBox.h"
-#include "PictureFile.h"
-#include "TArchivio.h"
-#include "TextRules.h"
+#include "storage/CardPhotos.h"
+#include "ui/Dialogs.h"
+#include "ui/PictureBox.h"
+#include "storage/PictureFile.h"
+#include "storage/TArchivio.h"
+#include "storage/TextRules.h"
 
 #include <QDir>
 #include <QLabel>

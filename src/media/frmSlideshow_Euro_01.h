@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppContext.h"
-#include "FullScreenWindow.h"
+#include "ui/AppContext.h"
+#include "media/FullScreenWindow.h"
 
 class PictureBox;
 class QAbstractButton;

@@ -1,11 +1,11 @@
-#include "frmWebCam.h"
+#include "media/frmWebCam.h"
 
-#include "Camera.h"
-#include "PictureBox.h"
-#include "SavePictureDialog.h"
-#include "TextRules.h"
-#include "WindowBackground.h"
-#include "frmCartoline.h"
+#include "media/Camera.h"
+#include "ui/PictureBox.h"
+#include "ui/SavePictureDialog.h"
+#include "storage/TextRules.h"
+#include "ui/WindowBackground.h"
+#include "editor/frmCartoline.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "frmZoom.h"
+#include "media/frmZoom.h"
 
-#include "PictureBox.h"
+#include "ui/PictureBox.h"
 
 frmZoom::frmZoom(QWidget *parent) : FullScreenWindow(parent)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FullScreenWindow.h"
+#include "media/FullScreenWindow.h"
 
 class QImage;
 

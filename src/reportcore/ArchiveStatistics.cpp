@@ -1,11 +1,11 @@
-#include "ArchiveStatistics.h"
+#include "reportcore/ArchiveStatistics.h"
 
-#include "CardBlocks.h"
-#include "Cp1252.h"
-#include "TArchivio.h"
-#include "TScheda.h"
-#include "TextRules.h"
-#include "ValueText.h"
+#include "reportcore/CardBlocks.h"
+#include "storage/Cp1252.h"
+#include "storage/TArchivio.h"
+#include "storage/TScheda.h"
+#include "storage/TextRules.h"
+#include "storage/ValueText.h"
 
 #include <cmath>
 

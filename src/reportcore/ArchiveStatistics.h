@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CardMatcher.h"
-#include "TextTally.h"
+#include "reportcore/CardMatcher.h"
+#include "reportcore/TextTally.h"
 
 #include <QByteArrayView>
 #include <QList>

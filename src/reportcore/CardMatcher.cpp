@@ -1,7 +1,7 @@
-#include "CardMatcher.h"
+#include "reportcore/CardMatcher.h"
 
-#include "Cp1252.h"
-#include "TextRules.h"
+#include "storage/Cp1252.h"
+#include "storage/TextRules.h"
 
 #include <QVarLengthArray>
 

@@ -1,6 +1,6 @@
-#include "CardSummary.h"
+#include "reportcore/CardSummary.h"
 
-#include "Cp1252.h"
+#include "storage/Cp1252.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "CsvExportFile.h"
+#include "reportcore/CsvExportFile.h"
 
-#include "ExportModel.h"
-#include "RowStream.h"
+#include "reportcore/ExportModel.h"
+#include "reportcore/RowStream.h"
 
 namespace {
 

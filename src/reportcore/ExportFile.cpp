@@ -1,8 +1,8 @@
-#include "ExportFile.h"
+#include "reportcore/ExportFile.h"
 
-#include "Cp1252.h"
-#include "ExportModel.h"
-#include "RowStream.h"
+#include "storage/Cp1252.h"
+#include "reportcore/ExportModel.h"
+#include "reportcore/RowStream.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ExportModel.h"
+#include "reportcore/ExportModel.h"
 
-#include "Cp1252.h"
-#include "TArchivio.h"
-#include "TextRules.h"
+#include "storage/Cp1252.h"
+#include "storage/TArchivio.h"
+#include "storage/TextRules.h"
 
 #include <QScopeGuard>
 #include <algorithm>

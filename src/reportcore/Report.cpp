@@ -1,4 +1,4 @@
-#include "Report.h"
+#include "reportcore/Report.h"
 
 #include <QPageSize>
 

@@ -1,6 +1,6 @@
-#include "ReportPainter.h"
+#include "reportcore/ReportPainter.h"
 
-#include "Report.h"
+#include "reportcore/Report.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>

@@ -1,6 +1,6 @@
-#include "RowStream.h"
+#include "reportcore/RowStream.h"
 
-#include "CheckedFile.h"
+#include "storage/CheckedFile.h"
 
 namespace {
 

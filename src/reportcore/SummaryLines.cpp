@@ -1,8 +1,8 @@
-#include "SummaryLines.h"
+#include "reportcore/SummaryLines.h"
 
-#include "CardSummary.h"
-#include "Cp1252.h"
-#include "TextRules.h"
+#include "reportcore/CardSummary.h"
+#include "storage/Cp1252.h"
+#include "storage/TextRules.h"
 
 #include <QThread>
 #include <QtEndian>

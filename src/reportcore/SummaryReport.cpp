@@ -1,8 +1,8 @@
-#include "SummaryReport.h"
+#include "reportcore/SummaryReport.h"
 
-#include "ProcessFormats.h"
-#include "ReportLook.h"
-#include "SummaryLines.h"
+#include "storage/ProcessFormats.h"
+#include "reportcore/ReportLook.h"
+#include "reportcore/SummaryLines.h"
 
 #include <QLocale>
 

@@ -1,11 +1,11 @@
-#include "SummaryScan.h"
+#include "reportcore/SummaryScan.h"
 
-#include "CardBlocks.h"
-#include "CardMatcher.h"
-#include "CardSummary.h"
-#include "SummaryLines.h"
-#include "TextRules.h"
-#include "TArchivio.h"
+#include "reportcore/CardBlocks.h"
+#include "reportcore/CardMatcher.h"
+#include "reportcore/CardSummary.h"
+#include "reportcore/SummaryLines.h"
+#include "storage/TextRules.h"
+#include "storage/TArchivio.h"
 
 #include <QThread>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TArchivio.h"
-#include "TScheda.h"
+#include "storage/TArchivio.h"
+#include "storage/TScheda.h"
 
 #include <QByteArrayView>
 #include <QString>

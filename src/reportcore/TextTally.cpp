@@ -1,6 +1,6 @@
-#include "TextTally.h"
+#include "reportcore/TextTally.h"
 
-#include "Cp1252.h"
+#include "storage/Cp1252.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "XlsxExportFile.h"
+#include "reportcore/XlsxExportFile.h"
 
-#include "CheckedFile.h"
-#include "ExportModel.h"
+#include "storage/CheckedFile.h"
+#include "reportcore/ExportModel.h"
 
 #include <QFile>
 #include <QRegularExpression>

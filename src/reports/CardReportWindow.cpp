@@ -1,12 +1,12 @@
-#include "CardReportWindow.h"
+#include "reports/CardReportWindow.h"
 
-#include "CardSheet.h"
-#include "Dialogs.h"
-#include "ListWindowLook.h"
-#include "PictureBox.h"
-#include "ProcessFormats.h"
-#include "WindowBackground.h"
-#include "frmCartoline.h"
+#include "reports/CardSheet.h"
+#include "ui/Dialogs.h"
+#include "ui/ListWindowLook.h"
+#include "ui/PictureBox.h"
+#include "storage/ProcessFormats.h"
+#include "ui/WindowBackground.h"
+#include "editor/frmCartoline.h"
 
 #include <QBoxLayout>
 #include <QLabel>

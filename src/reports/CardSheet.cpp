@@ -1,8 +1,8 @@
-#include "CardSheet.h"
+#include "reports/CardSheet.h"
 
-#include "ReportLook.h"
-#include "TextRules.h"
-#include "frmCartoline.h"
+#include "reportcore/ReportLook.h"
+#include "storage/TextRules.h"
+#include "editor/frmCartoline.h"
 
 namespace {
 

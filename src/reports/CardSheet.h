@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Report.h"
-#include "TScheda.h"
+#include "reportcore/Report.h"
+#include "storage/TScheda.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "EnterKey.h"
+#include "reports/EnterKey.h"
 
 #include <QKeyEvent>
 #include <QWidget>

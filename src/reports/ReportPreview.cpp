@@ -1,9 +1,9 @@
-#include "ReportPreview.h"
+#include "reports/ReportPreview.h"
 
-#include "Dialogs.h"
-#include "ReportPainter.h"
-#include "ReportPrinting.h"
-#include "SharedIcons.h"
+#include "ui/Dialogs.h"
+#include "reportcore/ReportPainter.h"
+#include "reports/ReportPrinting.h"
+#include "ui/SharedIcons.h"
 
 #include <QAction>
 #include <QComboBox>

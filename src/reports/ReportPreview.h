@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Report.h"
+#include "reportcore/Report.h"
 
 #include <QDialog>
 #include <QPrinter>

@@ -1,9 +1,9 @@
-#include "ReportPrinting.h"
+#include "reports/ReportPrinting.h"
 
-#include "CheckedFile.h"
-#include "Dialogs.h"
-#include "Report.h"
-#include "ReportPainter.h"
+#include "storage/CheckedFile.h"
+#include "ui/Dialogs.h"
+#include "reportcore/Report.h"
+#include "reportcore/ReportPainter.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "SummaryLineDelegate.h"
+#include "reports/SummaryLineDelegate.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "SummaryListModel.h"
+#include "reports/SummaryListModel.h"
 
 void SummaryListModel::setLines(SummaryLines lines)
 {

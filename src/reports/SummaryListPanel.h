@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SummaryLines.h"
+#include "reportcore/SummaryLines.h"
 
 #include <QByteArray>
 #include <QString>

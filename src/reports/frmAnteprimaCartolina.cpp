@@ -1,6 +1,6 @@
-#include "frmAnteprimaCartolina.h"
+#include "reports/frmAnteprimaCartolina.h"
 
-#include "ReportPreview.h"
+#include "reports/ReportPreview.h"
 
 frmAnteprimaCartolina::frmAnteprimaCartolina(const AppContext &context, const frmCartoline &editor, QWidget *parent)
     : CardReportWindow(context, editor,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardReportWindow.h"
+#include "reports/CardReportWindow.h"
 
 // Shows the card on screen in the editor in the print preview.
 class frmAnteprimaCartolina : public CardReportWindow {

@@ -1,14 +1,14 @@
-#include "frmInVendita.h"
+#include "reports/frmInVendita.h"
 
-#include "CardMatcher.h"
-#include "ListWindowLook.h"
-#include "WindowBackground.h"
-#include "SummaryListPanel.h"
-#include "SummaryScan.h"
-#include "TArchivio.h"
-#include "WaitCursor.h"
-#include "ProcessFormats.h"
-#include "frmCartoline.h"
+#include "reportcore/CardMatcher.h"
+#include "ui/ListWindowLook.h"
+#include "ui/WindowBackground.h"
+#include "reports/SummaryListPanel.h"
+#include "reportcore/SummaryScan.h"
+#include "storage/TArchivio.h"
+#include "ui/WaitCursor.h"
+#include "storage/ProcessFormats.h"
+#include "editor/frmCartoline.h"
 
 #include <QShowEvent>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
-#include "frmStampaCartolina.h"
+#include "reports/frmStampaCartolina.h"
 
-#include "ReportPrinting.h"
+#include "reports/ReportPrinting.h"
 
 frmStampaCartolina::frmStampaCartolina(const AppContext &context, const frmCartoline &editor, QWidget *parent)
     : CardReportWindow(context, editor,

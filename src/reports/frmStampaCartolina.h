@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardReportWindow.h"
+#include "reports/CardReportWindow.h"
 
 // Prints the card on screen in the editor, after the print dialog.
 class frmStampaCartolina : public CardReportWindow {

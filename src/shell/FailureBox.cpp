@@ -1,6 +1,6 @@
-#include "FailureBox.h"
+#include "shell/FailureBox.h"
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QString>
 

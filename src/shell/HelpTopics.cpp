@@ -1,4 +1,4 @@
-#include "HelpTopics.h"
+#include "shell/HelpTopics.h"
 
 #ifndef NUMMOTECA_FIRST_PASSWORD
 #error "NUMMOTECA_FIRST_PASSWORD must be set by the build"

@@ -1,4 +1,4 @@
-#include "Maker.h"
+#include "shell/Maker.h"
 
 namespace Maker {
 QString website()

@@ -1,6 +1,6 @@
-#include "NummotecaApplication.h"
+#include "shell/NummotecaApplication.h"
 
-#include "FailureBox.h"
+#include "shell/FailureBox.h"
 
 #include <stdexcept>
 

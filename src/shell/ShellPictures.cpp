@@ -1,9 +1,9 @@
-#include "ShellPictures.h"
+#include "shell/ShellPictures.h"
 
-#include "Maker.h"
-#include "SharedIcons.h"
-#include "ShellLook.h"
-#include "WindowBackground.h"
+#include "shell/Maker.h"
+#include "ui/SharedIcons.h"
+#include "ui/ShellLook.h"
+#include "ui/WindowBackground.h"
 
 #include <QCoreApplication>
 #include <QIcon>

@@ -1,14 +1,14 @@
-#include "frmApriCatalogo.h"
+#include "shell/frmApriCatalogo.h"
 
-#include "ArchiveCatalogue.h"
-#include "Dialogs.h"
-#include "HelpTopics.h"
-#include "PictureButton.h"
-#include "ProcessFormats.h"
-#include "RewriteJournal.h"
-#include "TextRules.h"
-#include "frmGuida.h"
-#include "frmImportaSchede.h"
+#include "storage/ArchiveCatalogue.h"
+#include "ui/Dialogs.h"
+#include "shell/HelpTopics.h"
+#include "ui/PictureButton.h"
+#include "storage/ProcessFormats.h"
+#include "storage/RewriteJournal.h"
+#include "storage/TextRules.h"
+#include "shell/frmGuida.h"
+#include "collection/frmImportaSchede.h"
 
 #include <QCloseEvent>
 #include <QFile>

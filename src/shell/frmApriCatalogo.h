@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppContext.h"
-#include "ShellLook.h"
+#include "ui/AppContext.h"
+#include "ui/ShellLook.h"
 
 class QLabel;
 class QListWidget;

@@ -1,14 +1,14 @@
-#include "frmAvvio.h"
+#include "shell/frmAvvio.h"
 
-#include "HelpTopics.h"
-#include "Maker.h"
-#include "PictureButton.h"
-#include "ProcessFormats.h"
-#include "TMisc.h"
-#include "frmCopieSicurezza.h"
-#include "frmGuida.h"
-#include "frmInfo.h"
-#include "frmSplash.h"
+#include "shell/HelpTopics.h"
+#include "shell/Maker.h"
+#include "ui/PictureButton.h"
+#include "storage/ProcessFormats.h"
+#include "ui/TMisc.h"
+#include "collection/frmCopieSicurezza.h"
+#include "shell/frmGuida.h"
+#include "shell/frmInfo.h"
+#include "shell/frmSplash.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "frmCambiaPassword.h"
+#include "shell/frmCambiaPassword.h"
 
-#include "Dialogs.h"
-#include "PasswordFile.h"
-#include "ShellLook.h"
-#include "TextRules.h"
+#include "ui/Dialogs.h"
+#include "storage/PasswordFile.h"
+#include "ui/ShellLook.h"
+#include "storage/TextRules.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,14 +1,14 @@
-#include "frmCreaCatalogo.h"
+#include "shell/frmCreaCatalogo.h"
 
-#include "ArchiveCatalogue.h"
-#include "Dialogs.h"
-#include "FailureBox.h"
-#include "FieldHighlight.h"
-#include "HelpTopics.h"
-#include "ProcessFormats.h"
-#include "TArchivio.h"
-#include "TextRules.h"
-#include "frmGuida.h"
+#include "storage/ArchiveCatalogue.h"
+#include "ui/Dialogs.h"
+#include "shell/FailureBox.h"
+#include "ui/FieldHighlight.h"
+#include "shell/HelpTopics.h"
+#include "storage/ProcessFormats.h"
+#include "storage/TArchivio.h"
+#include "storage/TextRules.h"
+#include "shell/frmGuida.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

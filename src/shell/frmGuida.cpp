@@ -1,8 +1,8 @@
-#include "frmGuida.h"
+#include "shell/frmGuida.h"
 
-#include "HelpTopics.h"
-#include "LinkLabel.h"
-#include "TMisc.h"
+#include "shell/HelpTopics.h"
+#include "ui/LinkLabel.h"
+#include "ui/TMisc.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppContext.h"
-#include "ShellLook.h"
+#include "ui/AppContext.h"
+#include "ui/ShellLook.h"
 
 // The about window, with a link that starts a mail to the maker.
 class frmInfo : public FixedDialog {

@@ -1,9 +1,9 @@
-#include "frmSplash.h"
+#include "shell/frmSplash.h"
 
-#include "LinkLabel.h"
-#include "Maker.h"
-#include "ShellPictures.h"
-#include "TMisc.h"
+#include "ui/LinkLabel.h"
+#include "shell/Maker.h"
+#include "shell/ShellPictures.h"
+#include "ui/TMisc.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppContext.h"
-#include "ShellLook.h"
+#include "ui/AppContext.h"
+#include "ui/ShellLook.h"
 
 // The credits window, with a link to the maker's web site.
 class frmSplash : public FixedDialog {

@@ -1,10 +1,10 @@
-#include "AppContext.h"
-#include "MemoryReuse.h"
-#include "MessageDialogs.h"
-#include "NummotecaApplication.h"
-#include "SharedIcons.h"
-#include "ShellOpener.h"
-#include "WindowFlow.h"
+#include "ui/AppContext.h"
+#include "storage/MemoryReuse.h"
+#include "ui/MessageDialogs.h"
+#include "shell/NummotecaApplication.h"
+#include "ui/SharedIcons.h"
+#include "ui/ShellOpener.h"
+#include "shell/WindowFlow.h"
 
 #include <QIcon>
 #include <QLibraryInfo>

@@ -1,7 +1,7 @@
-#include "ArchiveCatalogue.h"
+#include "storage/ArchiveCatalogue.h"
 
-#include "SystemError.h"
-#include "TextRules.h"
+#include "storage/SystemError.h"
+#include "storage/TextRules.h"
 
 #include <QDir>
 #include <QFile>

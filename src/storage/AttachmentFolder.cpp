@@ -1,9 +1,9 @@
-#include "AttachmentFolder.h"
+#include "storage/AttachmentFolder.h"
 
-#include "CheckedFile.h"
-#include "Cp1252.h"
-#include "TScheda.h"
-#include "TextRules.h"
+#include "storage/CheckedFile.h"
+#include "storage/Cp1252.h"
+#include "storage/TScheda.h"
+#include "storage/TextRules.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ByteLock.h"
+#include "storage/ByteLock.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

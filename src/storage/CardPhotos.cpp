@@ -1,7 +1,7 @@
-#include "CardPhotos.h"
+#include "storage/CardPhotos.h"
 
-#include "PictureFile.h"
-#include "TextRules.h"
+#include "storage/PictureFile.h"
+#include "storage/TextRules.h"
 
 #include <QDir>
 #include <QScopeGuard>

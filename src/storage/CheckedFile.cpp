@@ -1,4 +1,4 @@
-#include "CheckedFile.h"
+#include "storage/CheckedFile.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "Crypt.h"
+#include "storage/Crypt.h"
 
-#include "TextRules.h"
+#include "storage/TextRules.h"
 
 #include <sodium.h>
 

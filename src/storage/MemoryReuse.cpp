@@ -1,4 +1,4 @@
-#include "MemoryReuse.h"
+#include "storage/MemoryReuse.h"
 
 #include <cstdlib>  // defines __GLIBC__ with the GNU C library
 #ifdef __GLIBC__

@@ -1,9 +1,9 @@
-#include "PasswordFile.h"
+#include "storage/PasswordFile.h"
 
-#include "CheckedFile.h"
-#include "Crypt.h"
-#include "RegularFile.h"
-#include "TextRules.h"
+#include "storage/CheckedFile.h"
+#include "storage/Crypt.h"
+#include "storage/RegularFile.h"
+#include "storage/TextRules.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "Photo.h"
+#include "storage/Photo.h"
 
 #include <QBuffer>
 #include <QImageReader>

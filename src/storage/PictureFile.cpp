@@ -1,7 +1,7 @@
-#include "PictureFile.h"
+#include "storage/PictureFile.h"
 
-#include "CheckedFile.h"
-#include "RegularFile.h"
+#include "storage/CheckedFile.h"
+#include "storage/RegularFile.h"
 
 #include <QBuffer>
 #include <QFile>

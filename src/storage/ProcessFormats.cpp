@@ -1,4 +1,4 @@
-#include "ProcessFormats.h"
+#include "storage/ProcessFormats.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "RegularFile.h"
+#include "storage/RegularFile.h"
 
 #ifndef Q_OS_WIN
 #include <cerrno>

@@ -1,7 +1,7 @@
-#include "RewriteJournal.h"
+#include "storage/RewriteJournal.h"
 
-#include "CheckedFile.h"
-#include "RegularFile.h"
+#include "storage/CheckedFile.h"
+#include "storage/RegularFile.h"
 
 #include <QFileInfo>
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "SystemError.h"
+#include "storage/SystemError.h"
 
 #include <cerrno>
 

@@ -1,9 +1,9 @@
-#include "TArchivio.h"
+#include "storage/TArchivio.h"
 
-#include "ByteLock.h"
-#include "RegularFile.h"
-#include "RewriteJournal.h"
-#include "TScheda.h"
+#include "storage/ByteLock.h"
+#include "storage/RegularFile.h"
+#include "storage/RewriteJournal.h"
+#include "storage/TScheda.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "TScheda.h"
+#include "storage/TScheda.h"
 
-#include "Cp1252.h"
-#include "TextRules.h"
+#include "storage/Cp1252.h"
+#include "storage/TextRules.h"
 
 #include <algorithm>
 #include <cstring>

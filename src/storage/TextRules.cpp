@@ -1,4 +1,4 @@
-#include "TextRules.h"
+#include "storage/TextRules.h"
 
 namespace TextRules {
 

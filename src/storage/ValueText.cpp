@@ -1,6 +1,6 @@
-#include "ValueText.h"
+#include "storage/ValueText.h"
 
-#include "TextRules.h"
+#include "storage/TextRules.h"
 
 #include <QLocale>
 

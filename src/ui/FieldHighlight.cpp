@@ -1,4 +1,4 @@
-#include "FieldHighlight.h"
+#include "ui/FieldHighlight.h"
 
 #include <QColor>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "FocusFrame.h"
+#include "ui/FocusFrame.h"
 
 #include <QEvent>
 

@@ -1,5 +1,5 @@
-#include "ListWindowLook.h"
-#include "SharedIcons.h"
+#include "ui/ListWindowLook.h"
+#include "ui/SharedIcons.h"
 
 #include <QIcon>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 // The real message boxes and file dialogs.
 class MessageDialogs final : public Dialogs {

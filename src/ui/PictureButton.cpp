@@ -1,5 +1,5 @@
-#include "PictureButton.h"
-#include "SharedIcons.h"
+#include "ui/PictureButton.h"
+#include "ui/SharedIcons.h"
 
 #include <QIcon>
 #include <QPainter>

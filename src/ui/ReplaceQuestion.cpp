@@ -1,6 +1,6 @@
-#include "ReplaceQuestion.h"
+#include "ui/ReplaceQuestion.h"
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QFileInfo>
 

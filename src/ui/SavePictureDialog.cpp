@@ -1,9 +1,9 @@
-#include "SavePictureDialog.h"
+#include "ui/SavePictureDialog.h"
 
-#include "AppContext.h"
-#include "Dialogs.h"
-#include "PictureFile.h"
-#include "ReplaceQuestion.h"
+#include "ui/AppContext.h"
+#include "ui/Dialogs.h"
+#include "storage/PictureFile.h"
+#include "ui/ReplaceQuestion.h"
 
 namespace SavePictureDialog {
 

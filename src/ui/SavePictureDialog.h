@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Photo.h"
+#include "storage/Photo.h"
 
 #include <QString>
 

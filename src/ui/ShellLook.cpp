@@ -1,10 +1,10 @@
-#include "ShellLook.h"
+#include "ui/ShellLook.h"
 
-#include "LinkLabel.h"
-#include "PictureButton.h"
-#include "SharedIcons.h"
-#include "WindowBackground.h"
-#include "WindowButtons.h"
+#include "ui/LinkLabel.h"
+#include "ui/PictureButton.h"
+#include "ui/SharedIcons.h"
+#include "ui/WindowBackground.h"
+#include "ui/WindowButtons.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "ShellOpener.h"
+#include "ui/ShellOpener.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

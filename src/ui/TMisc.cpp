@@ -1,7 +1,7 @@
-#include "TMisc.h"
+#include "ui/TMisc.h"
 
-#include "AppContext.h"
-#include "ShellOpener.h"
+#include "ui/AppContext.h"
+#include "ui/ShellOpener.h"
 
 void TMisc::Open(const AppContext &context, const QString &sCommand)
 {

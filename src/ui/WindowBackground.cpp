@@ -1,4 +1,4 @@
-#include "WindowBackground.h"
+#include "ui/WindowBackground.h"
 
 #include <QEvent>
 #include <QImage>

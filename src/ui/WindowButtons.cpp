@@ -1,4 +1,4 @@
-#include "WindowButtons.h"
+#include "ui/WindowButtons.h"
 
 #include <QWidget>
 

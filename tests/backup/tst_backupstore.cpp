@@ -1,12 +1,12 @@
-#include "ArchiveCatalogue.h"
-#include "BackupContent.h"
-#include "BackupFixture.h"
-#include "BackupStore.h"
-#include "ByteLock.h"
-#include "PasswordFile.h"
-#include "WithoutPermissionOverride.h"
+#include "storage/ArchiveCatalogue.h"
+#include "backup/BackupContent.h"
+#include "support/BackupFixture.h"
+#include "backup/BackupStore.h"
+#include "storage/ByteLock.h"
+#include "storage/PasswordFile.h"
+#include "support/WithoutPermissionOverride.h"
 
-#include "CraftedZip.h"
+#include "support/CraftedZip.h"
 
 #include <zip.h>
 

@@ -1,5 +1,5 @@
-#include "RestoreSwap.h"
-#include "TestFiles.h"
+#include "backup/RestoreSwap.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>

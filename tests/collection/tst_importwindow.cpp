@@ -1,13 +1,13 @@
-#include "AppContext.h"
-#include "ArchiveCards.h"
-#include "ImportPreviewModel.h"
-#include "RecordingShellOpener.h"
-#include "ScriptedDialogs.h"
-#include "TArchivio.h"
-#include "TScheda.h"
-#include "TestFiles.h"
-#include "frmApriCatalogo.h"
-#include "frmImportaSchede.h"
+#include "ui/AppContext.h"
+#include "support/ArchiveCards.h"
+#include "import/ImportPreviewModel.h"
+#include "support/RecordingShellOpener.h"
+#include "support/ScriptedDialogs.h"
+#include "storage/TArchivio.h"
+#include "storage/TScheda.h"
+#include "support/TestFiles.h"
+#include "shell/frmApriCatalogo.h"
+#include "collection/frmImportaSchede.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,8 +24,8 @@
 #include <QTimer>
 
 #ifdef Q_OS_LINUX
-#include "FileSizeLimit.h"
-#include "WithoutPermissionOverride.h"
+#include "support/FileSizeLimit.h"
+#include "support/WithoutPermissionOverride.h"
 #endif
 
 using Icon = Dialogs::Icon;

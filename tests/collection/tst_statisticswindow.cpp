@@ -1,9 +1,9 @@
-#include "AppContext.h"
-#include "ScriptedDialogs.h"
-#include "StatsFixture.h"
-#include "TArchivio.h"
-#include "TestFiles.h"
-#include "frmStatistiche.h"
+#include "ui/AppContext.h"
+#include "support/ScriptedDialogs.h"
+#include "support/StatsFixture.h"
+#include "storage/TArchivio.h"
+#include "support/TestFiles.h"
+#include "collection/frmStatistiche.h"
 
 #include <QAbstractBarSeries>
 #include <QAbstractButton>

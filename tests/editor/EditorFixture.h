@@ -1,13 +1,13 @@
 #pragma once
 
-#include "AppContext.h"
-#include "CardPhotos.h"
-#include "PictureBox.h"
-#include "RecordingShellOpener.h"
-#include "ScriptedDialogs.h"
-#include "TArchivio.h"
-#include "TScheda.h"
-#include "frmCartoline.h"
+#include "ui/AppContext.h"
+#include "storage/CardPhotos.h"
+#include "ui/PictureBox.h"
+#include "support/RecordingShellOpener.h"
+#include "support/ScriptedDialogs.h"
+#include "storage/TArchivio.h"
+#include "storage/TScheda.h"
+#include "editor/frmCartoline.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

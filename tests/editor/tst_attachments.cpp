@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
-#include "TestFiles.h"
-#include "frmAllegaCartella.h"
+#include "support/TestFiles.h"
+#include "editor/frmAllegaCartella.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
-#include "ElidedLabel.h"
-#include "FieldHighlight.h"
+#include "ui/ElidedLabel.h"
+#include "ui/FieldHighlight.h"
 
 #include <QApplication>
 #include <QClipboard>

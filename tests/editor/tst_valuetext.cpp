@@ -1,4 +1,4 @@
-#include "ValueText.h"
+#include "storage/ValueText.h"
 
 #include <QTest>
 

@@ -1,21 +1,21 @@
-#include "ArchiveCards.h"
-#include "CardImport.h"
-#include "ColumnMatcher.h"
-#include "CsvExportFile.h"
-#include "CsvReader.h"
-#include "CsvSource.h"
-#include "ExportModel.h"
-#include "RowConverter.h"
-#include "TArchivio.h"
-#include "TScheda.h"
-#include "TestFiles.h"
+#include "support/ArchiveCards.h"
+#include "import/CardImport.h"
+#include "import/ColumnMatcher.h"
+#include "reportcore/CsvExportFile.h"
+#include "import/CsvReader.h"
+#include "import/CsvSource.h"
+#include "reportcore/ExportModel.h"
+#include "import/RowConverter.h"
+#include "storage/TArchivio.h"
+#include "storage/TScheda.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_LINUX
-#include "WithoutPermissionOverride.h"
+#include "support/WithoutPermissionOverride.h"
 
 #include <QDataStream>
 #include <csignal>

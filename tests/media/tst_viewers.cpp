@@ -1,12 +1,12 @@
-#include "AppContext.h"
-#include "CardPhotos.h"
-#include "PictureBox.h"
-#include "RecordingShellOpener.h"
-#include "ScriptedDialogs.h"
-#include "TArchivio.h"
-#include "TScheda.h"
-#include "frmSlideshow_Euro_01.h"
-#include "frmZoom.h"
+#include "ui/AppContext.h"
+#include "storage/CardPhotos.h"
+#include "ui/PictureBox.h"
+#include "support/RecordingShellOpener.h"
+#include "support/ScriptedDialogs.h"
+#include "storage/TArchivio.h"
+#include "storage/TScheda.h"
+#include "media/frmSlideshow_Euro_01.h"
+#include "media/frmZoom.h"
 
 #include <QAbstractButton>
 #include <QDir>

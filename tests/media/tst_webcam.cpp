@@ -1,11 +1,11 @@
-#include "AppContext.h"
-#include "FakeCamera.h"
-#include "PictureBox.h"
-#include "RecordingShellOpener.h"
-#include "ScriptedDialogs.h"
-#include "frmCartoline.h"
-#include "QtCamera.h"
-#include "frmWebCam.h"
+#include "ui/AppContext.h"
+#include "support/FakeCamera.h"
+#include "ui/PictureBox.h"
+#include "support/RecordingShellOpener.h"
+#include "support/ScriptedDialogs.h"
+#include "editor/frmCartoline.h"
+#include "media/QtCamera.h"
+#include "media/frmWebCam.h"
 
 #include <QAbstractButton>
 #include <QImageReader>

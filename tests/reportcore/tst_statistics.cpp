@@ -1,9 +1,9 @@
-#include "ArchiveStatistics.h"
-#include "Cp1252.h"
-#include "StatsFixture.h"
-#include "TArchivio.h"
-#include "TestFiles.h"
-#include "ValueText.h"
+#include "reportcore/ArchiveStatistics.h"
+#include "storage/Cp1252.h"
+#include "support/StatsFixture.h"
+#include "storage/TArchivio.h"
+#include "support/TestFiles.h"
+#include "storage/ValueText.h"
 
 #include <QDir>
 #include <QFile>

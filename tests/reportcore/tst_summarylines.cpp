@@ -1,11 +1,11 @@
-#include "CardMatcher.h"
-#include "CardSummary.h"
-#include "Cp1252.h"
-#include "ReportsFixture.h"
-#include "SummaryLines.h"
-#include "SummaryScan.h"
-#include "TArchivio.h"
-#include "TextRules.h"
+#include "reportcore/CardMatcher.h"
+#include "reportcore/CardSummary.h"
+#include "storage/Cp1252.h"
+#include "support/ReportsFixture.h"
+#include "reportcore/SummaryLines.h"
+#include "reportcore/SummaryScan.h"
+#include "storage/TArchivio.h"
+#include "storage/TextRules.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>

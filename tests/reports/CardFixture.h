@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AppContext.h"
-#include "ScriptedDialogs.h"
-#include "TScheda.h"
-#include "frmCartoline.h"
+#include "ui/AppContext.h"
+#include "support/ScriptedDialogs.h"
+#include "storage/TScheda.h"
+#include "editor/frmCartoline.h"
 
 #include <QCheckBox>
 #include <QLabel>

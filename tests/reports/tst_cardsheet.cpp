@@ -1,9 +1,9 @@
 #include "CardFixture.h"
-#include "CardSheet.h"
+#include "reports/CardSheet.h"
 #include "PdfText.h"
-#include "ProcessFormats.h"
-#include "ReportPainter.h"
-#include "ReportPrinting.h"
+#include "storage/ProcessFormats.h"
+#include "reportcore/ReportPainter.h"
+#include "reports/ReportPrinting.h"
 
 #include <QPainter>
 #include <QPrinter>

@@ -1,9 +1,9 @@
 #include "CardFixture.h"
 #include "PdfText.h"
-#include "PictureBox.h"
-#include "ReportPreview.h"
-#include "frmAnteprimaCartolina.h"
-#include "frmStampaCartolina.h"
+#include "ui/PictureBox.h"
+#include "reports/ReportPreview.h"
+#include "reports/frmAnteprimaCartolina.h"
+#include "reports/frmStampaCartolina.h"
 
 #include <QAction>
 #include <QApplication>

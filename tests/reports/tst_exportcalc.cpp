@@ -1,8 +1,8 @@
-#include "ExportModel.h"
-#include "ExportTestArchive.h"
-#include "RecordingShellOpener.h"
-#include "ScriptedDialogs.h"
-#include "frmExpCartoline.h"
+#include "reportcore/ExportModel.h"
+#include "support/ExportTestArchive.h"
+#include "support/RecordingShellOpener.h"
+#include "support/ScriptedDialogs.h"
+#include "reports/frmExpCartoline.h"
 
 #include <QAbstractButton>
 #include <QDir>

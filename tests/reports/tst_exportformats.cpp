@@ -1,10 +1,10 @@
-#include "ExportModel.h"
-#include "ExportTestArchive.h"
-#include "FileSizeLimit.h"
-#include "RecordingShellOpener.h"
-#include "ScriptedDialogs.h"
-#include "WithoutPermissionOverride.h"
-#include "frmExpCartoline.h"
+#include "reportcore/ExportModel.h"
+#include "support/ExportTestArchive.h"
+#include "support/FileSizeLimit.h"
+#include "support/RecordingShellOpener.h"
+#include "support/ScriptedDialogs.h"
+#include "support/WithoutPermissionOverride.h"
+#include "reports/frmExpCartoline.h"
 
 #include <QAbstractButton>
 #include <QApplication>

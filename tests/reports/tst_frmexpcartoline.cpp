@@ -1,9 +1,9 @@
-#include "ExportModel.h"
-#include "ExportTestArchive.h"
-#include "FileSizeLimit.h"
-#include "RecordingShellOpener.h"
-#include "ScriptedDialogs.h"
-#include "frmExpCartoline.h"
+#include "reportcore/ExportModel.h"
+#include "support/ExportTestArchive.h"
+#include "support/FileSizeLimit.h"
+#include "support/RecordingShellOpener.h"
+#include "support/ScriptedDialogs.h"
+#include "reports/frmExpCartoline.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The list's fast line painting must look exactly like Qt's own item painting.
 
-#include "SummaryLineDelegate.h"
+#include "reports/SummaryLineDelegate.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,10 +1,10 @@
-#include "Cp1252.h"
+#include "storage/Cp1252.h"
 #include "PdfText.h"
-#include "ProcessFormats.h"
-#include "ReportPainter.h"
-#include "ReportPrinting.h"
-#include "SummaryLines.h"
-#include "SummaryReport.h"
+#include "storage/ProcessFormats.h"
+#include "reportcore/ReportPainter.h"
+#include "reports/ReportPrinting.h"
+#include "reportcore/SummaryLines.h"
+#include "reportcore/SummaryReport.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
-#include "AppContext.h"
-#include "RecordingShellOpener.h"
-#include "ScriptedDialogs.h"
-#include "TArchivio.h"
-#include "TScheda.h"
-#include "frmApriCatalogo.h"
-#include "frmCreaCatalogo.h"
+#include "ui/AppContext.h"
+#include "support/RecordingShellOpener.h"
+#include "support/ScriptedDialogs.h"
+#include "storage/TArchivio.h"
+#include "storage/TScheda.h"
+#include "shell/frmApriCatalogo.h"
+#include "shell/frmCreaCatalogo.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "ArchiveCatalogue.h"
-#include "CardPhotos.h"
-#include "TArchivio.h"
-#include "TScheda.h"
+#include "storage/ArchiveCatalogue.h"
+#include "storage/CardPhotos.h"
+#include "storage/TArchivio.h"
+#include "storage/TScheda.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "AppContext.h"
-#include "Crypt.h"
-#include "FileSizeLimit.h"
-#include "PasswordFile.h"
-#include "RecordingShellOpener.h"
-#include "ScriptedDialogs.h"
-#include "WithoutPermissionOverride.h"
-#include "frmCambiaPassword.h"
-#include "frmPassword.h"
+#include "ui/AppContext.h"
+#include "storage/Crypt.h"
+#include "support/FileSizeLimit.h"
+#include "storage/PasswordFile.h"
+#include "support/RecordingShellOpener.h"
+#include "support/ScriptedDialogs.h"
+#include "support/WithoutPermissionOverride.h"
+#include "shell/frmCambiaPassword.h"
+#include "shell/frmPassword.h"
 
 #include <QApplication>
 #include <QDateTime>

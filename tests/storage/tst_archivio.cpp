@@ -1,6 +1,6 @@
-#include "RewriteJournal.h"
-#include "TArchivio.h"
-#include "TScheda.h"
+#include "storage/RewriteJournal.h"
+#include "storage/TArchivio.h"
+#include "storage/TScheda.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,7 @@
 #include <sys/resource.h>
 #endif
 #ifdef Q_OS_LINUX
-#include "WithoutPermissionOverride.h"
+#include "support/WithoutPermissionOverride.h"
 #endif
 
 namespace {

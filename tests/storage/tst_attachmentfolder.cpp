@@ -1,5 +1,5 @@
-#include "AttachmentFolder.h"
-#include "TestFiles.h"
+#include "storage/AttachmentFolder.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

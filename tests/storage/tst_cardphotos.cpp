@@ -1,5 +1,5 @@
-#include "CardPhotos.h"
-#include "FileSizeLimit.h"
+#include "storage/CardPhotos.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>

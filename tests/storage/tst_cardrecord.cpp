@@ -1,5 +1,5 @@
-#include "TScheda.h"
-#include "TextRules.h"
+#include "storage/TScheda.h"
+#include "storage/TextRules.h"
 
 #include <QRandomGenerator>
 #include <QTest>

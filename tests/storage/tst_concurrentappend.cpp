@@ -1,5 +1,5 @@
-#include "TArchivio.h"
-#include "TScheda.h"
+#include "storage/TArchivio.h"
+#include "storage/TScheda.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "MemoryReuse.h"
+#include "storage/MemoryReuse.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "Cp1252.h"
-#include "TextRules.h"
+#include "storage/Cp1252.h"
+#include "storage/TextRules.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Crypt.h"
-#include "PasswordFile.h"
-#include "TScheda.h"
-#include "TestFiles.h"
+#include "storage/Crypt.h"
+#include "storage/PasswordFile.h"
+#include "storage/TScheda.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>

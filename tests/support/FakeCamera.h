@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Camera.h"
+#include "media/Camera.h"
 
 #include <atomic>
 #include <thread>

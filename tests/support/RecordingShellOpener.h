@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShellOpener.h"
+#include "ui/ShellOpener.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ReportsFixture.h"
-#include "TScheda.h"
+#include "support/ReportsFixture.h"
+#include "storage/TScheda.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "ElidedLabel.h"
-#include "FieldHighlight.h"
-#include "MessageDialogs.h"
-#include "PictureBox.h"
-#include "PictureButton.h"
-#include "ProcessFormats.h"
-#include "StatusHints.h"
-#include "WindowBackground.h"
+#include "ui/ElidedLabel.h"
+#include "ui/FieldHighlight.h"
+#include "ui/MessageDialogs.h"
+#include "ui/PictureBox.h"
+#include "ui/PictureButton.h"
+#include "storage/ProcessFormats.h"
+#include "ui/StatusHints.h"
+#include "ui/WindowBackground.h"
 
 #include <QApplication>
 #include <QDate>

@@ -1,7 +1,7 @@
 // Prints the program's help texts as the PDF user guide "Guida.pdf".
 // Usage: nmt_guide <output.pdf>   (run with QT_QPA_PLATFORM=offscreen)
 
-#include "HelpTopics.h"
+#include "shell/HelpTopics.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // folder has none: an existing password is never replaced.
 // Usage: nmt_password_file <path of unins000.dll>
 
-#include "PasswordFile.h"
+#include "storage/PasswordFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -3,14 +3,14 @@
 // Usage: nmt_report_samples <output folder>   (run with QT_QPA_PLATFORM=offscreen)
 // Then: pdftoppm -png -r 70 -singlefile <folder>/scheda.pdf docs/screenshots/card-sheet
 
-#include "AppContext.h"
-#include "CardSheet.h"
-#include "CardSummary.h"
-#include "ProcessFormats.h"
-#include "ReportPrinting.h"
-#include "SummaryLines.h"
-#include "SummaryReport.h"
-#include "frmCartoline.h"
+#include "ui/AppContext.h"
+#include "reports/CardSheet.h"
+#include "reportcore/CardSummary.h"
+#include "storage/ProcessFormats.h"
+#include "reports/ReportPrinting.h"
+#include "reportcore/SummaryLines.h"
+#include "reportcore/SummaryReport.h"
+#include "editor/frmCartoline.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -2,18 +2,18 @@
 // Usage: nmt_shell_screenshots <output folder> [--all]   (run with QT_QPA_PLATFORM=offscreen)
 // With --all the shell's other windows are rendered too, for a look at them.
 
-#include "AppContext.h"
-#include "HelpTopics.h"
-#include "frmApriCatalogo.h"
-#include "TScheda.h"
-#include "frmAvvio.h"
-#include "frmCartoline.h"
-#include "frmCambiaPassword.h"
-#include "frmCreaCatalogo.h"
-#include "frmGuida.h"
-#include "frmInfo.h"
-#include "frmPassword.h"
-#include "frmSplash.h"
+#include "ui/AppContext.h"
+#include "shell/HelpTopics.h"
+#include "shell/frmApriCatalogo.h"
+#include "storage/TScheda.h"
+#include "shell/frmAvvio.h"
+#include "editor/frmCartoline.h"
+#include "shell/frmCambiaPassword.h"
+#include "shell/frmCreaCatalogo.h"
+#include "shell/frmGuida.h"
+#include "shell/frmInfo.h"
+#include "shell/frmPassword.h"
+#include "shell/frmSplash.h"
 
 #include <QApplication>
 #include <QLabel>

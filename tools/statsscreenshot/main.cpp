@@ -1,10 +1,10 @@
 // Renders the statistics window on a sample collection to a PNG file for the documentation.
 // Usage: nmt_stats_screenshot <output file>   (run with QT_QPA_PLATFORM=offscreen)
 
-#include "AppContext.h"
-#include "MessageDialogs.h"
-#include "TScheda.h"
-#include "frmStatistiche.h"
+#include "ui/AppContext.h"
+#include "ui/MessageDialogs.h"
+#include "storage/TScheda.h"
+#include "collection/frmStatistiche.h"
 
 #include <QApplication>
 #include <QFile>
