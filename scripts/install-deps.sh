@@ -20,6 +20,7 @@ test_packages=(
   poppler-utils
   clang libclang-rt-14-dev
   desktop-file-utils appstream
+  python3
 )
 
 wanted=("${packages[@]}")
