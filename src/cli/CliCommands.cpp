@@ -185,14 +185,18 @@ int forSale(const CommandContext &c)
 
 int exportArchive(const CommandContext &c)
 {
+    const bool toFile = c.parser.isSet(CliCommands::OutOption);
+    const QString path = toFile ? QDir::current().absoluteFilePath(c.parser.value(CliCommands::OutOption)) : QString();
+    // Refused before the archive is read, which may take minutes.
+    if (toFile)
+        FileArgument::requireRegular(path);
     const Archive archive = archiveArgument(c);
     ExportModel grid;
     readArchive(archive, [&] { grid.fill(archive.file, ArchiveOpening::ForReading); });
-    if (!c.parser.isSet(CliCommands::OutOption)) {
+    if (!toFile) {
         ExportFile::writeTo([&c](QByteArrayView piece) { return c.out.write(piece); }, grid);
         return finished(c.out);
     }
-    const QString path = QDir::current().absoluteFilePath(c.parser.value(CliCommands::OutOption));
     if (!ExportFile::write(path, grid))
         throw CliFailure{ExitCode::Failure,
                          text("impossibile scrivere il file %1: il file precedente, se c'era, è rimasto com'era",

@@ -643,6 +643,10 @@ void TestCli::unusualFiles_data()
     QTest::newRow("--folder is a file") << Prepared::Nothing << args({"--folder", "@password", "--password-file",
                                                                       "@password", "list"})
                                         << 2 << QStringLiteral("is not a folder");
+    QTest::newRow("--out is a folder") << Prepared::Nothing << common + args({"export", "Europa", "--out", "@dir"}) << 2
+                                       << notAFile;
+    QTest::newRow("--out is a pipe") << Prepared::Pipe << common + args({"export", "Europa", "--out", "@pipe"}) << 2
+                                     << notAFile;
     QTest::newRow("--out without a name") << Prepared::Nothing << common + args({"export", "Europa", "--out", ""}) << 2
                                           << QStringLiteral("--out needs a file name\nUsage: nummoteca-cli");
 }
