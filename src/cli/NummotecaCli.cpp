@@ -86,6 +86,7 @@ NummotecaCli::NummotecaCli(QStringList arguments) : m_arguments(std::move(argume
     m_parser.addOption({FolderOption, QString(), QStringLiteral("DIR")});
     m_parser.addOption({PasswordFileOption, QString(), QStringLiteral("FILE")});
     m_parser.addOption({CliCommands::OutOption, QString(), QStringLiteral("FILE")});
+    m_parser.addOption({CliCommands::FormatOption, QString(), QStringLiteral("FORMAT")});
     m_parser.addOption({{QStringLiteral("h"), HelpOption}, QString()});
     m_parser.addOption({VersionOption, QString()});
     for (TScheda::Field field : CardMatcher::SearchFields)
@@ -114,6 +115,11 @@ QString NummotecaCli::helpText()
                      "reads the password from the first line of FILE instead of the terminal"));
     help += row(QStringLiteral("--out FILE"), text("export: scrive FILE invece dello standard output",
                                                    "export: writes FILE instead of standard output"));
+    help += row(text("--format FORMATO", "--format FORMAT"),
+                text("export: xls (predefinito), csv o xlsx, i file dei tre pulsanti della finestra di "
+                     "esportazione; xlsx mai sul terminale",
+                     "export: xls (the default), csv or xlsx, the files of the export window's three buttons; "
+                     "xlsx never to a terminal"));
     help += row(QStringLiteral("-h, --help"), text("mostra questo aiuto", "shows this help"));
     help += row(QStringLiteral("--version"), text("mostra la versione", "shows the version"));
     help += QLatin1Char('\n');
@@ -165,6 +171,14 @@ const Command &NummotecaCli::command() const
         usageError(text("--out vale solo per export", "--out is for export only"));
     if (m_parser.isSet(CliCommands::OutOption) && m_parser.value(CliCommands::OutOption).isEmpty())
         usageError(text("--out vuole il nome di un file", "--out needs a file name"));
+    if (!(command->takes & Command::Format) && m_parser.isSet(CliCommands::FormatOption))
+        usageError(text("--format vale solo per export", "--format is for export only"));
+    const QStringList formats = CliCommands::exportFormats();
+    if (m_parser.isSet(CliCommands::FormatOption) && !formats.contains(m_parser.value(CliCommands::FormatOption)))
+        usageError(text("formato di esportazione sconosciuto: %1 (i formati sono %2)",
+                        "unknown export format: %1 (the formats are %2)")
+                       .arg(CliOutput::escaped(m_parser.value(CliCommands::FormatOption)),
+                            formats.join(QStringLiteral(", "))));
     if (!(command->takes & Command::SearchCriteria)) {
         for (TScheda::Field field : CardMatcher::SearchFields) {
             const QString option = CliCommands::criterionOption(field);
