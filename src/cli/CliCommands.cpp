@@ -2,7 +2,9 @@
 
 #include "storage/ArchiveCatalogue.h"
 #include "cli/ArchiveCheck.h"
+#include "reportcore/ArchiveStatistics.h"
 #include "backup/BackupStore.h"
+#include "reportcore/CardBlocks.h"
 #include "reportcore/CardMatcher.h"
 #include "cli/CliFailure.h"
 #include "cli/CliOutput.h"
@@ -11,6 +13,7 @@
 #include "reportcore/ExportFile.h"
 #include "reportcore/ExportModel.h"
 #include "cli/FileArgument.h"
+#include "storage/ProcessFormats.h"
 #include "reportcore/SummaryLines.h"
 #include "reportcore/SummaryScan.h"
 #include "storage/TArchivio.h"
@@ -18,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <array>
@@ -276,6 +280,50 @@ int exportArchive(const CommandContext &c)
     return finished(c.out);
 }
 
+// Amounts as the statistics window shows them.
+QString euro(ArchiveStatistics::Cents cents)
+{
+    return QStringLiteral("€ ") + ArchiveStatistics::formatAmount(cents);
+}
+
+void printGroups(CliOutput &out, const QString &caption, const QList<TextTally::Group> &groups)
+{
+    out.line(QString());
+    out.line(caption + QLatin1Char(':'));
+    // Counts as the charts label their bars.
+    for (const TextTally::Group &g : groups)
+        out.line(QStringLiteral("  ") + g.label + QStringLiteral(": ") + QString::number(g.count));
+}
+
+int stats(const CommandContext &c)
+{
+    const Archive archive = archiveArgument(c);
+    ArchiveStatistics s;
+    // The statistics window's scan, but read-only.
+    readArchive(archive, [&] {
+        TArchivio file;
+        file.OpenForReading(archive.file);
+        CardBlocks::forEachCard(file, 1, file.Count(), [&s](const char *record, qint64) { s.add(record); });
+        file.Close();
+    });
+    // The window's number formats, whatever the language of the captions.
+    ProcessFormats::apply();
+    const QLocale figures;
+    c.out.line(text("Schede in archivio: %1", "Cards in the archive: %1").arg(figures.toString(s.cards())));
+    c.out.line(text("Schede in vendita: %1", "Cards for sale: %1").arg(figures.toString(s.cardsForSale())));
+    c.out.line(text("Valore stimato totale: %1", "Estimated value in total: %1").arg(euro(s.totalValue())));
+    c.out.line(text("Valore stimato in vendita: %1", "Estimated value for sale: %1").arg(euro(s.valueForSale())));
+    if (s.emptyValues() > 0 || s.unreadableValues() > 0)
+        c.out.line(text("Valori stimati vuoti: %1; non leggibili come numero: %2. Nei totali contano come 0,00.",
+                        "Empty estimated values: %1; not readable as a number: %2. They count as 0,00 in the "
+                        "totals.")
+                       .arg(figures.toString(s.emptyValues()), figures.toString(s.unreadableValues())));
+    printGroups(c.out, text("Schede per paese di emissione", "Cards by country of issue"), s.byCountry());
+    printGroups(c.out, text("Schede per decennio di emissione", "Cards by decade of issue"), s.byDecade());
+    printGroups(c.out, text("Schede per stato di conservazione", "Cards by state of conservation"), s.byCondition());
+    return finished(c.out);
+}
+
 void reportCheck(CliOutput &out, const ArchiveCheck &check)
 {
     out.line(text("Schede: %1", "Cards: %1").arg(check.cards));
@@ -365,6 +413,12 @@ const std::array Commands{
               "standard output).",
               "Writes the export, the same bytes as the export window (to standard output without --out)."},
             exportArchive},
+    Command{"stats", T{"ARCHIVIO", "ARCHIVE"}, 1, Command::Nothing,
+            T{"Scrive le cifre della finestra delle statistiche: schede, schede in vendita, valore stimato e "
+              "schede per paese, decennio e stato di conservazione.",
+              "Prints the figures of the statistics window: cards, cards for sale, estimated value and cards "
+              "by country, decade and state of conservation."},
+            stats},
     Command{"check", T{"ARCHIVIO", "ARCHIVE"}, 1, Command::Nothing,
             T{"Controlla il file dell'archivio e le sue foto; codice d'uscita 0 solo se è tutto in ordine.",
               "Checks the archive file and its photos; exit code 0 only when all is well."},

@@ -140,6 +140,14 @@ QString NummotecaCli::helpText()
                            "for-sale scrivono le righe di riepilogo delle finestre, in UTF-8 e nello stesso ordine.",
                            "The password is the application's, asked before every command. search and for-sale "
                            "write the windows' summary lines, in UTF-8 and in the same order."));
+    help += QLatin1Char('\n');
+    // A no-break space keeps an amount's sign and figure on one line.
+    help += paragraph(text("stats scrive i numeri e gli importi come la finestra delle statistiche (1.234, "
+                           "€\u00a01.234,56) e poi i gruppi dei grafici, uno per riga rientrata (\"Italia: 12\"), "
+                           "nel loro ordine.",
+                           "stats writes numbers and amounts as the statistics window does (1.234, €\u00a01.234,56), "
+                           "then the groups of its charts, one an indented line (\"Italia: 12\"), in their order; the "
+                           "groups' names stay Italian, as the archives' words do."));
     help += text("\nCodici d'uscita:\n", "\nExit codes:\n");
     help += row(QStringLiteral("0"), text("fatto", "done"));
     help += row(QStringLiteral("1"), text("archivio o scheda inesistente, o check ha trovato problemi",

@@ -1,4 +1,5 @@
 #include "storage/ArchiveCatalogue.h"
+#include "reportcore/ArchiveStatistics.h"
 #include "CliRun.h"
 #include "reportcore/ExportFile.h"
 #include "support/ExportTestArchive.h"
@@ -6,6 +7,7 @@
 #include "support/RecordingShellOpener.h"
 #include "support/ReportsFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StatsFixture.h"
 #include "storage/RewriteJournal.h"
 #include "support/TestFiles.h"
 #include "support/WithoutPermissionOverride.h"
@@ -13,11 +15,18 @@
 #include "reports/frmExpCartoline.h"
 #include "reports/frmInVendita.h"
 #include "reports/frmTrovaCartoline.h"
+#include "collection/frmStatistiche.h"
 
+#include <QAbstractBarSeries>
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -212,6 +221,62 @@ QMap<QString, QByteArray> workbookParts(const QByteArray &bytes)
     return parts;
 }
 
+QString labelText(const QWidget &window, const char *label)
+{
+    const auto *l = window.findChild<QLabel *>(QLatin1String(label));
+    return l ? l->text() : QStringLiteral("no label");
+}
+
+// The bars of a chart of the statistics window as "label=count", largest or
+// earliest first.
+QStringList bars(const QWidget &window, const char *chart)
+{
+    const auto *view = window.findChild<QChartView *>(QLatin1String(chart));
+    if (!view || view->chart()->series().size() != 1)
+        return {QStringLiteral("no chart")};
+    const auto *series = static_cast<QAbstractBarSeries *>(view->chart()->series().first());
+    QStringList names;
+    for (QAbstractAxis *axis : view->chart()->axes()) {
+        if (auto *categories = qobject_cast<QBarCategoryAxis *>(axis))
+            names = categories->categories();
+    }
+    const QBarSet *set = series->barSets().first();
+    QStringList shown;
+    for (int i = 0; i < set->count(); ++i)
+        shown << QStringLiteral("%1=%2").arg(names.value(i).remove(QChar(0x200B))).arg(set->at(i));
+    if (series->type() == QAbstractSeries::SeriesTypeHorizontalBar)
+        std::reverse(shown.begin(), shown.end());
+    return shown;
+}
+
+QStringList groupTexts(const QList<TextTally::Group> &groups)
+{
+    QStringList texts;
+    for (const TextTally::Group &g : groups)
+        texts << QStringLiteral("%1=%2").arg(g.label).arg(g.count);
+    return texts;
+}
+
+// The groups that stats lists after its totals, one list per chart, as "label=count".
+QList<QStringList> listedGroups(const QStringList &lines)
+{
+    QList<QStringList> charts;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].isEmpty()) {
+            charts.append(QStringList());
+            ++i;  // the chart's caption
+        } else if (charts.isEmpty()) {
+            continue;  // the totals
+        } else if (lines[i].startsWith(QStringLiteral("  "))) {
+            const qsizetype colon = lines[i].lastIndexOf(QStringLiteral(": "));
+            charts.last() << lines[i].mid(2, colon - 2) + QLatin1Char('=') + lines[i].mid(colon + 2);
+        } else {
+            charts.last() << QStringLiteral("unexpected line: ") + lines[i];
+        }
+    }
+    return charts;
+}
+
 // What a row puts in place of a file before the companion runs.
 enum class Prepared { Nothing, PipeAsPasswordFile, LinkAsPasswordFile, Pipe };
 
@@ -232,6 +297,8 @@ private slots:
     void exportGivesTheExportWindowsBytes_data();
     void exportGivesTheExportWindowsBytes();
     void workbookNeverToATerminal();
+    void statsGivesTheStatisticsWindowsFigures_data();
+    void statsGivesTheStatisticsWindowsFigures();
     void showPrintsEveryFieldWithItsCaption();
     void listGivesTheOpenArchiveWindowsEntries();
 
@@ -501,6 +568,109 @@ void TestCli::workbookNeverToATerminal()
     QCOMPARE(::read(terminal, buffer, sizeof buffer), ssize_t(-1));
 }
 
+void TestCli::statsGivesTheStatisticsWindowsFigures_data()
+{
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList groups{
+        QString(),
+        QStringLiteral("  Italia: 1001"),
+        QStringLiteral("  Francia: 1"),
+        QStringLiteral("  Per\u00f9: 1"),
+        QString(),
+        QStringLiteral("  1960-1969: 1001"),
+        QStringLiteral("  2000-2009: 1"),
+        QStringLiteral("  Sconosciuto: 1"),
+        QString(),
+        QStringLiteral("  FDS: 1001"),
+        QStringLiteral("  BB: 1"),
+        QStringLiteral("  Non indicato: 1"),
+    };
+    const auto withCaptions = [](QStringList lines, const QStringList &captions) {
+        for (int chart = 0, at = 0; chart < captions.size(); ++chart) {
+            at = int(lines.indexOf(QString(), at)) + 1;
+            lines.insert(at, captions[chart]);
+        }
+        return lines;
+    };
+    const QStringList english{QStringLiteral("Cards by country of issue:"), QStringLiteral("Cards by decade of issue:"),
+                              QStringLiteral("Cards by state of conservation:")};
+    const QStringList italian{QStringLiteral("Schede per paese di emissione:"),
+                              QStringLiteral("Schede per decennio di emissione:"),
+                              QStringLiteral("Schede per stato di conservazione:")};
+    QTest::newRow("in English")
+        << false << QStringLiteral("C.UTF-8")
+        << QStringList{QStringLiteral("Cards in the archive: 1.003"), QStringLiteral("Cards for sale: 2"),
+                       QStringLiteral("Estimated value in total: \u20ac 1.512,50"),
+                       QStringLiteral("Estimated value for sale: \u20ac 12,50"),
+                       QStringLiteral("Empty estimated values: 1; not readable as a number: 1. They count as 0,00 in "
+                                      "the totals.")}
+               + withCaptions(groups, english);
+    QTest::newRow("in Italian")
+        << false << QStringLiteral("it_IT.UTF-8")
+        << QStringList{QStringLiteral("Schede in archivio: 1.003"), QStringLiteral("Schede in vendita: 2"),
+                       QStringLiteral("Valore stimato totale: \u20ac 1.512,50"),
+                       QStringLiteral("Valore stimato in vendita: \u20ac 12,50"),
+                       QStringLiteral("Valori stimati vuoti: 1; non leggibili come numero: 1. Nei totali contano "
+                                      "come 0,00.")}
+               + withCaptions(groups, italian);
+    QTest::newRow("empty archive")
+        << true << QStringLiteral("C.UTF-8")
+        << QStringList{QStringLiteral("Cards in the archive: 0"), QStringLiteral("Cards for sale: 0"),
+                       QStringLiteral("Estimated value in total: \u20ac 0,00"),
+                       QStringLiteral("Estimated value for sale: \u20ac 0,00")}
+               + withCaptions({QString(), QString(), QString()}, english);
+}
+
+void TestCli::statsGivesTheStatisticsWindowsFigures()
+{
+    QFETCH(bool, empty);
+    QFETCH(QString, lang);
+    QFETCH(QStringList, expected);
+
+    QList<TScheda> cards;
+    if (!empty) {
+        for (int i = 0; i < 1000; ++i)
+            cards << StatsFixture::card(QStringLiteral("Italia"), QStringLiteral("1969"), QStringLiteral("1,50"),
+                                        QStringLiteral("FDS"));
+        cards << StatsFixture::card(QStringLiteral("ITALIA"), QStringLiteral("1961"), QStringLiteral("12,50"),
+                                    QStringLiteral("BB"), true)
+              << StatsFixture::card(QStringLiteral("Francia"), QString(), QString(), QString(), true)
+              << StatsFixture::card(QStringLiteral("Per\u00f9"), QStringLiteral("2001"), QStringLiteral("abc"),
+                                    QStringLiteral("FDS"));
+    }
+    QVERIFY(StatsFixture::writeArchive(archivePath(), cards));
+
+    const CliRun cli = run({QStringLiteral("stats"), ArchiveName}, cliEnvironment(lang));
+    QCOMPARE(cli.err, QByteArray());
+    QCOMPARE(cli.exitCode, 0);
+    const QStringList lines = cli.lines();
+    QCOMPARE(lines, expected);
+
+    // The totals as the window shows them, in either language ...
+    frmStatistiche window(m_context, archivePath(), ArchiveName);
+    window.show();
+    const char *figures[] = {"lblSchede", "lblInVendita", "lblValoreTotale", "lblValoreInVendita"};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(lines[i].section(QStringLiteral(": "), 1), labelText(window, figures[i]));
+    const QString missing = labelText(window, "lblSenzaValore");
+    QCOMPARE(lines[4].isEmpty(), missing.isEmpty());
+    if (lang.startsWith(QStringLiteral("it")))
+        QCOMPARE(lines[4], missing);
+    // ... and the groups as ArchiveStatistics gives them and the charts draw them.
+    const ArchiveStatistics statistics = ArchiveStatistics::scan(archivePath());
+    const QList<QStringList> listed = listedGroups(lines);
+    QCOMPARE(listed.size(), 3);
+    QCOMPARE(listed[0], groupTexts(statistics.byCountry()));
+    QCOMPARE(listed[1], groupTexts(statistics.byDecade()));
+    QCOMPARE(listed[2], groupTexts(statistics.byCondition()));
+    QCOMPARE(listed[0], bars(window, "chtPaesi"));
+    QCOMPARE(listed[1], bars(window, "chtDecenni"));
+    QCOMPARE(listed[2], bars(window, "chtStati"));
+}
+
 void TestCli::showPrintsEveryFieldWithItsCaption()
 {
     TScheda c = card({{TScheda::Denominazione, QStringLiteral("500 Lire")}, {TScheda::Anno, QStringLiteral("1919")},
@@ -665,9 +835,11 @@ void TestCli::readingCommandsOnAReadOnlyArchive_data()
     QTest::newRow("export --out") << args({"export", "Europa", "--out", "@out"}) << false;
     QTest::newRow("export csv") << args({"export", "Europa", "--format", "csv"}) << false;
     QTest::newRow("export csv --out") << args({"export", "Europa", "--format", "csv", "--out", "@out"}) << false;
+    QTest::newRow("stats") << args({"stats", "Europa"}) << false;
     QTest::newRow("check") << args({"check", "Europa"}) << false;
     QTest::newRow("show, a save cut short") << args({"show", "Europa", "2"}) << true;
     QTest::newRow("check, a save cut short") << args({"check", "Europa"}) << true;
+    QTest::newRow("stats, a save cut short") << args({"stats", "Europa"}) << true;
     QTest::newRow("export xlsx, a save cut short") << args({"export", "Europa", "--format", "xlsx"}) << true;
 }
 
@@ -880,6 +1052,9 @@ void TestCli::exitCodes_data()
                                              << QStringLiteral("--format is for export only");
     QTest::newRow("export of a missing archive") << args({"export", "Asia", "--format", "xlsx", "--out", "x.xlsx"})
                                                  << 1 << QStringLiteral("there is no archive Asia");
+    QTest::newRow("stats of a missing archive") << args({"stats", "Asia"}) << 1
+                                                << QStringLiteral("there is no archive Asia");
+    QTest::newRow("stats without an archive") << args({"stats"}) << 2 << QStringLiteral("stats takes: stats ARCHIVE");
     QTest::newRow("missing program folder") << args({"list", "--folder", "/nonexistent/nummoteca"}) << 1
                                             << QStringLiteral("the program folder /nonexistent/nummoteca does not exist");
 }
@@ -1035,7 +1210,8 @@ void TestCli::helpLanguage()
     const CliRun cli = runCli({QStringLiteral("--help")}, env);
     QCOMPARE(cli.exitCode, 0);
     QCOMPARE(cli.lines().first(), firstLine);
-    for (const char *shown : {"--paese", "--out FILE", "--format", "xlsx", "--password-file FILE", "for-sale", "  4 "})
+    for (const char *shown : {"--paese", "--out FILE", "--format", "xlsx", "--password-file FILE", "for-sale", "stats ",
+                              "  4 "})
         QVERIFY2(cli.out.contains(shown), shown);
     for (const QString &line : cli.lines())
         QVERIFY2(line.size() <= 80, qPrintable(line));
