@@ -2,21 +2,31 @@
 
 #include "storage/ArchiveCatalogue.h"
 #include "cli/ArchiveCheck.h"
+#include "reportcore/ArchiveStatistics.h"
 #include "backup/BackupStore.h"
+#include "reportcore/CardBlocks.h"
 #include "reportcore/CardMatcher.h"
 #include "cli/CliFailure.h"
 #include "cli/CliOutput.h"
+#include "reportcore/CsvExportFile.h"
 #include "cli/ExitCode.h"
 #include "reportcore/ExportFile.h"
 #include "reportcore/ExportModel.h"
 #include "cli/FileArgument.h"
+#include "storage/ProcessFormats.h"
 #include "reportcore/SummaryLines.h"
 #include "reportcore/SummaryScan.h"
 #include "storage/TArchivio.h"
+#include "reportcore/XlsxExportFile.h"
 
 #include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
 
 #include <array>
+
+#include <unistd.h>
 
 using CliLanguage::text;
 
@@ -183,22 +193,135 @@ int forSale(const CommandContext &c)
     return printLines(c, CardMatcher::forSale());
 }
 
+// The files of the export window's three commands, written by the same code.
+struct ExportFormat {
+    const char *name;
+    bool (*write)(const QString &path, const ExportModel &grid);
+    // Streams the same bytes; null for a format written only as a whole file.
+    bool (*writeTo)(const ExportFile::Sink &sink, const ExportModel &grid);
+    bool binary;  // a workbook: on a terminal it would be noise that can drive it
+};
+
+const std::array ExportFormats{
+    ExportFormat{"xls", ExportFile::write, ExportFile::writeTo, false},
+    ExportFormat{"csv", CsvExportFile::write, nullptr, false},
+    ExportFormat{"xlsx", XlsxExportFile::write, nullptr, true},
+};
+
+const ExportFormat &exportFormat(const CommandContext &c)
+{
+    const QString name = c.parser.value(CliCommands::FormatOption);
+    for (const ExportFormat &format : ExportFormats) {
+        if (name == QLatin1String(format.name))
+            return format;
+    }
+    return ExportFormats.front();  // no --format; a wrong one was refused as wrong usage
+}
+
+CliFailure cannotWrite(const QString &path)
+{
+    return {ExitCode::Failure, text("impossibile scrivere il file %1: il file precedente, se c'era, è rimasto com'era",
+                                    "cannot write the file %1: an earlier file, if any, is left as it was")
+                                   .arg(CliOutput::escaped(QDir::toNativeSeparators(path)))};
+}
+
+// The formats that only write whole files reach standard output through a
+// scratch file written exactly as --out writes it.
+int copyToOutput(const CommandContext &c, const ExportFormat &format, const ExportModel &grid)
+{
+    const QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("export.") + QLatin1String(format.name));
+    if (!scratch.isValid() || !format.write(path, grid))
+        throw CliFailure{ExitCode::Failure,
+                         text("impossibile scrivere l'esportazione in un file temporaneo (in %1)",
+                              "cannot write the export to a temporary file (in %1)")
+                             .arg(CliOutput::escaped(QDir::toNativeSeparators(QDir::tempPath())))};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CliFailure{ExitCode::Failure, text("impossibile rileggere l'esportazione dal file temporaneo",
+                                                 "cannot read the export back from the temporary file")};
+    constexpr qint64 Block = 1 << 20;
+    for (QByteArray block; !(block = file.read(Block)).isEmpty();) {
+        if (!c.out.write(block))
+            break;
+    }
+    if (file.error() != QFileDevice::NoError)
+        throw CliFailure{ExitCode::Failure, text("impossibile rileggere l'esportazione dal file temporaneo",
+                                                 "cannot read the export back from the temporary file")};
+    return finished(c.out);
+}
+
 int exportArchive(const CommandContext &c)
 {
+    const ExportFormat &format = exportFormat(c);
+    const bool toFile = c.parser.isSet(CliCommands::OutOption);
+    const QString path = toFile ? QDir::current().absoluteFilePath(c.parser.value(CliCommands::OutOption)) : QString();
+    // Refused before the archive is read, which may take minutes.
+    if (toFile)
+        FileArgument::requireRegular(path);
+    else if (format.binary && isatty(STDOUT_FILENO))
+        throw CliFailure{ExitCode::Usage,
+                         text("il formato %1 non si scrive sul terminale: indicare --out FILE o redirigere lo "
+                              "standard output in un file",
+                              "the %1 format is not written to a terminal: give --out FILE or redirect standard "
+                              "output to a file")
+                             .arg(QLatin1String(format.name))};
     const Archive archive = archiveArgument(c);
     ExportModel grid;
     readArchive(archive, [&] { grid.fill(archive.file, ArchiveOpening::ForReading); });
-    if (!c.parser.isSet(CliCommands::OutOption)) {
-        ExportFile::writeTo([&c](QByteArrayView piece) { return c.out.write(piece); }, grid);
-        return finished(c.out);
+    if (toFile) {
+        if (!format.write(path, grid))
+            throw cannotWrite(path);
+        return ExitCode::Ok;
     }
-    const QString path = QDir::current().absoluteFilePath(c.parser.value(CliCommands::OutOption));
-    if (!ExportFile::write(path, grid))
-        throw CliFailure{ExitCode::Failure,
-                         text("impossibile scrivere il file %1: il file precedente, se c'era, è rimasto com'era",
-                              "cannot write the file %1: an earlier file, if any, is left as it was")
-                             .arg(CliOutput::escaped(QDir::toNativeSeparators(path)))};
-    return ExitCode::Ok;
+    if (!format.writeTo)
+        return copyToOutput(c, format, grid);
+    format.writeTo([&c](QByteArrayView piece) { return c.out.write(piece); }, grid);
+    return finished(c.out);
+}
+
+// Amounts as the statistics window shows them.
+QString euro(ArchiveStatistics::Cents cents)
+{
+    return QStringLiteral("€ ") + ArchiveStatistics::formatAmount(cents);
+}
+
+void printGroups(CliOutput &out, const QString &caption, const QList<TextTally::Group> &groups)
+{
+    out.line(QString());
+    out.line(caption + QLatin1Char(':'));
+    // Counts as the charts label their bars.
+    for (const TextTally::Group &g : groups)
+        out.line(QStringLiteral("  ") + g.label + QStringLiteral(": ") + QString::number(g.count));
+}
+
+int stats(const CommandContext &c)
+{
+    const Archive archive = archiveArgument(c);
+    ArchiveStatistics s;
+    // The statistics window's scan, but read-only.
+    readArchive(archive, [&] {
+        TArchivio file;
+        file.OpenForReading(archive.file);
+        CardBlocks::forEachCard(file, 1, file.Count(), [&s](const char *record, qint64) { s.add(record); });
+        file.Close();
+    });
+    // The window's number formats, whatever the language of the captions.
+    ProcessFormats::apply();
+    const QLocale figures;
+    c.out.line(text("Schede in archivio: %1", "Cards in the archive: %1").arg(figures.toString(s.cards())));
+    c.out.line(text("Schede in vendita: %1", "Cards for sale: %1").arg(figures.toString(s.cardsForSale())));
+    c.out.line(text("Valore stimato totale: %1", "Estimated value in total: %1").arg(euro(s.totalValue())));
+    c.out.line(text("Valore stimato in vendita: %1", "Estimated value for sale: %1").arg(euro(s.valueForSale())));
+    if (s.emptyValues() > 0 || s.unreadableValues() > 0)
+        c.out.line(text("Valori stimati vuoti: %1; non leggibili come numero: %2. Nei totali contano come 0,00.",
+                        "Empty estimated values: %1; not readable as a number: %2. They count as 0,00 in the "
+                        "totals.")
+                       .arg(figures.toString(s.emptyValues()), figures.toString(s.unreadableValues())));
+    printGroups(c.out, text("Schede per paese di emissione", "Cards by country of issue"), s.byCountry());
+    printGroups(c.out, text("Schede per decennio di emissione", "Cards by decade of issue"), s.byDecade());
+    printGroups(c.out, text("Schede per stato di conservazione", "Cards by state of conservation"), s.byCondition());
+    return finished(c.out);
 }
 
 void reportCheck(CliOutput &out, const ArchiveCheck &check)
@@ -284,12 +407,18 @@ const std::array Commands{
             T{"Elenca le schede in vendita, come il riepilogo delle banconote in vendita.",
               "Lists the cards for sale, as the for-sale summary does."},
             forSale},
-    Command{"export", T{"ARCHIVIO [--out FILE]", "ARCHIVE [--out FILE]"}, 1, Command::OutFile,
-            T{"Scrive l'esportazione per Excel, gli stessi byte della finestra di esportazione "
-              "(senza --out sullo standard output).",
-              "Writes the spreadsheet export, the same bytes as the export window "
-              "(to standard output without --out)."},
+    Command{"export", T{"ARCHIVIO [--format FORMATO] [--out FILE]", "ARCHIVE [--format FORMAT] [--out FILE]"}, 1,
+            Command::OutFile | Command::Format,
+            T{"Scrive l'esportazione, gli stessi byte della finestra di esportazione (senza --out sullo "
+              "standard output).",
+              "Writes the export, the same bytes as the export window (to standard output without --out)."},
             exportArchive},
+    Command{"stats", T{"ARCHIVIO", "ARCHIVE"}, 1, Command::Nothing,
+            T{"Scrive le cifre della finestra delle statistiche: schede, schede in vendita, valore stimato e "
+              "schede per paese, decennio e stato di conservazione.",
+              "Prints the figures of the statistics window: cards, cards for sale, estimated value and cards "
+              "by country, decade and state of conservation."},
+            stats},
     Command{"check", T{"ARCHIVIO", "ARCHIVE"}, 1, Command::Nothing,
             T{"Controlla il file dell'archivio e le sue foto; codice d'uscita 0 solo se è tutto in ordine.",
               "Checks the archive file and its photos; exit code 0 only when all is well."},
@@ -322,6 +451,14 @@ const Command *find(const QString &name)
             return &c;
     }
     return nullptr;
+}
+
+QStringList exportFormats()
+{
+    QStringList names;
+    for (const ExportFormat &format : ExportFormats)
+        names << QLatin1String(format.name);
+    return names;
 }
 
 QString criterionOption(TScheda::Field field)

@@ -22,7 +22,7 @@ struct CommandContext {
 // One command of the companion. Adding one is a row of the table in
 // CliCommands.cpp and the function it runs.
 struct Command {
-    enum Takes { Nothing = 0, SearchCriteria = 1, OutFile = 2 };
+    enum Takes { Nothing = 0, SearchCriteria = 1, OutFile = 2, Format = 4 };
 
     const char *name;
     CliLanguage::Text arguments;  // as the help writes them
@@ -40,4 +40,8 @@ const Command *find(const QString &name);
 QString criterionOption(TScheda::Field field);
 // The option that names the export's output file.
 inline const QString OutOption = QStringLiteral("out");
+// The option that chooses the export's format, and the formats it takes (the
+// first one is the default).
+inline const QString FormatOption = QStringLiteral("format");
+QStringList exportFormats();
 }  // namespace CliCommands

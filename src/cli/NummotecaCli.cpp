@@ -86,6 +86,7 @@ NummotecaCli::NummotecaCli(QStringList arguments) : m_arguments(std::move(argume
     m_parser.addOption({FolderOption, QString(), QStringLiteral("DIR")});
     m_parser.addOption({PasswordFileOption, QString(), QStringLiteral("FILE")});
     m_parser.addOption({CliCommands::OutOption, QString(), QStringLiteral("FILE")});
+    m_parser.addOption({CliCommands::FormatOption, QString(), QStringLiteral("FORMAT")});
     m_parser.addOption({{QStringLiteral("h"), HelpOption}, QString()});
     m_parser.addOption({VersionOption, QString()});
     for (TScheda::Field field : CardMatcher::SearchFields)
@@ -114,6 +115,11 @@ QString NummotecaCli::helpText()
                      "reads the password from the first line of FILE instead of the terminal"));
     help += row(QStringLiteral("--out FILE"), text("export: scrive FILE invece dello standard output",
                                                    "export: writes FILE instead of standard output"));
+    help += row(text("--format FORMATO", "--format FORMAT"),
+                text("export: xls (predefinito), csv o xlsx, i file dei tre pulsanti della finestra di "
+                     "esportazione; xlsx mai sul terminale",
+                     "export: xls (the default), csv or xlsx, the files of the export window's three buttons; "
+                     "xlsx never to a terminal"));
     help += row(QStringLiteral("-h, --help"), text("mostra questo aiuto", "shows this help"));
     help += row(QStringLiteral("--version"), text("mostra la versione", "shows the version"));
     help += QLatin1Char('\n');
@@ -134,6 +140,14 @@ QString NummotecaCli::helpText()
                            "for-sale scrivono le righe di riepilogo delle finestre, in UTF-8 e nello stesso ordine.",
                            "The password is the application's, asked before every command. search and for-sale "
                            "write the windows' summary lines, in UTF-8 and in the same order."));
+    help += QLatin1Char('\n');
+    // A no-break space keeps an amount's sign and figure on one line.
+    help += paragraph(text("stats scrive i numeri e gli importi come la finestra delle statistiche (1.234, "
+                           "€\u00a01.234,56) e poi i gruppi dei grafici, uno per riga rientrata (\"Italia: 12\"), "
+                           "nel loro ordine.",
+                           "stats writes numbers and amounts as the statistics window does (1.234, €\u00a01.234,56), "
+                           "then the groups of its charts, one an indented line (\"Italia: 12\"), in their order; the "
+                           "groups' names stay Italian, as the archives' words do."));
     help += text("\nCodici d'uscita:\n", "\nExit codes:\n");
     help += row(QStringLiteral("0"), text("fatto", "done"));
     help += row(QStringLiteral("1"), text("archivio o scheda inesistente, o check ha trovato problemi",
@@ -165,6 +179,14 @@ const Command &NummotecaCli::command() const
         usageError(text("--out vale solo per export", "--out is for export only"));
     if (m_parser.isSet(CliCommands::OutOption) && m_parser.value(CliCommands::OutOption).isEmpty())
         usageError(text("--out vuole il nome di un file", "--out needs a file name"));
+    if (!(command->takes & Command::Format) && m_parser.isSet(CliCommands::FormatOption))
+        usageError(text("--format vale solo per export", "--format is for export only"));
+    const QStringList formats = CliCommands::exportFormats();
+    if (m_parser.isSet(CliCommands::FormatOption) && !formats.contains(m_parser.value(CliCommands::FormatOption)))
+        usageError(text("formato di esportazione sconosciuto: %1 (i formati sono %2)",
+                        "unknown export format: %1 (the formats are %2)")
+                       .arg(CliOutput::escaped(m_parser.value(CliCommands::FormatOption)),
+                            formats.join(QStringLiteral(", "))));
     if (!(command->takes & Command::SearchCriteria)) {
         for (TScheda::Field field : CardMatcher::SearchFields) {
             const QString option = CliCommands::criterionOption(field);

@@ -1,26 +1,40 @@
 #include "storage/ArchiveCatalogue.h"
+#include "reportcore/ArchiveStatistics.h"
 #include "CliRun.h"
 #include "reportcore/ExportFile.h"
-#include "reportcore/ExportModel.h"
 #include "support/ExportTestArchive.h"
 #include "storage/PasswordFile.h"
+#include "support/RecordingShellOpener.h"
 #include "support/ReportsFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StatsFixture.h"
 #include "storage/RewriteJournal.h"
 #include "support/TestFiles.h"
 #include "support/WithoutPermissionOverride.h"
 #include "editor/frmCartoline.h"
+#include "reports/frmExpCartoline.h"
 #include "reports/frmInVendita.h"
 #include "reports/frmTrovaCartoline.h"
+#include "collection/frmStatistiche.h"
 
+#include <QAbstractBarSeries>
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <zip.h>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -139,6 +153,130 @@ QByteArray firstControlIn(const QByteArray &bytes)
     return {};
 }
 
+// The export window's three commands, as the companion's --format names them.
+struct WindowExport {
+    const char *button;
+    QString exportQuestion;
+    QString openQuestion;
+    bool choosesFile;  // else it writes Archivio_Banconote.xls into the program folder
+    bool workbook;     // a zip package, compared part by part
+    QByteArray header;  // a caption of the header row as the file holds it
+};
+
+const QString ExcelQuestion = QStringLiteral(
+    "L'esportazione dei dati in Excel pu\u00f2 richiedere diversi minuti a seconda del numero di schede "
+    "presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?");
+const QString ExcelOpenQuestion = QStringLiteral(
+    "Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file di Excel?");
+
+const WindowExport &windowExport(const QString &format)
+{
+    static const WindowExport xls{"cmdEsporta", ExcelQuestion, ExcelOpenQuestion, false, false, "Rarit\xE0"};
+    static const WindowExport csv{
+        "cmdEsportaCsv",
+        QStringLiteral("L'esportazione dei dati in formato CSV pu\u00f2 richiedere diversi minuti a seconda del "
+                       "numero di schede presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?"),
+        QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file CSV?"),
+        true, false, "Rarit\xC3\xA0"};
+    static const WindowExport xlsx{"cmdEsportaExcel", ExcelQuestion, ExcelOpenQuestion, true, true, "Rarit\xC3\xA0"};
+    if (format == QStringLiteral("csv"))
+        return csv;
+    return format == QStringLiteral("xlsx") ? xlsx : xls;
+}
+
+// A workbook's parts by name, with the creation time that the writer stamps
+// in the document properties (to the second) blotted out: two workbooks of
+// the same cells written a second apart compare equal, and nothing else may differ.
+QMap<QString, QByteArray> workbookParts(const QByteArray &bytes)
+{
+    QMap<QString, QByteArray> parts;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_t *zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (!zip && source)
+        zip_source_free(source);
+    zip_error_fini(&error);
+    if (!zip)
+        return parts;
+    static const QRegularExpression time(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ"));
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) != 0)
+            continue;
+        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+        zip_file_t *file = zip_fopen_index(zip, zip_uint64_t(i), 0);
+        const zip_int64_t read = file ? zip_fread(file, data.data(), st.size) : -1;
+        if (file)
+            zip_fclose(file);
+        if (read != zip_int64_t(st.size))
+            data = "(unreadable)";
+        const QString name = QString::fromUtf8(st.name);
+        if (name == QStringLiteral("docProps/core.xml"))
+            data = QString::fromUtf8(data).replace(time, QStringLiteral("(time)")).toUtf8();
+        parts.insert(name, data);
+    }
+    zip_discard(zip);
+    return parts;
+}
+
+QString labelText(const QWidget &window, const char *label)
+{
+    const auto *l = window.findChild<QLabel *>(QLatin1String(label));
+    return l ? l->text() : QStringLiteral("no label");
+}
+
+// The bars of a chart of the statistics window as "label=count", largest or
+// earliest first.
+QStringList bars(const QWidget &window, const char *chart)
+{
+    const auto *view = window.findChild<QChartView *>(QLatin1String(chart));
+    if (!view || view->chart()->series().size() != 1)
+        return {QStringLiteral("no chart")};
+    const auto *series = static_cast<QAbstractBarSeries *>(view->chart()->series().first());
+    QStringList names;
+    for (QAbstractAxis *axis : view->chart()->axes()) {
+        if (auto *categories = qobject_cast<QBarCategoryAxis *>(axis))
+            names = categories->categories();
+    }
+    const QBarSet *set = series->barSets().first();
+    QStringList shown;
+    for (int i = 0; i < set->count(); ++i)
+        shown << QStringLiteral("%1=%2").arg(names.value(i).remove(QChar(0x200B))).arg(set->at(i));
+    if (series->type() == QAbstractSeries::SeriesTypeHorizontalBar)
+        std::reverse(shown.begin(), shown.end());
+    return shown;
+}
+
+QStringList groupTexts(const QList<TextTally::Group> &groups)
+{
+    QStringList texts;
+    for (const TextTally::Group &g : groups)
+        texts << QStringLiteral("%1=%2").arg(g.label).arg(g.count);
+    return texts;
+}
+
+// The groups that stats lists after its totals, one list per chart, as "label=count".
+QList<QStringList> listedGroups(const QStringList &lines)
+{
+    QList<QStringList> charts;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].isEmpty()) {
+            charts.append(QStringList());
+            ++i;  // the chart's caption
+        } else if (charts.isEmpty()) {
+            continue;  // the totals
+        } else if (lines[i].startsWith(QStringLiteral("  "))) {
+            const qsizetype colon = lines[i].lastIndexOf(QStringLiteral(": "));
+            charts.last() << lines[i].mid(2, colon - 2) + QLatin1Char('=') + lines[i].mid(colon + 2);
+        } else {
+            charts.last() << QStringLiteral("unexpected line: ") + lines[i];
+        }
+    }
+    return charts;
+}
+
 // What a row puts in place of a file before the companion runs.
 enum class Prepared { Nothing, PipeAsPasswordFile, LinkAsPasswordFile, Pipe };
 
@@ -158,6 +296,9 @@ private slots:
     void forSaleGivesTheForSaleWindowsLines();
     void exportGivesTheExportWindowsBytes_data();
     void exportGivesTheExportWindowsBytes();
+    void workbookNeverToATerminal();
+    void statsGivesTheStatisticsWindowsFigures_data();
+    void statsGivesTheStatisticsWindowsFigures();
     void showPrintsEveryFieldWithItsCaption();
     void listGivesTheOpenArchiveWindowsEntries();
 
@@ -187,6 +328,8 @@ private:
                const std::function<void()> &childSetup = {});
     QString archivePath() const { return m_folder + ArchiveName + QStringLiteral(".nmt"); }
     QStringList windowSearch(const Criteria &criteria);
+    // The file the export window writes for the archive through `format`'s command.
+    void exportThroughWindow(const WindowExport &format, QByteArray &file);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_folder;        // the program folder
@@ -316,17 +459,48 @@ void TestCli::forSaleGivesTheForSaleWindowsLines()
                                                 QStringLiteral("\u00c8")}));
 }
 
+void TestCli::exportThroughWindow(const WindowExport &format, QByteArray &file)
+{
+    const QString folder = m_dir->filePath(QStringLiteral("window")) + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(folder));
+    ScriptedDialogs dialogs;
+    RecordingShellOpener shell;
+    const AppContext context{folder, &dialogs, &shell};
+    const QString path = format.choosesFile ? folder + QStringLiteral("chosen")
+                                            : context.path(QLatin1String(ExportFile::FileName));
+    frmExpCartoline window(context, archivePath(), nullptr);
+    window.show();
+    dialogs.expectQuestion(format.exportQuestion, true);
+    if (format.choosesFile)
+        dialogs.expectSaveFile(path);
+    dialogs.expectQuestion(format.openQuestion, false);
+    auto *button = window.findChild<QAbstractButton *>(QLatin1String(format.button));
+    QVERIFY(button);
+    button->click();
+    VERIFY_DIALOGS(dialogs);
+    file = TestFiles::read(path);
+}
+
 void TestCli::exportGivesTheExportWindowsBytes_data()
 {
+    QTest::addColumn<QString>("format");  // empty: no --format
     QTest::addColumn<bool>("toFile");
     QTest::addColumn<bool>("empty");
-    QTest::newRow("standard output") << false << false;
-    QTest::newRow("--out") << true << false;
-    QTest::newRow("empty archive, --out") << true << true;
+    QTest::newRow("standard output") << QString() << false << false;
+    QTest::newRow("--out") << QString() << true << false;
+    QTest::newRow("empty archive, --out") << QString() << true << true;
+    QTest::newRow("xls named, --out") << QStringLiteral("xls") << true << false;
+    QTest::newRow("csv, standard output") << QStringLiteral("csv") << false << false;
+    QTest::newRow("csv, --out") << QStringLiteral("csv") << true << false;
+    QTest::newRow("csv, empty archive") << QStringLiteral("csv") << true << true;
+    QTest::newRow("xlsx, standard output") << QStringLiteral("xlsx") << false << false;
+    QTest::newRow("xlsx, --out") << QStringLiteral("xlsx") << true << false;
+    QTest::newRow("xlsx, empty archive") << QStringLiteral("xlsx") << true << true;
 }
 
 void TestCli::exportGivesTheExportWindowsBytes()
 {
+    QFETCH(QString, format);
     QFETCH(bool, toFile);
     QFETCH(bool, empty);
     writeTestArchive(archivePath(),
@@ -337,24 +511,164 @@ void TestCli::exportGivesTheExportWindowsBytes()
                                  {{QStringLiteral("5 \u20ac"), QString(), QStringLiteral("Rep\u00fabblica <b>")}, false},
                                  {{QStringLiteral("=1+1"), QStringLiteral("1.250,00")}, true},
                              });
-    // What the export window writes: its grid filled from the archive, then the file.
-    ExportModel grid;
-    grid.fill(archivePath());
-    const QString windowFile = m_dir->filePath(QStringLiteral("window.xls"));
-    QVERIFY(ExportFile::write(windowFile, grid));
-    const QByteArray expected = TestFiles::read(windowFile);
-    QVERIFY(expected.contains("Rarit\xE0"));
+    const WindowExport &window = windowExport(format);
+    QByteArray expected;
+    exportThroughWindow(window, expected);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray content =
+        window.workbook ? workbookParts(expected).value(QStringLiteral("xl/worksheets/sheet1.xml")) : expected;
+    QVERIFY(content.contains(window.header));
+    QCOMPARE(content.contains("1000 Lire"), !empty);
 
-    const QString outFile = m_dir->filePath(QStringLiteral("cli.xls"));
+    const QString outFile = m_dir->filePath(QStringLiteral("cli"));
     QStringList arguments{QStringLiteral("export"), ArchiveName};
+    if (!format.isEmpty())
+        arguments << QStringLiteral("--format") << format;
     if (toFile)
         arguments << QStringLiteral("--out") << outFile;
     const CliRun cli = run(arguments);
     QCOMPARE(cli.err, QByteArray());
     QCOMPARE(cli.exitCode, 0);
-    QCOMPARE(toFile ? TestFiles::read(outFile) : cli.out, expected);
+    const QByteArray written = toFile ? TestFiles::read(outFile) : cli.out;
     if (toFile)
         QCOMPARE(cli.out, QByteArray());
+    if (!window.workbook) {
+        QCOMPARE(written, expected);
+        return;
+    }
+    const QMap<QString, QByteArray> parts = workbookParts(written);
+    const QMap<QString, QByteArray> expectedParts = workbookParts(expected);
+    QCOMPARE(parts.keys(), expectedParts.keys());
+    for (auto part = expectedParts.cbegin(); part != expectedParts.cend(); ++part)
+        QCOMPARE(parts.value(part.key()), part.value());
+}
+
+void TestCli::workbookNeverToATerminal()
+{
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(terminal >= 0);
+    const auto closeTerminal = qScopeGuard([terminal] { ::close(terminal); });
+    QVERIFY(grantpt(terminal) == 0 && unlockpt(terminal) == 0);
+
+    QProcess process;
+    process.setProcessEnvironment(cliEnvironment());
+    process.setStandardOutputFile(QString::fromLocal8Bit(ptsname(terminal)));
+    process.start(QStringLiteral(NUMMOTECA_CLI),
+                  {QStringLiteral("--folder"), m_folder, QStringLiteral("--password-file"), m_passwordFile,
+                   QStringLiteral("export"), ArchiveName, QStringLiteral("--format"), QStringLiteral("xlsx")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(process.readAllStandardError(),
+             QByteArray("nummoteca-cli: the xlsx format is not written to a terminal: give --out FILE or redirect "
+                        "standard output to a file\n"));
+
+    QVERIFY(fcntl(terminal, F_SETFL, O_NONBLOCK) == 0);
+    char buffer[256];
+    QCOMPARE(::read(terminal, buffer, sizeof buffer), ssize_t(-1));
+}
+
+void TestCli::statsGivesTheStatisticsWindowsFigures_data()
+{
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList groups{
+        QString(),
+        QStringLiteral("  Italia: 1001"),
+        QStringLiteral("  Francia: 1"),
+        QStringLiteral("  Per\u00f9: 1"),
+        QString(),
+        QStringLiteral("  1960-1969: 1001"),
+        QStringLiteral("  2000-2009: 1"),
+        QStringLiteral("  Sconosciuto: 1"),
+        QString(),
+        QStringLiteral("  FDS: 1001"),
+        QStringLiteral("  BB: 1"),
+        QStringLiteral("  Non indicato: 1"),
+    };
+    const auto withCaptions = [](QStringList lines, const QStringList &captions) {
+        for (int chart = 0, at = 0; chart < captions.size(); ++chart) {
+            at = int(lines.indexOf(QString(), at)) + 1;
+            lines.insert(at, captions[chart]);
+        }
+        return lines;
+    };
+    const QStringList english{QStringLiteral("Cards by country of issue:"), QStringLiteral("Cards by decade of issue:"),
+                              QStringLiteral("Cards by state of conservation:")};
+    const QStringList italian{QStringLiteral("Schede per paese di emissione:"),
+                              QStringLiteral("Schede per decennio di emissione:"),
+                              QStringLiteral("Schede per stato di conservazione:")};
+    QTest::newRow("in English")
+        << false << QStringLiteral("C.UTF-8")
+        << QStringList{QStringLiteral("Cards in the archive: 1.003"), QStringLiteral("Cards for sale: 2"),
+                       QStringLiteral("Estimated value in total: \u20ac 1.512,50"),
+                       QStringLiteral("Estimated value for sale: \u20ac 12,50"),
+                       QStringLiteral("Empty estimated values: 1; not readable as a number: 1. They count as 0,00 in "
+                                      "the totals.")}
+               + withCaptions(groups, english);
+    QTest::newRow("in Italian")
+        << false << QStringLiteral("it_IT.UTF-8")
+        << QStringList{QStringLiteral("Schede in archivio: 1.003"), QStringLiteral("Schede in vendita: 2"),
+                       QStringLiteral("Valore stimato totale: \u20ac 1.512,50"),
+                       QStringLiteral("Valore stimato in vendita: \u20ac 12,50"),
+                       QStringLiteral("Valori stimati vuoti: 1; non leggibili come numero: 1. Nei totali contano "
+                                      "come 0,00.")}
+               + withCaptions(groups, italian);
+    QTest::newRow("empty archive")
+        << true << QStringLiteral("C.UTF-8")
+        << QStringList{QStringLiteral("Cards in the archive: 0"), QStringLiteral("Cards for sale: 0"),
+                       QStringLiteral("Estimated value in total: \u20ac 0,00"),
+                       QStringLiteral("Estimated value for sale: \u20ac 0,00")}
+               + withCaptions({QString(), QString(), QString()}, english);
+}
+
+void TestCli::statsGivesTheStatisticsWindowsFigures()
+{
+    QFETCH(bool, empty);
+    QFETCH(QString, lang);
+    QFETCH(QStringList, expected);
+
+    QList<TScheda> cards;
+    if (!empty) {
+        for (int i = 0; i < 1000; ++i)
+            cards << StatsFixture::card(QStringLiteral("Italia"), QStringLiteral("1969"), QStringLiteral("1,50"),
+                                        QStringLiteral("FDS"));
+        cards << StatsFixture::card(QStringLiteral("ITALIA"), QStringLiteral("1961"), QStringLiteral("12,50"),
+                                    QStringLiteral("BB"), true)
+              << StatsFixture::card(QStringLiteral("Francia"), QString(), QString(), QString(), true)
+              << StatsFixture::card(QStringLiteral("Per\u00f9"), QStringLiteral("2001"), QStringLiteral("abc"),
+                                    QStringLiteral("FDS"));
+    }
+    QVERIFY(StatsFixture::writeArchive(archivePath(), cards));
+
+    const CliRun cli = run({QStringLiteral("stats"), ArchiveName}, cliEnvironment(lang));
+    QCOMPARE(cli.err, QByteArray());
+    QCOMPARE(cli.exitCode, 0);
+    const QStringList lines = cli.lines();
+    QCOMPARE(lines, expected);
+
+    // The totals as the window shows them, in either language ...
+    frmStatistiche window(m_context, archivePath(), ArchiveName);
+    window.show();
+    const char *figures[] = {"lblSchede", "lblInVendita", "lblValoreTotale", "lblValoreInVendita"};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(lines[i].section(QStringLiteral(": "), 1), labelText(window, figures[i]));
+    const QString missing = labelText(window, "lblSenzaValore");
+    QCOMPARE(lines[4].isEmpty(), missing.isEmpty());
+    if (lang.startsWith(QStringLiteral("it")))
+        QCOMPARE(lines[4], missing);
+    // ... and the groups as ArchiveStatistics gives them and the charts draw them.
+    const ArchiveStatistics statistics = ArchiveStatistics::scan(archivePath());
+    const QList<QStringList> listed = listedGroups(lines);
+    QCOMPARE(listed.size(), 3);
+    QCOMPARE(listed[0], groupTexts(statistics.byCountry()));
+    QCOMPARE(listed[1], groupTexts(statistics.byDecade()));
+    QCOMPARE(listed[2], groupTexts(statistics.byCondition()));
+    QCOMPARE(listed[0], bars(window, "chtPaesi"));
+    QCOMPARE(listed[1], bars(window, "chtDecenni"));
+    QCOMPARE(listed[2], bars(window, "chtStati"));
 }
 
 void TestCli::showPrintsEveryFieldWithItsCaption()
@@ -519,9 +833,14 @@ void TestCli::readingCommandsOnAReadOnlyArchive_data()
     QTest::newRow("for-sale") << args({"for-sale", "Europa"}) << false;
     QTest::newRow("export") << args({"export", "Europa"}) << false;
     QTest::newRow("export --out") << args({"export", "Europa", "--out", "@out"}) << false;
+    QTest::newRow("export csv") << args({"export", "Europa", "--format", "csv"}) << false;
+    QTest::newRow("export csv --out") << args({"export", "Europa", "--format", "csv", "--out", "@out"}) << false;
+    QTest::newRow("stats") << args({"stats", "Europa"}) << false;
     QTest::newRow("check") << args({"check", "Europa"}) << false;
     QTest::newRow("show, a save cut short") << args({"show", "Europa", "2"}) << true;
     QTest::newRow("check, a save cut short") << args({"check", "Europa"}) << true;
+    QTest::newRow("stats, a save cut short") << args({"stats", "Europa"}) << true;
+    QTest::newRow("export xlsx, a save cut short") << args({"export", "Europa", "--format", "xlsx"}) << true;
 }
 
 void TestCli::readingCommandsOnAReadOnlyArchive()
@@ -643,6 +962,11 @@ void TestCli::unusualFiles_data()
     QTest::newRow("--folder is a file") << Prepared::Nothing << args({"--folder", "@password", "--password-file",
                                                                       "@password", "list"})
                                         << 2 << QStringLiteral("is not a folder");
+    QTest::newRow("--out is a folder") << Prepared::Nothing << common + args({"export", "Europa", "--out", "@dir"}) << 2
+                                       << notAFile;
+    QTest::newRow("--out is a pipe") << Prepared::Pipe
+                                     << common + args({"export", "Europa", "--format", "csv", "--out", "@pipe"}) << 2
+                                     << notAFile;
     QTest::newRow("--out without a name") << Prepared::Nothing << common + args({"export", "Europa", "--out", ""}) << 2
                                           << QStringLiteral("--out needs a file name\nUsage: nummoteca-cli");
 }
@@ -719,6 +1043,18 @@ void TestCli::exitCodes_data()
                                               << QStringLiteral("'--out'");
     QTest::newRow("export into a missing folder") << args({"export", "Europa", "--out", "/nonexistent/dir/x.xls"})
                                                   << 4 << QStringLiteral("cannot write the file /nonexistent/dir/x.xls");
+    QTest::newRow("unknown format") << args({"export", "Europa", "--format", "ods"}) << 2
+                                    << QStringLiteral("unknown export format: ods (the formats are xls, csv, xlsx)\n"
+                                                      "Usage: nummoteca-cli");
+    QTest::newRow("format in capitals") << args({"export", "Europa", "--format", "CSV"}) << 2
+                                        << QStringLiteral("unknown export format: CSV");
+    QTest::newRow("--format outside export") << args({"for-sale", "Europa", "--format", "csv"}) << 2
+                                             << QStringLiteral("--format is for export only");
+    QTest::newRow("export of a missing archive") << args({"export", "Asia", "--format", "xlsx", "--out", "x.xlsx"})
+                                                 << 1 << QStringLiteral("there is no archive Asia");
+    QTest::newRow("stats of a missing archive") << args({"stats", "Asia"}) << 1
+                                                << QStringLiteral("there is no archive Asia");
+    QTest::newRow("stats without an archive") << args({"stats"}) << 2 << QStringLiteral("stats takes: stats ARCHIVE");
     QTest::newRow("missing program folder") << args({"list", "--folder", "/nonexistent/nummoteca"}) << 1
                                             << QStringLiteral("the program folder /nonexistent/nummoteca does not exist");
 }
@@ -874,7 +1210,8 @@ void TestCli::helpLanguage()
     const CliRun cli = runCli({QStringLiteral("--help")}, env);
     QCOMPARE(cli.exitCode, 0);
     QCOMPARE(cli.lines().first(), firstLine);
-    for (const char *shown : {"--paese", "--out FILE", "--password-file FILE", "for-sale", "  4 "})
+    for (const char *shown : {"--paese", "--out FILE", "--format", "xlsx", "--password-file FILE", "for-sale", "stats ",
+                              "  4 "})
         QVERIFY2(cli.out.contains(shown), shown);
     for (const QString &line : cli.lines())
         QVERIFY2(line.size() <= 80, qPrintable(line));
