@@ -35,7 +35,7 @@ const std::array<ExportColumn, ExportModel::ColumnCount> ExportModel::Columns{{
     {"colValore", "Valore stimato", 180, true, 250},
     {"colDimensioni", "Dimensioni", 200, false, 300},
     {"colCarta", "Carta e colori", 280, false, 400},
-    {"colRarita", "Rarit\u00e0", 200, true, 250},
+    {"colRarita", "Rarità", 200, true, 250},
     {"colDisegnatore", "Disegnatore", 200, false, 300},
     {"colSicurezza", "Caratteristiche di sicurezza", 280, false, 400},
     {"colCatalogo", "Catalogo", 220, true, 300},
