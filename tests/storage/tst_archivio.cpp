@@ -75,6 +75,29 @@ int openHandlesTo(const QString &path)
     return handles;
 }
 
+// Read-only rights on a file, and, while the object lives, no passing over
+// them for this thread even under root: the file is read-only as for an
+// ordinary user.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const QString &path)
+        : m_rightsSet(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup))
+    {
+        QFile probe(path);
+        m_stillWritable = probe.open(QIODevice::ReadWrite);
+    }
+    bool rightsSet() const { return m_rightsSet; }
+    // This user writes read-only files all the same: the test cannot run.
+    bool stillWritable() const { return m_stillWritable; }
+
+private:
+    bool m_rightsSet;
+#ifdef Q_OS_LINUX
+    WithoutPermissionOverride m_asOrdinaryUser;  // after the rights are set, before the probe
+#endif
+    bool m_stillWritable = false;
+};
+
 // An operation on an open archive, as a row of a table.
 using Operation = std::function<void(TArchivio &)>;
 
@@ -379,16 +402,11 @@ void TestArchivio::openForReading()
     const QByteArray journalBefore = readFile(journal);
     const RewriteJournal::State journalState = RewriteJournal::state(archivePath());
 
-#ifdef Q_OS_LINUX
-    std::optional<WithoutPermissionOverride> asOrdinaryUser;
-#endif
+    std::optional<ReadOnlyFile> readOnly;
     if (found == Found::ReadOnlyArchive) {
-        QVERIFY(QFile::setPermissions(archivePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-#ifdef Q_OS_LINUX
-        asOrdinaryUser.emplace();
-#endif
-        QFile probe(archivePath());
-        if (probe.open(QIODevice::ReadWrite))
+        readOnly.emplace(archivePath());
+        QVERIFY(readOnly->rightsSet());
+        if (readOnly->stillWritable())
             QSKIP("this user may write read-only files");
     }
     TArchivio archive;
@@ -407,9 +425,7 @@ void TestArchivio::openForReading()
         QCOMPARE(error.journal(), cause == ArchiveAccessError::Cause::PendingRewrite
                                       ? QStringLiteral("Europa.nmt-journal") : QString());
     }
-#ifdef Q_OS_LINUX
-    asOrdinaryUser.reset();
-#endif
+    readOnly.reset();
     QCOMPARE(openHandlesTo(archivePath()), 0);
     QCOMPARE(QFileInfo::exists(archivePath()), found != Found::Missing);
     QCOMPARE(readFile(archivePath()), found == Found::Folder || found == Found::Missing ? QByteArray() : content);
@@ -594,16 +610,11 @@ void TestArchivio::longestPathIsAccepted()
 void TestArchivio::readOnlyFile()
 {
     writeFile(archivePath(), cards(1, 1));
-    QVERIFY(QFile::setPermissions(archivePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     {
-#ifdef Q_OS_LINUX
-        const WithoutPermissionOverride asOrdinaryUser;
-#endif
-        {
-            QFile probe(archivePath());
-            if (probe.open(QIODevice::ReadWrite))
-                QSKIP("this user may write read-only files");
-        }
+        const ReadOnlyFile readOnly(archivePath());
+        QVERIFY(readOnly.rightsSet());
+        if (readOnly.stillWritable())
+            QSKIP("this user may write read-only files");
         TArchivio archive;
         try {
             archive.OpenOrCreate(archivePath());
