@@ -131,11 +131,8 @@ private slots:
     void journalThatIsNoFile();
     void openForReading_data();
     void openForReading();
-    void readCardThenReadNext();
-    void readNextWalksWholeArchive_data();
-    void readNextWalksWholeArchive();
-    void readNextSeesCardWrittenMeanwhile();
     void readBlock();
+    void readBlockSeesCardWrittenMeanwhile();
     void refusedOperations_data();
     void refusedOperations();
     void unusablePaths_data();
@@ -433,66 +430,6 @@ void TestArchivio::openForReading()
     QCOMPARE(readFile(journal), journalBefore);
 }
 
-void TestArchivio::readCardThenReadNext()
-{
-    writeFile(archivePath(), cards(1, 5));
-    TArchivio archive;
-    archive.OpenOrCreate(archivePath());
-    QCOMPARE(archive.ReadCard(4), cardBytes(4));
-    QCOMPARE(archive.position(), 4);
-    QVERIFY(!archive.AtEnd());
-    QCOMPARE(archive.ReadNext(), cardBytes(5));
-    QCOMPARE(archive.position(), 5);
-    QVERIFY(archive.AtEnd());
-    // Going back and forth by number works after a sequential read.
-    QCOMPARE(archive.ReadCard(1), cardBytes(1));
-    QCOMPARE(archive.ReadNext(), cardBytes(2));
-    archive.Close();
-}
-
-void TestArchivio::readNextWalksWholeArchive_data()
-{
-    QTest::addColumn<int>("cardCount");
-    QTest::addColumn<int>("tail");
-    QTest::newRow("empty") << 0 << 0;
-    QTest::newRow("one card") << 1 << 0;
-    QTest::newRow("many cards") << 150 << 0;
-    QTest::newRow("many cards and a partial record") << 150 << 2000;
-}
-
-void TestArchivio::readNextWalksWholeArchive()
-{
-    QFETCH(int, cardCount);
-    QFETCH(int, tail);
-    writeFile(archivePath(), cards(1, cardCount) + QByteArray(tail, 't'));
-
-    TArchivio archive;
-    archive.OpenOrCreate(archivePath());
-    int read = 0;
-    while (!archive.AtEnd()) {
-        ++read;
-        QCOMPARE(archive.ReadNext(), cardBytes(read));
-        QCOMPARE(archive.position(), qint64(read));
-    }
-    QCOMPARE(read, cardCount);
-    QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, archive.ReadNext());
-}
-
-void TestArchivio::readNextSeesCardWrittenMeanwhile()
-{
-    writeFile(archivePath(), cards(1, 5));
-    TArchivio archive;
-    archive.OpenOrCreate(archivePath());
-    QCOMPARE(archive.ReadNext(), cardBytes(1));
-    archive.WriteCard(3, cardBytes(33));
-    archive.WriteCard(2, cardBytes(22));
-    QCOMPARE(archive.ReadNext(), cardBytes(33));
-    QCOMPARE(archive.AppendCard(cardBytes(66)), 6);
-    archive.ReadCard(5);
-    QCOMPARE(archive.ReadNext(), cardBytes(66));
-    archive.Close();
-}
-
 void TestArchivio::readBlock()
 {
     writeFile(archivePath(), cards(1, 10) + QByteArray(100, 't'));
@@ -500,13 +437,35 @@ void TestArchivio::readBlock()
     archive.OpenOrCreate(archivePath());
     QCOMPARE(archive.ReadBlock(4), cards(1, 4));
     QCOMPARE(archive.position(), 4);
-    QCOMPARE(archive.ReadNext(), cardBytes(5));
+    QVERIFY(!archive.AtEnd());
+    QCOMPARE(archive.ReadBlock(1), cardBytes(5));
     QCOMPARE(archive.ReadBlock(100), cards(6, 10));
     QCOMPARE(archive.position(), 10);
     QVERIFY(archive.AtEnd());
     QVERIFY(archive.ReadBlock(100).isEmpty());
+    QCOMPARE(archive.position(), 10);
+    // Going back and forth by number works after a sequential read.
     QCOMPARE(archive.ReadCard(2), cardBytes(2));
     QCOMPARE(archive.ReadBlock(2), cards(3, 4));
+    QCOMPARE(archive.ReadCard(9), cardBytes(9));
+    QVERIFY(!archive.AtEnd());
+    QCOMPARE(archive.ReadBlock(100), cardBytes(10));
+    QVERIFY(archive.AtEnd());
+    archive.Close();
+}
+
+void TestArchivio::readBlockSeesCardWrittenMeanwhile()
+{
+    writeFile(archivePath(), cards(1, 5));
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    QCOMPARE(archive.ReadBlock(1), cardBytes(1));
+    archive.WriteCard(3, cardBytes(33));
+    archive.WriteCard(2, cardBytes(22));
+    QCOMPARE(archive.ReadBlock(1), cardBytes(33));
+    QCOMPARE(archive.AppendCard(cardBytes(66)), 6);
+    archive.ReadCard(4);
+    QCOMPARE(archive.ReadBlock(100), cardBytes(5) + cardBytes(66));
     archive.Close();
 }
 
@@ -524,10 +483,6 @@ void TestArchivio::refusedOperations_data()
     QTest::newRow("append cards and part of one")
         << Operation([](TArchivio &a) { a.AppendCards(cards(6, 7) + "x"); });
     QTest::newRow("append no cards") << Operation([](TArchivio &a) { a.AppendCards(QByteArray()); });
-    QTest::newRow("read next at the end") << Operation([](TArchivio &a) {
-        a.ReadCard(5);
-        a.ReadNext();
-    });
 }
 
 void TestArchivio::refusedOperations()
@@ -692,7 +647,6 @@ void TestArchivio::closedArchiveRefusesAccess_data()
     QTest::newRow("count") << Operation([](TArchivio &a) { a.Count(); });
     QTest::newRow("at end") << Operation([](TArchivio &a) { a.AtEnd(); });
     QTest::newRow("read card") << Operation([](TArchivio &a) { a.ReadCard(1); });
-    QTest::newRow("read next") << Operation([](TArchivio &a) { a.ReadNext(); });
     QTest::newRow("read block") << Operation([](TArchivio &a) { a.ReadBlock(10); });
     QTest::newRow("write card") << Operation([](TArchivio &a) { a.WriteCard(1, cardBytes(9)); });
     QTest::newRow("append card") << Operation([](TArchivio &a) { a.AppendCard(cardBytes(9)); });
