@@ -1,5 +1,6 @@
 #include "reportcore/ExportModel.h"
 
+#include "reportcore/CardBlocks.h"
 #include "storage/Cp1252.h"
 #include "storage/TArchivio.h"
 #include "storage/TextRules.h"
@@ -9,9 +10,6 @@
 
 namespace {
 
-// Cards read from the archive at once: large enough for few reads, small
-// enough that the block is nothing beside the texts kept.
-constexpr qint64 CardsPerBlock = 256;
 constexpr qsizetype ChunkSize = 1 << 20;
 
 constexpr int rowCapacity()
@@ -74,16 +72,10 @@ void ExportModel::fill(const QString &archivePath, ArchiveOpening opening)
 
     TArchivio archive;
     archive.Open(TextRules::trimmed(archivePath), opening);
-    m_rows.reserve(size_t(archive.Count()));
-    while (!archive.AtEnd())
-        appendRecords(archive.ReadBlock(CardsPerBlock));
+    const qint64 cards = archive.Count();
+    m_rows.reserve(size_t(cards));
+    CardBlocks::forEachCard(archive, 1, cards, [this](const char *record, qint64) { appendRecord(record); });
     archive.Close();
-}
-
-void ExportModel::appendRecords(const QByteArray &block)
-{
-    for (qsizetype at = 0; at + TScheda::RecordSize <= block.size(); at += TScheda::RecordSize)
-        appendRecord(block.constData() + at);
 }
 
 void ExportModel::appendRecord(const char *record)
