@@ -8,6 +8,7 @@
 // growth of each case from the first size to the last is printed too.
 
 #include "ArchiveGenerator.h"
+#include "reportcore/CardBlocks.h"
 #include "reportcore/CardMatcher.h"
 #include "reportcore/CardSummary.h"
 #include "storage/Cp1252.h"
@@ -98,9 +99,9 @@ public:
         sqlite3_stmt *stmt = prepare(insert + ")");
         TArchivio archive;
         archive.OpenOrCreate(archivePath);
-        while (!archive.AtEnd()) {
-            const TScheda card(archive.ReadNext());
-            sqlite3_bind_int64(stmt, 1, archive.position());
+        CardBlocks::forEachCard(archive, 1, archive.Count(), [stmt](const char *record, qint64 number) {
+            const TScheda card(QByteArray(record, TScheda::RecordSize));
+            sqlite3_bind_int64(stmt, 1, number);
             for (int f = 0; f < TScheda::FieldCount; ++f) {
                 const QByteArray text = card.text(TScheda::Field(f)).toUtf8();
                 sqlite3_bind_text(stmt, f + 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
@@ -108,7 +109,7 @@ public:
             if (sqlite3_step(stmt) != SQLITE_DONE)
                 throw std::runtime_error("SQLite insert failed");
             sqlite3_reset(stmt);
-        }
+        });
         archive.Close();
         sqlite3_finalize(stmt);
         exec("COMMIT");

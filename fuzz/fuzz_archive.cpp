@@ -1,8 +1,10 @@
 // The archive reader: any file reads as size / 3555 whole cards, each the
-// file's own bytes, whether read by number, in sequence or in blocks; a
-// partial trailing record is no card, and reading never changes the file.
+// file's own bytes, whether read by number, in blocks or walked through as
+// the scans walk it; a partial trailing record is no card, and reading never
+// changes the file.
 
 #include "FuzzReference.h"
+#include "reportcore/CardBlocks.h"
 #include "storage/TArchivio.h"
 #include "storage/TScheda.h"
 
@@ -23,7 +25,8 @@ const QString &archivePath()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace FuzzReference;
-    // The first byte picks the size of the blocks read; the rest is the file.
+    // The first byte picks the size of the blocks read and the card the walk
+    // starts from; the rest is the file.
     if (size == 0)
         return 0;
     const qint64 blockCards = 1 + data[0] % 5;
@@ -39,11 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TArchivio archive;
     archive.OpenOrCreate(archivePath());
     check(archive.Count() == cards, "count");
-    for (qint64 n = 1; !archive.AtEnd(); ++n) {
-        check(archive.ReadNext() == card(n), "read next");
-        check(archive.position() == n, "position after read next");
-    }
-    check(archive.position() == cards, "the sequence ends at the last card");
+    const qint64 first = cards == 0 ? 1 : 1 + data[0] / 5 % cards;
+    qint64 next = first;
+    CardBlocks::forEachCard(archive, first, archive.Count(), [&](const char *record, qint64 number) {
+        check(number == next, "the walk gives the cards in order");
+        check(QByteArray(record, TScheda::RecordSize) == card(number), "walk");
+        ++next;
+    });
+    check(next == cards + 1, "the walk ends at the last card");
+    check(archive.position() == cards, "the position after the walk");
     for (qint64 n = cards; n >= 1; --n)
         check(archive.ReadCard(n) == card(n), "read by number");
     bool refused = false;

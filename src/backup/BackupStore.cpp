@@ -7,6 +7,7 @@
 #include "storage/CardPhotos.h"
 #include "storage/CheckedFile.h"
 #include "storage/Crypt.h"
+#include "storage/DiskSync.h"
 #include "storage/PasswordFile.h"
 #include "backup/ProgressMeter.h"
 #include "storage/RegularFile.h"
@@ -29,7 +30,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -59,16 +59,6 @@ const QString &cancelledText()
 {
     static const QString text = QStringLiteral("La copia di sicurezza è stata annullata.");
     return text;
-}
-
-bool syncFolder(const QString &folder)
-{
-    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle < 0)
-        return false;
-    const bool synced = ::fsync(handle) == 0;
-    ::close(handle);
-    return synced;
 }
 
 // Gives a complete file its name in one step, never over an existing file
@@ -231,7 +221,7 @@ QString BackupStore::nameInPlace(const QString &temporary) const
         // Never replaces: a name taken meanwhile fails and the next second is tried.
         if (renameNoReplace(temporary, path)) {
             // The backup's data is on the disk already; this makes its name last too.
-            syncFolder(m_folder);
+            DiskSync::folder(m_folder);
             return path;
         }
     }

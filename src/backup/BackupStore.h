@@ -37,8 +37,10 @@ using BackupProgress = std::function<bool(qint64 done, qint64 total)>;  // retur
 // written under a temporary name, read back and checked, synced and only then
 // given its real name, so a crash never leaves a broken backup under a real
 // name; temporaries left by a crash go at the next backup. The newest `keep`
-// backups stay. One backup or restore at a time per folder (a lock file in
-// the folder; a lock left by a killed process is taken over).
+// backups stay. One backup or restore at a time per folder: each holds a lock
+// on a byte of "Backup/.lock", which the system drops with its holder however
+// that ends (the file itself stays); one that finds it held gives up after
+// two seconds and says another is under way.
 class BackupStore {
 public:
     explicit BackupStore(const QString &programFolder, int keep = NUMMOTECA_BACKUPS_KEPT);
@@ -54,17 +56,18 @@ public:
     // and other photos and attachments stay. A backup of the current state is
     // made first. A zip holding anything but those files, a name with a
     // control character, a file under an absolute path, with "..", as a link
-    // or twice, an archive that is no whole number of cards or a password
-    // file the login cannot read is refused whole before anything is touched.
-    // The swap itself is all or nothing (see RestoreSwap). The result's path
-    // is the backup of the state before.
+    // or twice, or a password file the login cannot read is refused whole
+    // before anything is touched; an archive goes back byte for byte, a
+    // partial last card included. The swap itself is all or nothing (see
+    // RestoreSwap). The result's path is the backup of the state before.
     BackupResult restore(const QString &zipPath, const BackupProgress &progress = {});
     // When restoring the zip would change the password file: the day the
     // zip's password was in use (its backup's day, else the zip's date).
     std::optional<QDate> passwordChangedBy(const QString &zipPath) const;
     // A restore that a kill interrupted is finished (when it had got through)
-    // or undone. Backups and restores do it themselves first; a start of the
-    // program calls it, before anything reads the collection, to tell the user.
+    // or undone. Backups and restores do it themselves first, and a restore is
+    // refused while one stays unsettled; a start of the program calls it,
+    // before anything reads the collection, to tell the user.
     InterruptedRestore finishInterruptedRestore();
     // Newest first.
     QList<BackupInfo> list() const;

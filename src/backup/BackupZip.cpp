@@ -1,6 +1,7 @@
 #include "backup/BackupZip.h"
 
 #include "storage/CheckedFile.h"
+#include "storage/DiskSync.h"
 #include "backup/ProgressMeter.h"
 #include "storage/RegularFile.h"
 
@@ -149,15 +150,6 @@ bool createExclusive(const QString &path, int *handle)
 {
     *handle = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     return *handle >= 0;
-}
-
-bool syncFile(const QString &path)
-{
-    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (handle < 0)
-        return false;
-    const bool synced = ::fsync(handle) == 0;
-    return ::close(handle) == 0 && synced;
 }
 
 // A zip of no entries is its end record alone; libzip writes no file for it.
@@ -344,7 +336,7 @@ bool write(const QString &path, const QList<BackupContent::Item> &items, Progres
         return false;
     zip.release();
     *written = entries;
-    return syncFile(path);
+    return DiskSync::file(path);
 }
 
 bool entries(const QString &path, QList<Entry> *found)

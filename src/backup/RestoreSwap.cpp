@@ -1,6 +1,7 @@
 #include "backup/RestoreSwap.h"
 
 #include "storage/CheckedFile.h"
+#include "storage/DiskSync.h"
 #include "storage/RegularFile.h"
 
 #include <QDir>
@@ -11,9 +12,7 @@
 
 #include <optional>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -40,15 +39,6 @@ bool renamed(const QString &from, const QString &to)
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-void syncFolder(const QString &folder)
-{
-    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle < 0)
-        return;
-    ::fsync(handle);
-    ::close(handle);
-}
-
 // The folder of a path relative to the program folder, with its separator.
 QString folderOf(const QString &programFolder, const QString &target)
 {
@@ -72,7 +62,7 @@ void syncFolders(const QString &programFolder, const QList<Move> &moves)
     for (const Move &move : moves)
         folders.insert(folderOf(programFolder, move.target));
     for (const QString &folder : folders)
-        syncFolder(folder);
+        DiskSync::folder(folder);
 }
 
 QByteArray encoded(const Journal &journal)
@@ -106,7 +96,7 @@ bool writeJournal(const QString &path, const Journal &journal)
 {
     if (!CheckedFile::replace(path, encoded(journal)))
         return false;
-    syncFolder(QFileInfo(path).path());
+    DiskSync::folder(QFileInfo(path).path());
     return true;
 }
 
@@ -149,7 +139,7 @@ Outcome cleanUp(const QString &programFolder, const QString &journal, const QLis
     if (proceed && !proceed())
         return Outcome::Failed;
     QFile::remove(journal);
-    syncFolder(QFileInfo(journal).path());
+    DiskSync::folder(QFileInfo(journal).path());
     return outcome;
 }
 

@@ -73,7 +73,7 @@ void CardImport::append(const QByteArray &records, const QList<int> &lines, cons
             m_problems.append(problem);
     }
     m_problems.append({m_firstLineLeftOut,
-                       QStringLiteral("la scheda non \u00e8 stata scritta nell'archivio: questa riga e le seguenti "
+                       QStringLiteral("la scheda non è stata scritta nell'archivio: questa riga e le seguenti "
                                       "non sono state importate (schede aggiunte: %1)")
                            .arg(m_appended)});
     throw ArchiveAccessError();

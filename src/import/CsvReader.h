@@ -27,10 +27,6 @@ public:
     // The next record; false when the file has no more.
     bool next(CsvRecord &record);
 
-    // How far the reading has gone, for a progress bar.
-    qint64 bytesRead() const { return m_offset; }
-    qint64 totalBytes() const { return m_source.bytes().size(); }
-
 private:
     static void onField(void *data, size_t size, void *self);
     static void onRecordEnd(int terminator, void *self);

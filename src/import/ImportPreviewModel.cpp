@@ -81,7 +81,7 @@ QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation
     if (section >= m_header.cells.size())
         return {};
     const QString field = ignored(section) ? QStringLiteral("(ignora)")
-                                           : QStringLiteral("\u2192 ") +
+                                           : QStringLiteral("→ ") +
                                                  ColumnMatcher::label(TScheda::Field(m_fieldOfColumn[section]));
     return RowConverter::oneLine(m_header.cells[section]) + QLatin1Char('\n') + field;
 }

@@ -10,14 +10,14 @@
 namespace {
 QString quoted(const QString &text)
 {
-    return QStringLiteral("\u00ab%1\u00bb").arg(text);
+    return QStringLiteral("«%1»").arg(text);
 }
 
 // A cell quoted in a problem: long ones are shortened, so the list stays readable.
 QString quotedCell(const QString &cell)
 {
     constexpr qsizetype Shown = 40;
-    return quoted(cell.size() <= Shown ? cell : cell.left(Shown) + QStringLiteral("\u2026"));
+    return quoted(cell.size() <= Shown ? cell : cell.left(Shown) + QStringLiteral("…"));
 }
 
 QString fieldLabel(TScheda::Field field)
@@ -97,7 +97,7 @@ std::optional<TScheda> RowConverter::convert(const CsvRecord &record, QList<Impo
         if (field == TScheda::InVendita) {
             const std::optional<bool> flag = forSale(cell);
             if (!flag)
-                found.append({record.line, QStringLiteral("%1 non vale S\u00ec o No per %2: la scheda \u00e8 importata "
+                found.append({record.line, QStringLiteral("%1 non vale Sì o No per %2: la scheda è importata "
                                                           "come non in vendita")
                                                .arg(quotedCell(cell), fieldLabel(field))});
             card.setForSale(flag.value_or(false));
@@ -106,7 +106,7 @@ std::optional<TScheda> RowConverter::convert(const CsvRecord &record, QList<Impo
         card.setText(field, fieldText(field, cell, record.line, found));
     }
     if (!anyData) {
-        problems.append({record.line, QStringLiteral("la riga non ha dati per i campi della scheda e non \u00e8 "
+        problems.append({record.line, QStringLiteral("la riga non ha dati per i campi della scheda e non è "
                                                      "stata importata")});
         return std::nullopt;
     }
@@ -129,7 +129,7 @@ void RowConverter::checkColumns(const CsvRecord &record, QList<ImportProblem> &p
     for (qsizetype c = header; c < cells; ++c) {
         if (!TextRules::trimmed(record.cells[c]).isEmpty()) {
             problems.append({record.line, QStringLiteral("la riga ha %1 colonne e l'intestazione %2: le colonne in "
-                                                         "pi\u00f9 sono ignorate")
+                                                         "più sono ignorate")
                                               .arg(cells)
                                               .arg(header)});
             return;
@@ -145,17 +145,17 @@ QString RowConverter::fieldText(TScheda::Field field, const QString &cell, int l
         if (const std::optional<QString> amount = value(cell))
             text = *amount;
         else
-            problems.append({line, QStringLiteral("%1 non \u00e8 un importo per %2: il testo \u00e8 importato "
-                                                  "com'\u00e8")
+            problems.append({line, QStringLiteral("%1 non è un importo per %2: il testo è importato "
+                                                  "com'è")
                                        .arg(quotedCell(cell), fieldLabel(field))});
     }
     if (Cp1252::storedForm(text) != text)
-        problems.append({line, QStringLiteral("in %1 i caratteri che l'archivio non pu\u00f2 contenere sono "
+        problems.append({line, QStringLiteral("in %1 i caratteri che l'archivio non può contenere sono "
                                               "stati sostituiti")
                                    .arg(fieldLabel(field))});
     const int capacity = TScheda::Fields[field].capacity;
     if (text.size() > capacity && Cp1252::encode(text).size() > capacity)
-        problems.append({line, QStringLiteral("il testo di %1 supera i %2 caratteri del campo ed \u00e8 stato "
+        problems.append({line, QStringLiteral("il testo di %1 supera i %2 caratteri del campo ed è stato "
                                               "tagliato")
                                    .arg(fieldLabel(field))
                                    .arg(capacity)});

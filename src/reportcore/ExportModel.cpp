@@ -1,5 +1,6 @@
 #include "reportcore/ExportModel.h"
 
+#include "reportcore/CardBlocks.h"
 #include "storage/Cp1252.h"
 #include "storage/TArchivio.h"
 #include "storage/TextRules.h"
@@ -9,9 +10,6 @@
 
 namespace {
 
-// Cards read from the archive at once: large enough for few reads, small
-// enough that the block is nothing beside the texts kept.
-constexpr qint64 CardsPerBlock = 256;
 constexpr qsizetype ChunkSize = 1 << 20;
 
 constexpr int rowCapacity()
@@ -35,7 +33,7 @@ const std::array<ExportColumn, ExportModel::ColumnCount> ExportModel::Columns{{
     {"colValore", "Valore stimato", 180, true, 250},
     {"colDimensioni", "Dimensioni", 200, false, 300},
     {"colCarta", "Carta e colori", 280, false, 400},
-    {"colRarita", "Rarit\u00e0", 200, true, 250},
+    {"colRarita", "Rarità", 200, true, 250},
     {"colDisegnatore", "Disegnatore", 200, false, 300},
     {"colSicurezza", "Caratteristiche di sicurezza", 280, false, 400},
     {"colCatalogo", "Catalogo", 220, true, 300},
@@ -74,16 +72,10 @@ void ExportModel::fill(const QString &archivePath, ArchiveOpening opening)
 
     TArchivio archive;
     archive.Open(TextRules::trimmed(archivePath), opening);
-    m_rows.reserve(size_t(archive.Count()));
-    while (!archive.AtEnd())
-        appendRecords(archive.ReadBlock(CardsPerBlock));
+    const qint64 cards = archive.Count();
+    m_rows.reserve(size_t(cards));
+    CardBlocks::forEachCard(archive, 1, cards, [this](const char *record, qint64) { appendRecord(record); });
     archive.Close();
-}
-
-void ExportModel::appendRecords(const QByteArray &block)
-{
-    for (qsizetype at = 0; at + TScheda::RecordSize <= block.size(); at += TScheda::RecordSize)
-        appendRecord(block.constData() + at);
 }
 
 void ExportModel::appendRecord(const char *record)

@@ -62,7 +62,6 @@ private:
         std::array<quint8, FieldColumns> lengths;
     };
 
-    void appendRecords(const QByteArray &block);
     void appendRecord(const char *record);
     QByteArrayView storedBytes(int row, int column) const;
     QString cellText(int row, int column) const;

@@ -12,8 +12,8 @@
 #include <optional>
 
 namespace {
-constexpr QByteArrayView kSection = "Accesso";
-constexpr QByteArrayView kKey = "Valore";
+constexpr QByteArrayView Section = "Accesso";
+constexpr QByteArrayView Key = "Valore";
 
 bool isHexDigit(QChar c)
 {
@@ -64,10 +64,10 @@ Place find(const QList<QByteArray> &lines)
         if (const auto name = sectionName(bare(lines[i]))) {
             if (inSection)
                 break;
-            inSection = sameName(*name, kSection) && place.section < 0;
+            inSection = sameName(*name, Section) && place.section < 0;
             if (inSection)
                 place.section = i;
-        } else if (inSection && isKeyLine(bare(lines[i]), kKey)) {
+        } else if (inSection && isKeyLine(bare(lines[i]), Key)) {
             place.key = i;
             break;
         }
@@ -140,7 +140,7 @@ QByteArray PasswordFile::withValue(const QByteArray &content, const QString &val
     QList<QByteArray> lines = content.split('\n');
     // A line keeps its own line end; a new one ends as its neighbour or the file's lines do.
     const auto keyLine = [&value](const QByteArray &endingLike) {
-        return kKey.toByteArray() + '=' + value.toUtf8() + (endingLike.endsWith('\r') ? "\r" : "");
+        return Key.toByteArray() + '=' + value.toUtf8() + (endingLike.endsWith('\r') ? "\r" : "");
     };
     const Place place = find(lines);
     if (place.key >= 0) {
@@ -154,7 +154,7 @@ QByteArray PasswordFile::withValue(const QByteArray &content, const QString &val
             lines.removeLast();
         if (!lines.isEmpty())
             lines.append(cr);
-        lines.append('[' + kSection.toByteArray() + ']' + cr);
+        lines.append('[' + Section.toByteArray() + ']' + cr);
         lines.append(keyLine(cr));
         lines.append(QByteArray());
     }

@@ -1,15 +1,14 @@
 #include "storage/RewriteJournal.h"
 
 #include "storage/CheckedFile.h"
+#include "storage/DiskSync.h"
 #include "storage/RegularFile.h"
 
 #include <QFileInfo>
 #include <QtEndian>
 
 #ifndef Q_OS_WIN
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace RewriteJournal {
@@ -23,18 +22,7 @@ constexpr qsizetype HeaderSize = 8 + 8 + 8;
 // over; otherwise an older journal could come back and be replayed.
 bool syncFolderOf(const QString &path)
 {
-#ifdef Q_OS_WIN
-    Q_UNUSED(path);
-    return true;
-#else
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd == -1)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-#endif
+    return DiskSync::folder(QFileInfo(path).absolutePath());
 }
 
 }  // namespace

@@ -20,8 +20,6 @@
 namespace {
 
 constexpr qint64 RecordSize = TScheda::RecordSize;
-// Records read at once by ReadNext.
-constexpr qint64 ReadAheadCards = 64;
 // Appends lock one byte far past any card, so that the lock never covers data
 // another reader opens and closes (closing a handle must not drop it).
 constexpr qint64 AppendLockOffset = qint64(1) << 40;
@@ -184,7 +182,6 @@ TArchivio::~TArchivio() = default;
 void TArchivio::fail(ArchiveAccessError::Cause cause)
 {
     m_file.reset();
-    m_ahead.clear();
     const bool aboutJournal = cause == ArchiveAccessError::Cause::PendingRewrite
         || cause == ArchiveAccessError::Cause::BlockedJournal;
     throw ArchiveAccessError(cause, aboutJournal ? journalName(m_path) : QString());
@@ -203,7 +200,6 @@ void TArchivio::OpenForReading(const QString &path)
 void TArchivio::Open(const QString &path, ArchiveOpening opening)
 {
     m_file.reset();
-    m_ahead.clear();
     m_position = 0;
     m_path = path;
     m_readOnly = opening == ArchiveOpening::ForReading;
@@ -244,34 +240,12 @@ QByteArray TArchivio::ReadCard(qint64 n)
 {
     if (!m_file || n < 1 || n > Count())
         fail();
-    m_ahead.clear();
     if (!m_file->seek((n - 1) * RecordSize))
         fail();
     QByteArray record = m_file->read(RecordSize);
     if (record.size() != RecordSize)
         fail();
     m_position = n;
-    return record;
-}
-
-void TArchivio::readAhead()
-{
-    if (!m_file || !m_file->seek(m_position * RecordSize))
-        fail();
-    m_ahead = m_file->read(ReadAheadCards * RecordSize);
-    m_ahead.truncate(m_ahead.size() - m_ahead.size() % RecordSize);
-    m_aheadFirst = m_position;
-    if (m_ahead.isEmpty())
-        fail();
-}
-
-QByteArray TArchivio::ReadNext()
-{
-    const qint64 aheadCards = m_ahead.size() / RecordSize;
-    if (m_ahead.isEmpty() || m_position < m_aheadFirst || m_position >= m_aheadFirst + aheadCards)
-        readAhead();
-    QByteArray record = m_ahead.mid((m_position - m_aheadFirst) * RecordSize, RecordSize);
-    ++m_position;
     return record;
 }
 
@@ -287,7 +261,6 @@ QByteArray TArchivio::ReadBlock(qint64 maxCards)
     const qint64 cards = std::min(maxCards, Count() - m_position);
     if (cards <= 0)
         return {};
-    m_ahead.clear();
     if (!m_file->seek(m_position * RecordSize))
         fail();
     QByteArray block = m_file->read(cards * RecordSize);
@@ -302,7 +275,6 @@ void TArchivio::WriteCard(qint64 n, const QByteArray &record)
     // Writing past the last card would leave a gap of zero-filled cards.
     if (!m_file || m_readOnly || record.size() != RecordSize || n < 1 || n > Count())
         fail();
-    m_ahead.clear();
     if (RewriteJournal::state(m_path) == RewriteJournal::State::NotAFile)
         fail(ArchiveAccessError::Cause::BlockedJournal);
     if (!rewriteLocked(*m_file, m_path, n, record))
@@ -321,7 +293,6 @@ qint64 TArchivio::AppendCards(const QByteArray &records)
 {
     if (!m_file || m_readOnly || records.isEmpty() || records.size() % RecordSize != 0)
         fail();
-    m_ahead.clear();
     // The lock is let go before a failure closes the file, never after.
     const qint64 last = appendLocked(*m_file, records);
     if (last == 0)
@@ -334,7 +305,6 @@ qint64 TArchivio::AppendWholeCards(const QByteArray &records)
 {
     if (!m_file || records.isEmpty() || records.size() % RecordSize != 0)
         fail();
-    m_ahead.clear();
     const qint64 appended = appendWholeLocked(*m_file, records);
     if (appended < records.size() / RecordSize) {
         m_file.reset();
@@ -347,7 +317,6 @@ qint64 TArchivio::AppendWholeCards(const QByteArray &records)
 
 void TArchivio::Close()
 {
-    m_ahead.clear();
     if (!m_file)
         return;
     m_file->close();

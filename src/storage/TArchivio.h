@@ -61,7 +61,6 @@ public:
     void Open(const QString &path, ArchiveOpening opening);
     qint64 Count();
     QByteArray ReadCard(qint64 n);
-    QByteArray ReadNext();
     bool AtEnd();
     void WriteCard(qint64 n, const QByteArray &record);
     qint64 AppendCard(const QByteArray &record);
@@ -84,13 +83,9 @@ public:
 
 private:
     [[noreturn]] void fail(ArchiveAccessError::Cause cause = ArchiveAccessError::Cause::Access);
-    void readAhead();
 
     std::unique_ptr<QFile> m_file;
     QString m_path;  // a file opened from its descriptor keeps no name
     bool m_readOnly = false;
     qint64 m_position = 0;
-    // Records read ahead by ReadNext, starting at card m_aheadFirst + 1.
-    QByteArray m_ahead;
-    qint64 m_aheadFirst = 0;
 };

@@ -59,7 +59,7 @@ QString TScheda::text(Field f) const
 TScheda::Flag TScheda::forSale() const
 {
     const QString flag = text(InVendita);
-    if (flag == QStringLiteral("S\u00ec"))
+    if (flag == QStringLiteral("Sì"))
         return Flag::Yes;
     if (flag == QLatin1String("No"))
         return Flag::No;

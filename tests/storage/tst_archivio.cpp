@@ -75,6 +75,29 @@ int openHandlesTo(const QString &path)
     return handles;
 }
 
+// Read-only rights on a file, and, while the object lives, no passing over
+// them for this thread even under root: the file is read-only as for an
+// ordinary user.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const QString &path)
+        : m_rightsSet(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup))
+    {
+        QFile probe(path);
+        m_stillWritable = probe.open(QIODevice::ReadWrite);
+    }
+    bool rightsSet() const { return m_rightsSet; }
+    // This user writes read-only files all the same: the test cannot run.
+    bool stillWritable() const { return m_stillWritable; }
+
+private:
+    bool m_rightsSet;
+#ifdef Q_OS_LINUX
+    WithoutPermissionOverride m_asOrdinaryUser;  // after the rights are set, before the probe
+#endif
+    bool m_stillWritable = false;
+};
+
 // An operation on an open archive, as a row of a table.
 using Operation = std::function<void(TArchivio &)>;
 
@@ -108,11 +131,8 @@ private slots:
     void journalThatIsNoFile();
     void openForReading_data();
     void openForReading();
-    void readCardThenReadNext();
-    void readNextWalksWholeArchive_data();
-    void readNextWalksWholeArchive();
-    void readNextSeesCardWrittenMeanwhile();
     void readBlock();
+    void readBlockSeesCardWrittenMeanwhile();
     void refusedOperations_data();
     void refusedOperations();
     void unusablePaths_data();
@@ -379,16 +399,11 @@ void TestArchivio::openForReading()
     const QByteArray journalBefore = readFile(journal);
     const RewriteJournal::State journalState = RewriteJournal::state(archivePath());
 
-#ifdef Q_OS_LINUX
-    std::optional<WithoutPermissionOverride> asOrdinaryUser;
-#endif
+    std::optional<ReadOnlyFile> readOnly;
     if (found == Found::ReadOnlyArchive) {
-        QVERIFY(QFile::setPermissions(archivePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-#ifdef Q_OS_LINUX
-        asOrdinaryUser.emplace();
-#endif
-        QFile probe(archivePath());
-        if (probe.open(QIODevice::ReadWrite))
+        readOnly.emplace(archivePath());
+        QVERIFY(readOnly->rightsSet());
+        if (readOnly->stillWritable())
             QSKIP("this user may write read-only files");
     }
     TArchivio archive;
@@ -407,74 +422,12 @@ void TestArchivio::openForReading()
         QCOMPARE(error.journal(), cause == ArchiveAccessError::Cause::PendingRewrite
                                       ? QStringLiteral("Europa.nmt-journal") : QString());
     }
-#ifdef Q_OS_LINUX
-    asOrdinaryUser.reset();
-#endif
+    readOnly.reset();
     QCOMPARE(openHandlesTo(archivePath()), 0);
     QCOMPARE(QFileInfo::exists(archivePath()), found != Found::Missing);
     QCOMPARE(readFile(archivePath()), found == Found::Folder || found == Found::Missing ? QByteArray() : content);
     QCOMPARE(RewriteJournal::state(archivePath()), journalState);
     QCOMPARE(readFile(journal), journalBefore);
-}
-
-void TestArchivio::readCardThenReadNext()
-{
-    writeFile(archivePath(), cards(1, 5));
-    TArchivio archive;
-    archive.OpenOrCreate(archivePath());
-    QCOMPARE(archive.ReadCard(4), cardBytes(4));
-    QCOMPARE(archive.position(), 4);
-    QVERIFY(!archive.AtEnd());
-    QCOMPARE(archive.ReadNext(), cardBytes(5));
-    QCOMPARE(archive.position(), 5);
-    QVERIFY(archive.AtEnd());
-    // Going back and forth by number works after a sequential read.
-    QCOMPARE(archive.ReadCard(1), cardBytes(1));
-    QCOMPARE(archive.ReadNext(), cardBytes(2));
-    archive.Close();
-}
-
-void TestArchivio::readNextWalksWholeArchive_data()
-{
-    QTest::addColumn<int>("cardCount");
-    QTest::addColumn<int>("tail");
-    QTest::newRow("empty") << 0 << 0;
-    QTest::newRow("one card") << 1 << 0;
-    QTest::newRow("many cards") << 150 << 0;
-    QTest::newRow("many cards and a partial record") << 150 << 2000;
-}
-
-void TestArchivio::readNextWalksWholeArchive()
-{
-    QFETCH(int, cardCount);
-    QFETCH(int, tail);
-    writeFile(archivePath(), cards(1, cardCount) + QByteArray(tail, 't'));
-
-    TArchivio archive;
-    archive.OpenOrCreate(archivePath());
-    int read = 0;
-    while (!archive.AtEnd()) {
-        ++read;
-        QCOMPARE(archive.ReadNext(), cardBytes(read));
-        QCOMPARE(archive.position(), qint64(read));
-    }
-    QCOMPARE(read, cardCount);
-    QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, archive.ReadNext());
-}
-
-void TestArchivio::readNextSeesCardWrittenMeanwhile()
-{
-    writeFile(archivePath(), cards(1, 5));
-    TArchivio archive;
-    archive.OpenOrCreate(archivePath());
-    QCOMPARE(archive.ReadNext(), cardBytes(1));
-    archive.WriteCard(3, cardBytes(33));
-    archive.WriteCard(2, cardBytes(22));
-    QCOMPARE(archive.ReadNext(), cardBytes(33));
-    QCOMPARE(archive.AppendCard(cardBytes(66)), 6);
-    archive.ReadCard(5);
-    QCOMPARE(archive.ReadNext(), cardBytes(66));
-    archive.Close();
 }
 
 void TestArchivio::readBlock()
@@ -484,13 +437,35 @@ void TestArchivio::readBlock()
     archive.OpenOrCreate(archivePath());
     QCOMPARE(archive.ReadBlock(4), cards(1, 4));
     QCOMPARE(archive.position(), 4);
-    QCOMPARE(archive.ReadNext(), cardBytes(5));
+    QVERIFY(!archive.AtEnd());
+    QCOMPARE(archive.ReadBlock(1), cardBytes(5));
     QCOMPARE(archive.ReadBlock(100), cards(6, 10));
     QCOMPARE(archive.position(), 10);
     QVERIFY(archive.AtEnd());
     QVERIFY(archive.ReadBlock(100).isEmpty());
+    QCOMPARE(archive.position(), 10);
+    // Going back and forth by number works after a sequential read.
     QCOMPARE(archive.ReadCard(2), cardBytes(2));
     QCOMPARE(archive.ReadBlock(2), cards(3, 4));
+    QCOMPARE(archive.ReadCard(9), cardBytes(9));
+    QVERIFY(!archive.AtEnd());
+    QCOMPARE(archive.ReadBlock(100), cardBytes(10));
+    QVERIFY(archive.AtEnd());
+    archive.Close();
+}
+
+void TestArchivio::readBlockSeesCardWrittenMeanwhile()
+{
+    writeFile(archivePath(), cards(1, 5));
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    QCOMPARE(archive.ReadBlock(1), cardBytes(1));
+    archive.WriteCard(3, cardBytes(33));
+    archive.WriteCard(2, cardBytes(22));
+    QCOMPARE(archive.ReadBlock(1), cardBytes(33));
+    QCOMPARE(archive.AppendCard(cardBytes(66)), 6);
+    archive.ReadCard(4);
+    QCOMPARE(archive.ReadBlock(100), cardBytes(5) + cardBytes(66));
     archive.Close();
 }
 
@@ -508,10 +483,6 @@ void TestArchivio::refusedOperations_data()
     QTest::newRow("append cards and part of one")
         << Operation([](TArchivio &a) { a.AppendCards(cards(6, 7) + "x"); });
     QTest::newRow("append no cards") << Operation([](TArchivio &a) { a.AppendCards(QByteArray()); });
-    QTest::newRow("read next at the end") << Operation([](TArchivio &a) {
-        a.ReadCard(5);
-        a.ReadNext();
-    });
 }
 
 void TestArchivio::refusedOperations()
@@ -594,16 +565,11 @@ void TestArchivio::longestPathIsAccepted()
 void TestArchivio::readOnlyFile()
 {
     writeFile(archivePath(), cards(1, 1));
-    QVERIFY(QFile::setPermissions(archivePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     {
-#ifdef Q_OS_LINUX
-        const WithoutPermissionOverride asOrdinaryUser;
-#endif
-        {
-            QFile probe(archivePath());
-            if (probe.open(QIODevice::ReadWrite))
-                QSKIP("this user may write read-only files");
-        }
+        const ReadOnlyFile readOnly(archivePath());
+        QVERIFY(readOnly.rightsSet());
+        if (readOnly.stillWritable())
+            QSKIP("this user may write read-only files");
         TArchivio archive;
         try {
             archive.OpenOrCreate(archivePath());
@@ -681,7 +647,6 @@ void TestArchivio::closedArchiveRefusesAccess_data()
     QTest::newRow("count") << Operation([](TArchivio &a) { a.Count(); });
     QTest::newRow("at end") << Operation([](TArchivio &a) { a.AtEnd(); });
     QTest::newRow("read card") << Operation([](TArchivio &a) { a.ReadCard(1); });
-    QTest::newRow("read next") << Operation([](TArchivio &a) { a.ReadNext(); });
     QTest::newRow("read block") << Operation([](TArchivio &a) { a.ReadBlock(10); });
     QTest::newRow("write card") << Operation([](TArchivio &a) { a.WriteCard(1, cardBytes(9)); });
     QTest::newRow("append card") << Operation([](TArchivio &a) { a.AppendCard(cardBytes(9)); });

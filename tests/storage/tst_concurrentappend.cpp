@@ -130,8 +130,8 @@ void TestConcurrentAppend::appendTogether()
     QCOMPARE(QFile(path).size(), Writers * CardsPerWriter * qint64(TScheda::RecordSize));
     QSet<QString> seen;
     int lastOf[Writers] = {-1, -1, -1, -1};
-    while (!archive.AtEnd()) {
-        const QByteArray record = archive.ReadNext();
+    for (qint64 n = 1; n <= archive.Count(); ++n) {
+        const QByteArray record = archive.ReadCard(n);
         const QString name = TScheda(record).text(TScheda::Denominazione);
         QCOMPARE(record, cardFor(name));  // intact, not torn or mixed
         QVERIFY2(!seen.contains(name), qPrintable(name));

@@ -122,8 +122,8 @@ void TestCrashSafety::killedWriterLosesAndTearsNothing()
         TArchivio archive;
         archive.OpenOrCreate(path);
         const qint64 count = archive.Count();
-        while (!archive.AtEnd()) {
-            const QByteArray record = archive.ReadNext();
+        for (qint64 n = 1; n <= count; ++n) {
+            const QByteArray record = archive.ReadCard(n);
             const QString name = TScheda(record).text(TScheda::Denominazione);
             QVERIFY2(record == cardFor(name), qPrintable(QStringLiteral("card %1 torn").arg(archive.position())));
             const Label found = parse(name);

@@ -24,8 +24,8 @@ inline QList<QStringList> cardsIn(const QString &archivePath)
     QList<QStringList> cards;
     TArchivio archive;
     archive.OpenOrCreate(archivePath);
-    while (!archive.AtEnd())
-        cards << describeCard(TScheda(archive.ReadNext()));
+    for (qint64 n = 1; n <= archive.Count(); ++n)
+        cards << describeCard(TScheda(archive.ReadCard(n)));
     archive.Close();
     return cards;
 }
