@@ -3,6 +3,7 @@
 #include "collection/BackupListModel.h"
 #include "collection/BackupTask.h"
 #include "ui/Dialogs.h"
+#include "ui/Palette.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -34,7 +35,7 @@ frmCopieSicurezza::frmCopieSicurezza(const AppContext &context, QWidget *parent)
     auto *lblTitolo = new QLabel(QStringLiteral("Copie di sicurezza della collezione"), this);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
     lblTitolo->setFont(ShellLook::font(QStringLiteral("Verdana"), 14, true));
-    lblTitolo->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    lblTitolo->setStyleSheet(Palette::styleSheet("color: @DarkSlate;"));
     lblTitolo->setGeometry(72, 18, 548, 40);
 
     auto *lblSpiegazione = new QLabel(

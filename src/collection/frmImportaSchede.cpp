@@ -4,6 +4,7 @@
 #include "import/ColumnMatcher.h"
 #include "ui/Dialogs.h"
 #include "import/ImportPreviewModel.h"
+#include "ui/Palette.h"
 #include "storage/TArchivio.h"
 #include "ui/WaitCursor.h"
 
@@ -101,7 +102,7 @@ QLabel *label(const QString &text, QWidget *parent, bool bold = false)
 {
     auto *l = new QLabel(text, parent);
     l->setFont(ShellLook::font(QStringLiteral("Verdana"), 10, bold));
-    l->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    l->setStyleSheet(Palette::styleSheet("color: @DarkSlate;"));
     return l;
 }
 }  // namespace
@@ -138,7 +139,7 @@ void frmImportaSchede::buildLayout()
     auto *lblTitolo = new QLabel(QStringLiteral("Importazione di schede da un foglio di calcolo"), this);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
     lblTitolo->setFont(ShellLook::font(QStringLiteral("Arial"), 16, true));
-    lblTitolo->setStyleSheet(QStringLiteral("color: #dc143c;"));
+    lblTitolo->setStyleSheet(Palette::styleSheet("color: @Crimson;"));
     heading->addWidget(lblTitolo, 1);
     page->addLayout(heading);
 

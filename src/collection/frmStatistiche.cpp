@@ -4,6 +4,7 @@
 #include "storage/CheckedFile.h"
 #include "ui/Dialogs.h"
 #include "ui/ListWindowLook.h"
+#include "ui/Palette.h"
 #include "storage/ProcessFormats.h"
 #include "ui/ReplaceQuestion.h"
 #include "storage/TArchivio.h"
@@ -34,8 +35,6 @@
 #include <cmath>
 
 namespace {
-const QColor Slate(0x1B, 0x4A, 0x75);
-
 QString utf8(const char *text)
 {
     return QString::fromUtf8(text);
@@ -72,9 +71,9 @@ void fillChart(QChart *chart, QList<TextTally::Group> groups, bool horizontal)
     if (horizontal)
         std::reverse(groups.begin(), groups.end());
     auto *bars = new QBarSet(chart->title());
-    bars->setColor(WindowBackground::SteelBlue);
-    bars->setBorderColor(Slate);
-    bars->setLabelColor(Slate);
+    bars->setColor(QColor(Palette::SteelBlue));
+    bars->setBorderColor(QColor(Palette::DeepBlue));
+    bars->setLabelColor(QColor(Palette::DeepBlue));
     QStringList categories;
     qint64 largest = 0;
     for (const TextTally::Group &g : groups) {
@@ -119,7 +118,7 @@ QChartView *chartView(const char *name, const QString &title, QWidget *parent)
     auto *chart = new QChart;
     chart->setTitle(title);
     chart->setTitleFont(QFont(QStringLiteral("Verdana"), 11, QFont::Bold));
-    chart->setTitleBrush(Slate);
+    chart->setTitleBrush(QColor(Palette::DeepBlue));
     chart->legend()->hide();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
@@ -138,11 +137,11 @@ QLabel *addFigure(QGridLayout *grid, int column, const char *name, const QString
 {
     auto *title = new QLabel(caption);
     title->setFont(QFont(QStringLiteral("Tahoma"), 10, QFont::Bold));
-    title->setStyleSheet(QStringLiteral("color: #1B4A75;"));
+    title->setStyleSheet(Palette::styleSheet("color: @DeepBlue;"));
     auto *figure = new QLabel;
     figure->setObjectName(QLatin1String(name));
     figure->setFont(QFont(QStringLiteral("Verdana"), 18, QFont::Bold));
-    figure->setStyleSheet(QStringLiteral("color: #2F6EA5;"));
+    figure->setStyleSheet(Palette::styleSheet("color: @MidBlue;"));
     figure->setTextInteractionFlags(Qt::TextSelectableByMouse);
     grid->addWidget(title, 0, column);
     grid->addWidget(figure, 1, column);
@@ -216,7 +215,7 @@ QWidget *frmStatistiche::buildTotals()
     lblSenzaValore = new QLabel(panel);
     lblSenzaValore->setObjectName(QStringLiteral("lblSenzaValore"));
     lblSenzaValore->setFont(QFont(QStringLiteral("Tahoma"), 10));
-    lblSenzaValore->setStyleSheet(QStringLiteral("color: #1B4A75; font-style: italic;"));
+    lblSenzaValore->setStyleSheet(Palette::styleSheet("color: @DeepBlue; font-style: italic;"));
     lblSenzaValore->setWordWrap(true);
     grid->addWidget(lblSenzaValore, 2, 0, 1, 4);
     return panel;

@@ -6,6 +6,7 @@
 #include "ui/ElidedLabel.h"
 #include "editor/EnterRing.h"
 #include "ui/FieldHighlight.h"
+#include "ui/Palette.h"
 #include "ui/PictureBox.h"
 #include "ui/PictureButton.h"
 #include "editor/PhotoSlot.h"
@@ -173,18 +174,18 @@ QFont captionFont()
 
 constexpr char PanelStyle[] = R"(
 #shpContainer { background: rgba(255, 255, 255, 60); border: 1px solid rgba(255, 255, 255, 170); border-radius: 12px; }
-QFrame[role="group"] { background: white; border: 1px solid #9FC3E3; border-radius: 8px; }
+QFrame[role="group"] { background: white; border: 1px solid @PaleBlue; border-radius: 8px; }
 #shpSezione01 { background: rgba(255, 255, 255, 110); border: 1px solid rgba(255, 255, 255, 200); border-radius: 10px; }
-#shpSfondo { background: white; border: 1px solid #9FC3E3; border-radius: 8px; }
-#shpFoto, #shpFoto02 { background: white; border: 1px solid #9FC3E3; border-radius: 3px; }
-#shpInfo { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2F6EA5, stop:1 #1B4A75); border-radius: 6px; }
+#shpSfondo { background: white; border: 1px solid @PaleBlue; border-radius: 8px; }
+#shpFoto, #shpFoto02 { background: white; border: 1px solid @PaleBlue; border-radius: 3px; }
+#shpInfo { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @MidBlue, stop:1 @DeepBlue); border-radius: 6px; }
 #panInfo { color: white; }
-#lblNome { color: #FFFF00; border-radius: 5px; padding: 0 8px;
-           background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2F6EA5, stop:1 #1B4A75); }
-#lblPosizione { color: #1B4A75; background: #F0F8FF; border: 1px solid #87CEEB; border-radius: 4px; }
-QLabel[role="caption"] { color: #1B4A75; }
-QLabel[role="badge"] { color: white; background: #1B4A75; border-radius: 4px; }
-#chkInVendita { color: #1B4A75; }
+#lblNome { color: @Yellow; border-radius: 5px; padding: 0 8px;
+           background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @MidBlue, stop:1 @DeepBlue); }
+#lblPosizione { color: @DeepBlue; background: @AliceBlue; border: 1px solid @SkyBlue; border-radius: 4px; }
+QLabel[role="caption"] { color: @DeepBlue; }
+QLabel[role="badge"] { color: white; background: @DeepBlue; border-radius: 4px; }
+#chkInVendita { color: @DeepBlue; }
 )";
 }  // namespace
 
@@ -271,7 +272,7 @@ void frmCartoline::Private::buildBackground()
     panContainer = new QWidget(q);
     panContainer->setObjectName(QStringLiteral("panContainer"));
     panContainer->setFixedSize(PanelSize);
-    panContainer->setStyleSheet(QString::fromLatin1(PanelStyle));
+    panContainer->setStyleSheet(Palette::styleSheet(PanelStyle));
     auto *centre = new QGridLayout(q);
     centre->setContentsMargins(0, 0, 0, 0);
     centre->addWidget(panContainer, 0, 0, Qt::AlignCenter);
@@ -555,7 +556,7 @@ void frmCartoline::Private::buildPlaceholders()
 {
     imgBianco = new PictureBox(panContainer);
     imgBianco->setObjectName(QStringLiteral("imgBianco"));
-    imgBianco->setPicture(placeholder(":/pictures/placeholder-front.png", QColor(0x87, 0xCE, 0xEB)));
+    imgBianco->setPicture(placeholder(":/pictures/placeholder-front.png", QColor(Palette::SkyBlue)));
     imgBianco->hide();
     imgBianco02 = new PictureBox(panContainer);
     imgBianco02->setObjectName(QStringLiteral("imgBianco02"));

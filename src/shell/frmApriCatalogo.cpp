@@ -3,6 +3,7 @@
 #include "storage/ArchiveCatalogue.h"
 #include "ui/Dialogs.h"
 #include "shell/HelpTopics.h"
+#include "ui/Palette.h"
 #include "ui/PictureButton.h"
 #include "storage/ProcessFormats.h"
 #include "storage/RewriteJournal.h"
@@ -76,10 +77,10 @@ void frmApriCatalogo::buildLayout()
     lstFiles = new QListWidget(p);
     lstFiles->setObjectName(QStringLiteral("lstFiles"));
     lstFiles->setFont(ShellLook::font(QStringLiteral("Courier New"), 14));
-    lstFiles->setStyleSheet(QStringLiteral(
-        "QListWidget { color: #000000; background: #ffffff; border: 1px solid #87ceeb; }"
+    lstFiles->setStyleSheet(Palette::styleSheet(
+        "QListWidget { color: #000000; background: #ffffff; border: 1px solid @SkyBlue; }"
         "QListWidget::item { padding: 3px; }"
-        "QListWidget::item:selected { background: #4682b4; color: #ffffff; }"));
+        "QListWidget::item:selected { background: @SteelBlue; color: #ffffff; }"));
     lstFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     lstFiles->setUniformItemSizes(true);
     lstFiles->setItemDelegate(new SelectedFocusDelegate(lstFiles));

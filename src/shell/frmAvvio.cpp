@@ -2,6 +2,7 @@
 
 #include "shell/HelpTopics.h"
 #include "shell/Maker.h"
+#include "ui/Palette.h"
 #include "ui/PictureButton.h"
 #include "storage/ProcessFormats.h"
 #include "ui/TMisc.h"
@@ -80,8 +81,8 @@ void frmAvvio::addWorkArea(int left, const QString &suffix, const QString &pictu
 {
     auto *card = new QWidget(panel());
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 200); border: 1px solid #87ceeb; "
-                                       "border-radius: 14px;"));
+    card->setStyleSheet(Palette::styleSheet("background: rgba(255, 255, 255, 200); border: 1px solid @SkyBlue; "
+                                            "border-radius: 14px;"));
     card->setGeometry(left, 164, 360, 390);
 
     auto *img = new PictureButton(picture, QSize(256, 256), panel());

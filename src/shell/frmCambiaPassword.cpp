@@ -1,6 +1,7 @@
 #include "shell/frmCambiaPassword.h"
 
 #include "ui/Dialogs.h"
+#include "ui/Palette.h"
 #include "storage/PasswordFile.h"
 #include "ui/ShellLook.h"
 #include "storage/TextRules.h"
@@ -38,7 +39,7 @@ QLineEdit *frmCambiaPassword::addField(const QString &name, const QString &capti
 {
     auto *label = new QLabel(caption, this);
     label->setFont(ShellLook::font(QStringLiteral("Verdana"), 10, true));
-    label->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    label->setStyleSheet(Palette::styleSheet("color: @DarkSlate;"));
     label->setGeometry(40, top, 360, 22);
     QLineEdit *field = ShellLook::passwordField(name, this);
     field->setGeometry(40, top + 26, 360, 38);

@@ -5,6 +5,7 @@
 #include "shell/FailureBox.h"
 #include "ui/FieldHighlight.h"
 #include "shell/HelpTopics.h"
+#include "ui/Palette.h"
 #include "storage/ProcessFormats.h"
 #include "storage/TArchivio.h"
 #include "storage/TextRules.h"
@@ -60,7 +61,7 @@ void frmCreaCatalogo::buildLayout()
 
     auto *caption = new QLabel(QStringLiteral("Nome dell'archivio:"), p);
     caption->setFont(ShellLook::font(QStringLiteral("Verdana"), 11, true));
-    caption->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    caption->setStyleSheet(Palette::styleSheet("color: @DarkSlate;"));
     caption->setGeometry(40, 190, 400, 24);
 
     txtFile = new QLineEdit(p);

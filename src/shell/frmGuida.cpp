@@ -2,6 +2,7 @@
 
 #include "shell/HelpTopics.h"
 #include "ui/LinkLabel.h"
+#include "ui/Palette.h"
 #include "ui/TMisc.h"
 
 #include <QLabel>
@@ -21,7 +22,7 @@ frmGuida::frmGuida(const AppContext &context, QWidget *parent)
     lblTitolo = new QLabel(QStringLiteral("Argomento della guida."), this);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
     lblTitolo->setFont(ShellLook::font(QStringLiteral("Arial"), 16, true));
-    lblTitolo->setStyleSheet(QStringLiteral("color: #dc143c;"));
+    lblTitolo->setStyleSheet(Palette::styleSheet("color: @Crimson;"));
     lblTitolo->setGeometry(70, 20, 550, 36);
 
     txtGuida = new QPlainTextEdit(this);
@@ -29,8 +30,8 @@ frmGuida::frmGuida(const AppContext &context, QWidget *parent)
     txtGuida->setReadOnly(true);
     txtGuida->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtGuida->setFont(ShellLook::font(QStringLiteral("Verdana"), 12, true));
-    txtGuida->setStyleSheet(QStringLiteral(
-        "QPlainTextEdit { background: #ffffff; color: #1f3b57; border: 1px solid #87ceeb; padding: 6px; }"));
+    txtGuida->setStyleSheet(Palette::styleSheet(
+        "QPlainTextEdit { background: #ffffff; color: @DarkSlate; border: 1px solid @SkyBlue; padding: 6px; }"));
     txtGuida->setGeometry(20, 68, 600, 390);
     // The text has the focus, so the arrows and Page Up/Down scroll it.
     txtGuida->setFocus();

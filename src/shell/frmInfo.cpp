@@ -2,6 +2,7 @@
 
 #include "ui/LinkLabel.h"
 #include "shell/Maker.h"
+#include "ui/Palette.h"
 #include "shell/ShellPictures.h"
 #include "ui/TMisc.h"
 
@@ -21,7 +22,7 @@ frmInfo::frmInfo(const AppContext &context, QWidget *parent)
     auto *lblTitolo = new QLabel(QStringLiteral("Nummoteca: il catalogo della tua collezione"), this);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
     lblTitolo->setFont(ShellLook::font(QStringLiteral("Arial"), 12, true));
-    lblTitolo->setStyleSheet(QStringLiteral("color: #dc143c;"));
+    lblTitolo->setStyleSheet(Palette::styleSheet("color: @Crimson;"));
     lblTitolo->setWordWrap(true);
     lblTitolo->setGeometry(130, 40, 350, 48);
 

@@ -1,6 +1,7 @@
 #include "shell/frmPassword.h"
 
 #include "ui/Dialogs.h"
+#include "ui/Palette.h"
 #include "storage/PasswordFile.h"
 #include "ui/ShellLook.h"
 #include "storage/TextRules.h"
@@ -32,7 +33,7 @@ void frmPassword::buildLayout()
 
     auto *heading = new QLabel(QStringLiteral("Accesso a Nummoteca"), this);
     heading->setFont(ShellLook::font(QStringLiteral("Arial"), 16, true));
-    heading->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    heading->setStyleSheet(Palette::styleSheet("color: @DarkSlate;"));
     heading->setGeometry(150, 26, 320, 32);
 
     auto *lblRigo05 = new QLabel(QStringLiteral("Immetti la password e premi OK."), this);

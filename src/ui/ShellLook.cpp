@@ -1,6 +1,7 @@
 #include "ui/ShellLook.h"
 
 #include "ui/LinkLabel.h"
+#include "ui/Palette.h"
 #include "ui/PictureButton.h"
 #include "ui/SharedIcons.h"
 #include "ui/WindowBackground.h"
@@ -18,7 +19,7 @@
 
 namespace {
 const QString kAppIcon = QStringLiteral(":/pictures/app-icon.png");
-const QString kHeadingColour = QStringLiteral("color: #1f3b57;");
+const QString kHeadingColour = Palette::styleSheet("color: @DarkSlate;");
 }  // namespace
 
 namespace ShellLook {
@@ -44,8 +45,8 @@ void makePasswordWindow(QWidget *window, const QString &caption, const QSize &si
     window->setAutoFillBackground(true);
     // A type selector, so the gradient stays off the window's children.
     window->setStyleSheet(QString::fromLatin1(window->metaObject()->className()) +
-                          QStringLiteral(" { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                                         "stop:0 #dbe8f4, stop:1 #ffffff); }"));
+                          Palette::styleSheet(" { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                              "stop:0 @IceBlue, stop:1 #ffffff); }"));
 }
 
 void centre(QWidget *window, const QWidget *owner)
@@ -83,12 +84,12 @@ QPushButton *button(const QString &name, const QString &text, const QString &ico
     b->setIconSize(QSize(20, 20));
     b->setCursor(Qt::PointingHandCursor);
     b->setFont(font(QStringLiteral("Verdana"), 11, true));
-    b->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #1f3b57; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, "
-        "stop:1 #dce9f5); border: 1px solid #87ceeb; border-radius: 6px; padding: 6px 14px; }"
-        "QPushButton:hover { background: #e3f0fb; }"
-        "QPushButton:pressed { background: #b0d4f1; }"
-        "QPushButton:disabled { color: #8a9aa9; background: #eef2f5; border-color: #c9d6e0; }"));
+    b->setStyleSheet(Palette::styleSheet(
+        "QPushButton { color: @DarkSlate; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, "
+        "stop:1 @ButtonShade); border: 1px solid @SkyBlue; border-radius: 6px; padding: 6px 14px; }"
+        "QPushButton:hover { background: @HoverFill; }"
+        "QPushButton:pressed { background: @PressedFill; }"
+        "QPushButton:disabled { color: @MutedText; background: @MutedFill; border-color: @MutedBorder; }"));
     return b;
 }
 
@@ -96,7 +97,7 @@ QFrame *separator(const QRect &geometry, QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #b8cde0;"));
+    line->setStyleSheet(Palette::styleSheet("color: @LineBlue;"));
     line->setGeometry(geometry);
     return line;
 }
@@ -107,8 +108,8 @@ QLineEdit *passwordField(const QString &name, QWidget *parent)
     field->setObjectName(name);
     field->setEchoMode(QLineEdit::Password);
     field->setFont(font(QStringLiteral("Verdana"), 14, true));
-    field->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: #ffffff; border: 1px solid #87ceeb; border-radius: 3px; padding: 0 6px; }"));
+    field->setStyleSheet(Palette::styleSheet(
+        "QLineEdit { background: #ffffff; border: 1px solid @SkyBlue; border-radius: 3px; padding: 0 6px; }"));
     return field;
 }
 
@@ -140,7 +141,7 @@ QWidget *addFocusRectangle(QLineEdit *field, const QString &name)
     auto *rectangle = new QWidget(field->parentWidget());
     rectangle->setObjectName(name);
     rectangle->setAttribute(Qt::WA_StyledBackground);
-    rectangle->setStyleSheet(QStringLiteral("background-color: #ffff00; border-radius: 4px;"));
+    rectangle->setStyleSheet(Palette::styleSheet("background-color: @Yellow; border-radius: 4px;"));
     rectangle->setGeometry(field->geometry().adjusted(-4, -4, 4, 4));
     rectangle->stackUnder(field);
     rectangle->hide();
@@ -165,8 +166,8 @@ PanelWindow::PanelWindow(const QString &caption, const QSize &panelSize, QWidget
 void PanelWindow::frameAsCard()
 {
     m_panel->setAttribute(Qt::WA_StyledBackground);
-    m_panel->setStyleSheet(QStringLiteral("#panContainer { background: rgba(255, 255, 255, 215); border: 1px solid "
-                                          "#87ceeb; border-radius: 14px; }"));
+    m_panel->setStyleSheet(Palette::styleSheet("#panContainer { background: rgba(255, 255, 255, 215); border: 1px "
+                                               "solid @SkyBlue; border-radius: 14px; }"));
 }
 
 void PanelWindow::addHeading(const PanelHeading &heading)
