@@ -1,5 +1,6 @@
 #include "ui/ShellLook.h"
 
+#include "ui/FocusFrame.h"
 #include "ui/LinkLabel.h"
 #include "ui/Palette.h"
 #include "ui/PictureButton.h"
@@ -7,7 +8,6 @@
 #include "ui/WindowBackground.h"
 #include "ui/WindowButtons.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -113,40 +113,9 @@ QLineEdit *passwordField(const QString &name, QWidget *parent)
     return field;
 }
 
-namespace {
-class FocusRectangle : public QObject {
-public:
-    FocusRectangle(QLineEdit *field, QWidget *rectangle) : QObject(field), m_rectangle(rectangle)
-    {
-        field->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            m_rectangle->show();
-        else if (event->type() == QEvent::FocusOut)
-            m_rectangle->hide();
-        return false;
-    }
-
-private:
-    QWidget *m_rectangle;
-};
-}  // namespace
-
 QWidget *addFocusRectangle(QLineEdit *field, const QString &name)
 {
-    auto *rectangle = new QWidget(field->parentWidget());
-    rectangle->setObjectName(name);
-    rectangle->setAttribute(Qt::WA_StyledBackground);
-    rectangle->setStyleSheet(Palette::styleSheet("background-color: @Yellow; border-radius: 4px;"));
-    rectangle->setGeometry(field->geometry().adjusted(-4, -4, 4, 4));
-    rectangle->stackUnder(field);
-    rectangle->hide();
-    new FocusRectangle(field, rectangle);
-    return rectangle;
+    return new FocusFrame(field, name, Palette::styleSheet("background-color: @Yellow; border-radius: 4px;"), 4);
 }
 
 }  // namespace ShellLook
