@@ -5,6 +5,7 @@
 #include "ui/Dialogs.h"
 #include "import/ImportPreviewModel.h"
 #include "ui/Palette.h"
+#include "ui/SharedIcons.h"
 #include "storage/TArchivio.h"
 #include "ui/WaitCursor.h"
 
@@ -135,7 +136,7 @@ void frmImportaSchede::buildLayout()
     page->setSpacing(8);
 
     auto *heading = new QHBoxLayout;
-    heading->addWidget(ShellLook::iconPicture(QStringLiteral(":/icons/import.svg"), 36, this));
+    heading->addWidget(ShellLook::iconPicture(SharedIcons::path("import"), 36, this));
     auto *lblTitolo = new QLabel(QStringLiteral("Importazione di schede da un foglio di calcolo"), this);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
     lblTitolo->setFont(ShellLook::font(QStringLiteral("Arial"), 16, true));
@@ -160,7 +161,7 @@ void frmImportaSchede::buildLayout()
     txtFile->setReadOnly(true);
     fileRow->addWidget(txtFile, 1);
     btnSfoglia = ShellLook::button(QStringLiteral("btnSfoglia"), QStringLiteral("Scegli file\u2026"),
-                                   QStringLiteral(":/icons/folder.svg"), this);
+                                   SharedIcons::path("folder"), this);
     fileRow->addWidget(btnSfoglia);
     page->addLayout(fileRow);
 
@@ -230,9 +231,9 @@ void frmImportaSchede::buildLayout()
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     btnImporta = ShellLook::button(QStringLiteral("btnImporta"), QStringLiteral("Importa"),
-                                   QStringLiteral(":/icons/import.svg"), this);
+                                   SharedIcons::path("import"), this);
     btnAnnulla = ShellLook::button(QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"),
-                                   QStringLiteral(":/icons/cancel.svg"), this);
+                                   SharedIcons::path("cancel"), this);
     btnChiudi = addCloseButton(QRect());
     for (QPushButton *b : {btnImporta, btnAnnulla, btnChiudi}) {
         b->setMinimumSize(140, 40);

@@ -44,7 +44,7 @@ QPixmap userCard()
     QPixmap pixmap = blankCard(QSize(460, 84), Qt::white, QColor(0xE8, 0xF1, 0xFA));
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.drawPixmap(16, 14, SharedIcons::get(QStringLiteral(":/icons/euro.svg")).pixmap(56, 56));
+    p.drawPixmap(16, 14, SharedIcons::named("euro").pixmap(56, 56));
     drawText(p, QRect(86, 10, 360, 30), ShellLook::font(QStringLiteral("Verdana"), 12, true), Palette::DarkSlate,
              QStringLiteral("Nummoteca, versione %1").arg(QCoreApplication::applicationVersion().isEmpty()
                                                              ? QStringLiteral("1.0")

@@ -7,6 +7,7 @@
 #include "ui/PictureButton.h"
 #include "storage/ProcessFormats.h"
 #include "storage/RewriteJournal.h"
+#include "ui/SharedIcons.h"
 #include "storage/TextRules.h"
 #include "shell/frmGuida.h"
 #include "collection/frmImportaSchede.h"
@@ -99,19 +100,19 @@ void frmApriCatalogo::buildLayout()
     lblMemory->setObjectName(QStringLiteral("lblMemory"));
     lblMemory->hide();
 
-    auto *btnElimina = new PictureButton(QStringLiteral(":/icons/delete.svg"), QSize(48, 48), p);
+    auto *btnElimina = new PictureButton(SharedIcons::path("delete"), QSize(48, 48), p);
     btnElimina->setObjectName(QStringLiteral("btnElimina"));
     btnElimina->setToolTip(QStringLiteral("Elimina l'archivio selezionato"));
     btnElimina->move(40, 488);
     QPushButton *btnAnnulla = ShellLook::button(QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"),
-                                                QStringLiteral(":/icons/cancel.svg"), p);
+                                                SharedIcons::path("cancel"), p);
     btnAnnulla->setGeometry(360, 488, 160, 48);
     QPushButton *btnApri = ShellLook::button(QStringLiteral("btnApri"), QStringLiteral("Apri archivio"),
-                                             QStringLiteral(":/icons/open-archive.svg"), p);
+                                             SharedIcons::path("open-archive"), p);
     btnApri->setGeometry(540, 488, 180, 48);
     QPushButton *btnImportaSchede = ShellLook::button(QStringLiteral("btnImportaSchede"),
                                                       QStringLiteral("Importa schede"),
-                                                      QStringLiteral(":/icons/import.svg"), p);
+                                                      SharedIcons::path("import"), p);
     btnImportaSchede->setToolTip(QStringLiteral("Aggiunge all'archivio selezionato le schede di un file CSV"));
     btnImportaSchede->setGeometry(110, 488, 200, 48);
 

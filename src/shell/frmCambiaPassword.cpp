@@ -3,6 +3,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Palette.h"
 #include "storage/PasswordFile.h"
+#include "ui/SharedIcons.h"
 #include "ui/ShellLook.h"
 #include "storage/TextRules.h"
 
@@ -61,11 +62,11 @@ void frmCambiaPassword::buildLayout()
 
     ShellLook::separator(QRect(20, 296, 400, 2), this);
 
-    cmdOK = ShellLook::button(QStringLiteral("cmdOK"), QStringLiteral("OK"), QStringLiteral(":/icons/ok.svg"), this);
+    cmdOK = ShellLook::button(QStringLiteral("cmdOK"), QStringLiteral("OK"), SharedIcons::path("ok"), this);
     cmdOK->setGeometry(188, 316, 110, 40);
     cmdOK->setEnabled(false);
     auto *cmdEsci = ShellLook::button(QStringLiteral("cmdEsci"), QStringLiteral("Chiudi"),
-                                      QStringLiteral(":/icons/close.svg"), this);
+                                      SharedIcons::path("close"), this);
     cmdEsci->setGeometry(308, 316, 112, 40);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmCambiaPassword::cmdOKClick);

@@ -7,6 +7,7 @@
 #include "shell/HelpTopics.h"
 #include "ui/Palette.h"
 #include "storage/ProcessFormats.h"
+#include "ui/SharedIcons.h"
 #include "storage/TArchivio.h"
 #include "storage/TextRules.h"
 #include "shell/frmGuida.h"
@@ -77,10 +78,10 @@ void frmCreaCatalogo::buildLayout()
     lblFile->hide();
 
     QPushButton *btnAnnulla = ShellLook::button(QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"),
-                                                QStringLiteral(":/icons/cancel.svg"), p);
+                                                SharedIcons::path("cancel"), p);
     btnAnnulla->setGeometry(340, 396, 160, 48);
     QPushButton *btnApplica = ShellLook::button(QStringLiteral("btnApplica"), QStringLiteral("Applica e chiudi"),
-                                                QStringLiteral(":/icons/ok.svg"), p);
+                                                SharedIcons::path("ok"), p);
     btnApplica->setGeometry(520, 396, 200, 48);
 
     connect(btnAnnulla, &QPushButton::clicked, this, &QWidget::close);

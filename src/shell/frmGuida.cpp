@@ -3,6 +3,7 @@
 #include "shell/HelpTopics.h"
 #include "ui/LinkLabel.h"
 #include "ui/Palette.h"
+#include "ui/SharedIcons.h"
 #include "ui/TMisc.h"
 
 #include <QLabel>
@@ -16,7 +17,7 @@ frmGuida::frmGuida(const AppContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmGuida"));
 
-    auto *icon = ShellLook::iconPicture(QStringLiteral(":/icons/help.svg"), 36, this);
+    auto *icon = ShellLook::iconPicture(SharedIcons::path("help"), 36, this);
     icon->move(22, 20);
 
     lblTitolo = new QLabel(QStringLiteral("Argomento della guida."), this);
@@ -36,7 +37,7 @@ frmGuida::frmGuida(const AppContext &context, QWidget *parent)
     // The text has the focus, so the arrows and Page Up/Down scroll it.
     txtGuida->setFocus();
 
-    LinkLabel *lnkWeb = addLink(QStringLiteral("imgPDF"), QStringLiteral(":/icons/file.svg"),
+    LinkLabel *lnkWeb = addLink(QStringLiteral("imgPDF"), SharedIcons::path("file"),
                                 QStringLiteral("Visualizza guida in formato PDF"), 478, 340);
     connect(lnkWeb, &LinkLabel::clicked, this, &frmGuida::openGuide);
 

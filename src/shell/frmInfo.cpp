@@ -3,6 +3,7 @@
 #include "ui/LinkLabel.h"
 #include "shell/Maker.h"
 #include "ui/Palette.h"
+#include "ui/SharedIcons.h"
 #include "shell/ShellPictures.h"
 #include "ui/TMisc.h"
 
@@ -37,7 +38,7 @@ frmInfo::frmInfo(const AppContext &context, QWidget *parent)
     imgWarning->setGeometry(20, 220, 460, 92);
 
     LinkLabel *lnkWeb =
-        addLink(QStringLiteral("imgEmail"), QStringLiteral(":/icons/mail.svg"), Maker::email(), 330, 420);
+        addLink(QStringLiteral("imgEmail"), SharedIcons::path("mail"), Maker::email(), 330, 420);
     connect(lnkWeb, &LinkLabel::clicked, this,
             [this] { TMisc::Open(m_context, QStringLiteral("mailto:") + Maker::email()); });
 

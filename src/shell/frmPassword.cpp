@@ -3,6 +3,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Palette.h"
 #include "storage/PasswordFile.h"
+#include "ui/SharedIcons.h"
 #include "ui/ShellLook.h"
 #include "storage/TextRules.h"
 
@@ -48,16 +49,16 @@ void frmPassword::buildLayout()
     ShellLook::separator(QRect(20, 190, 460, 2), this);
 
     auto *btnCambiaPassword = ShellLook::button(QStringLiteral("btnCambiaPassword"), QStringLiteral("Cambia password"),
-                                                QStringLiteral(":/icons/key.svg"), this);
+                                                SharedIcons::path("key"), this);
     btnCambiaPassword->setFont(ShellLook::font(QStringLiteral("Verdana"), 10, true));
     btnCambiaPassword->setGeometry(20, 208, 206, 40);
 
-    cmdOK = ShellLook::button(QStringLiteral("cmdOK"), QStringLiteral("OK"), QStringLiteral(":/icons/ok.svg"), this);
+    cmdOK = ShellLook::button(QStringLiteral("cmdOK"), QStringLiteral("OK"), SharedIcons::path("ok"), this);
     cmdOK->setGeometry(262, 208, 100, 40);
     cmdOK->setEnabled(false);
 
     auto *cmdEsci = ShellLook::button(QStringLiteral("cmdEsci"), QStringLiteral("Esci"),
-                                      QStringLiteral(":/icons/exit.svg"), this);
+                                      SharedIcons::path("exit"), this);
     cmdEsci->setGeometry(372, 208, 108, 40);
 
     connect(txtPassword, &QLineEdit::textChanged, this, &frmPassword::txtPasswordChange);

@@ -160,7 +160,7 @@ void PanelWindow::addHeading(const PanelHeading &heading)
 
 QAbstractButton *PanelWindow::addHelpButton()
 {
-    auto *imgGuida = new PictureButton(QStringLiteral(":/icons/help.svg"), QSize(40, 40), m_panel);
+    auto *imgGuida = new PictureButton(SharedIcons::path("help"), QSize(40, 40), m_panel);
     imgGuida->setObjectName(QStringLiteral("imgGuida"));
     imgGuida->setToolTip(QStringLiteral("Guida"));
     imgGuida->move(m_panel->width() - 56, 16);
@@ -192,7 +192,7 @@ void FixedDialog::showEvent(QShowEvent *event)
 QPushButton *FixedDialog::addCloseButton(const QRect &geometry)
 {
     QPushButton *b = ShellLook::button(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"),
-                                       QStringLiteral(":/icons/close.svg"), this);
+                                       SharedIcons::path("close"), this);
     b->setGeometry(geometry);
     connect(b, &QPushButton::clicked, this, &QDialog::accept);
     return b;
