@@ -32,16 +32,11 @@ QFont font(const QString &family, int pointSize, bool bold)
     return f;
 }
 
-void makeFixedDialog(QWidget *window, const QSize &size)
-{
-    WindowButtons::fixedWithoutButtons(window, size);
-}
-
 void makePasswordWindow(QWidget *window, const QString &caption, const QSize &size)
 {
     window->setWindowTitle(caption);
     window->setWindowIcon(SharedIcons::get(kAppIcon));
-    makeFixedDialog(window, size);
+    WindowButtons::fixedWithoutButtons(window, size);
     window->setAutoFillBackground(true);
     // A type selector, so the gradient stays off the window's children.
     window->setStyleSheet(QString::fromLatin1(window->metaObject()->className()) +
@@ -176,7 +171,7 @@ void PanelWindow::resizeEvent(QResizeEvent *event)
 FixedDialog::FixedDialog(const QString &caption, const QSize &size, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(caption);
-    ShellLook::makeFixedDialog(this, size);
+    WindowButtons::fixedWithoutButtons(this, size);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0xF4, 0xF8, 0xFC));

@@ -17,8 +17,6 @@ class QPushButton;
 namespace ShellLook {
 QFont font(const QString &family, int pointSize, bool bold = false);
 
-// A fixed-size dialog with a title but no title-bar buttons.
-void makeFixedDialog(QWidget *window, const QSize &size);
 // A fixed-size dialog with the program's icon on the pale gradient of the
 // password windows; call it from the window's own constructor.
 void makePasswordWindow(QWidget *window, const QString &caption, const QSize &size);
