@@ -4,7 +4,7 @@
 #include "ui/FieldHighlight.h"
 #include "ui/Palette.h"
 #include "ui/SharedIcons.h"
-#include "ui/ShellOpener.h"
+#include "ui/TMisc.h"
 #include "storage/TScheda.h"
 #include "storage/TextRules.h"
 #include "ui/WindowBackground.h"
@@ -247,8 +247,8 @@ void frmAllegaCartella::btnApriClick(int n)
 {
     // The shell is told the plain path; its outcome is not looked at.
     const QString target = m_folder.fileFor(slotName(n));
-    if (!target.isEmpty() && m_context.shell)
-        m_context.shell->open(target);
+    if (!target.isEmpty())
+        TMisc::Open(m_context, target);
 }
 
 void frmAllegaCartella::imgCancellaClick(int n)

@@ -7,9 +7,9 @@
 #include "ui/PictureButton.h"
 #include "ui/ReplaceQuestion.h"
 #include "ui/SharedIcons.h"
-#include "ui/ShellOpener.h"
 #include "ui/StatusHints.h"
 #include "storage/TArchivio.h"
+#include "ui/TMisc.h"
 #include "ui/WaitCursor.h"
 #include "reportcore/XlsxExportFile.h"
 
@@ -258,5 +258,5 @@ void frmExpCartoline::writeAndReport(const QString &path, const ExportTexts &tex
         return;
     }
     if (m_context.dialogs->question(this, texts.openQuestion))
-        m_context.shell->open(path);
+        TMisc::Open(m_context, path);
 }
