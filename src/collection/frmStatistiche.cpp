@@ -5,7 +5,6 @@
 #include "ui/Dialogs.h"
 #include "ui/ListWindowLook.h"
 #include "ui/Palette.h"
-#include "storage/ProcessFormats.h"
 #include "ui/ReplaceQuestion.h"
 #include "storage/TArchivio.h"
 #include "ui/WaitCursor.h"
@@ -161,7 +160,6 @@ frmStatistiche::frmStatistiche(const AppContext &context, const QString &archive
                                QWidget *parent)
     : QDialog(parent), m_context(context), m_archivePath(archivePath)
 {
-    ProcessFormats::apply();
     setObjectName(QStringLiteral("frmStatistiche"));
     setWindowTitle(QStringLiteral(" Statistiche - %1").arg(archiveName));
     // No larger than the screen leaves room for: on a 768-pixel screen the

@@ -10,7 +10,6 @@
 #include "ui/PictureBox.h"
 #include "ui/PictureButton.h"
 #include "editor/PhotoSlot.h"
-#include "storage/ProcessFormats.h"
 #include "ui/SharedIcons.h"
 #include "ui/StatusHints.h"
 #include "storage/TArchivio.h"
@@ -765,7 +764,6 @@ void frmCartoline::Private::save()
 frmCartoline::frmCartoline(const AppContext &context, QWidget *parent)
     : QWidget(parent), d(new Private(this)), m_context(context)
 {
-    ProcessFormats::apply();
     d->build();
     setWindowState(Qt::WindowMaximized);
 }

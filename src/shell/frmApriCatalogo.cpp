@@ -5,7 +5,6 @@
 #include "shell/HelpTopics.h"
 #include "ui/Palette.h"
 #include "ui/PictureButton.h"
-#include "storage/ProcessFormats.h"
 #include "storage/RewriteJournal.h"
 #include "ui/SharedIcons.h"
 #include "storage/TextRules.h"
@@ -59,7 +58,6 @@ frmApriCatalogo::frmApriCatalogo(const AppContext &context, QWidget *parent)
       m_context(context)
 {
     setObjectName(QStringLiteral("frmApriCatalogo"));
-    ProcessFormats::apply();
     buildLayout();
 }
 

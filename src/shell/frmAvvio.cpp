@@ -4,7 +4,6 @@
 #include "shell/Maker.h"
 #include "ui/Palette.h"
 #include "ui/PictureButton.h"
-#include "storage/ProcessFormats.h"
 #include "ui/SharedIcons.h"
 #include "ui/TMisc.h"
 #include "collection/frmCopieSicurezza.h"
@@ -22,7 +21,6 @@ frmAvvio::frmAvvio(const AppContext &context, QWidget *parent)
     : PanelWindow(QStringLiteral(" Nummoteca"), QSize(995, 692), parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmAvvio"));
-    ProcessFormats::apply();
     buildLayout();
 }
 

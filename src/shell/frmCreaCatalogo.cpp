@@ -6,7 +6,6 @@
 #include "ui/FieldHighlight.h"
 #include "shell/HelpTopics.h"
 #include "ui/Palette.h"
-#include "storage/ProcessFormats.h"
 #include "ui/SharedIcons.h"
 #include "storage/TArchivio.h"
 #include "storage/TextRules.h"
@@ -44,7 +43,6 @@ frmCreaCatalogo::frmCreaCatalogo(const AppContext &context, QWidget *parent)
       m_context(context)
 {
     setObjectName(QStringLiteral("frmCreaCatalogo"));
-    ProcessFormats::apply();
     buildLayout();
 }
 

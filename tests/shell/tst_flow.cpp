@@ -3,6 +3,7 @@
 #include "shell/HelpTopics.h"
 #include "shell/NummotecaApplication.h"
 #include "storage/PasswordFile.h"
+#include "storage/ProcessFormats.h"
 #include "support/RecordingShellOpener.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestFiles.h"
@@ -629,6 +630,7 @@ void tst_Flow::interruptedRestoreSettledBeforeTheLogin()
 int main(int argc, char *argv[])
 {
     NummotecaApplication app(argc, argv);
+    ProcessFormats::apply();  // as main() does
     tst_Flow test;
     return QTest::qExec(&test, argc, argv);
 }
