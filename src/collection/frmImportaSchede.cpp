@@ -29,18 +29,18 @@ namespace {
 const QString kCaption = QStringLiteral(" Importa schede");
 const QString kChooseCaption = QStringLiteral("Selezionare il file CSV da importare.");
 const QString kChooseFilter = QStringLiteral("File CSV (*.csv *.txt);;Tutti i file (*)");
-const QString kUnreadable = QStringLiteral("Attenzione: non \u00e8 possibile leggere il file selezionato.");
-const QString kEmpty = QStringLiteral("Attenzione: il file selezionato \u00e8 vuoto.");
+const QString kUnreadable = QStringLiteral("Attenzione: non è possibile leggere il file selezionato.");
+const QString kEmpty = QStringLiteral("Attenzione: il file selezionato è vuoto.");
 const QString kNotText =
-    QStringLiteral("Attenzione: il file selezionato non \u00e8 un file di testo in formato CSV.");
+    QStringLiteral("Attenzione: il file selezionato non è un file di testo in formato CSV.");
 const QString kTooLarge = QStringLiteral(
-    "Attenzione: il file selezionato \u00e8 troppo grande per essere importato (oltre 256 MB).");
+    "Attenzione: il file selezionato è troppo grande per essere importato (oltre 256 MB).");
 const QString kHeaderOnly = QStringLiteral(
     "Attenzione: il file selezionato contiene soltanto la riga delle intestazioni: non ci sono schede da "
     "importare.");
 const QString kNoFile = QStringLiteral("Attenzione: scegliere prima il file da importare.");
 const QString kNoColumn =
-    QStringLiteral("Attenzione: nessuna colonna del file \u00e8 associata a un campo della scheda.");
+    QStringLiteral("Attenzione: nessuna colonna del file è associata a un campo della scheda.");
 const QString kIgnore = QStringLiteral("(ignora)");
 
 struct DelimiterChoice {
@@ -57,19 +57,19 @@ QString doneText(qint64 appended, const QString &archive)
 {
     const QString added = appended == 1 ? QStringLiteral("1 scheda aggiunta")
                                         : QStringLiteral("%1 schede aggiunte").arg(appended);
-    return QStringLiteral("Importazione completata: %1 all'archivio \u00ab%2\u00bb.").arg(added, archive);
+    return QStringLiteral("Importazione completata: %1 all'archivio «%2».").arg(added, archive);
 }
 
 QString stoppedText(qint64 appended, const QString &archive)
 {
     if (appended == 0)
-        return QStringLiteral("Importazione interrotta: nessuna scheda \u00e8 stata aggiunta all'archivio "
-                              "\u00ab%1\u00bb.")
+        return QStringLiteral("Importazione interrotta: nessuna scheda è stata aggiunta all'archivio "
+                              "«%1».")
             .arg(archive);
     const QString kept =
         appended == 1
-            ? QStringLiteral("la scheda gi\u00e0 aggiunta all'archivio \u00ab%1\u00bb resta").arg(archive)
-            : QStringLiteral("le %1 schede gi\u00e0 aggiunte all'archivio \u00ab%2\u00bb restano").arg(appended).arg(archive);
+            ? QStringLiteral("la scheda già aggiunta all'archivio «%1» resta").arg(archive)
+            : QStringLiteral("le %1 schede già aggiunte all'archivio «%2» restano").arg(appended).arg(archive);
     return QStringLiteral("Importazione interrotta: %1 in archivio.").arg(kept);
 }
 
@@ -147,7 +147,7 @@ void frmImportaSchede::buildLayout()
     auto *lblIstruzioni = label(
         QStringLiteral("Scegli il file CSV salvato dal foglio di calcolo: la prima riga contiene le intestazioni "
                        "delle colonne. Controlla il campo della scheda che ogni colonna riempie e l'anteprima, "
-                       "poi premi \"Importa\". Le schede sono aggiunte in fondo all'archivio \u00ab%1\u00bb.")
+                       "poi premi \"Importa\". Le schede sono aggiunte in fondo all'archivio «%1».")
             .arg(m_archiveName),
         this);
     lblIstruzioni->setObjectName(QStringLiteral("lblIstruzioni"));
@@ -160,14 +160,14 @@ void frmImportaSchede::buildLayout()
     txtFile->setObjectName(QStringLiteral("txtFile"));
     txtFile->setReadOnly(true);
     fileRow->addWidget(txtFile, 1);
-    btnSfoglia = ShellLook::button(QStringLiteral("btnSfoglia"), QStringLiteral("Scegli file\u2026"),
+    btnSfoglia = ShellLook::button(QStringLiteral("btnSfoglia"), QStringLiteral("Scegli file…"),
                                    SharedIcons::path("folder"), this);
     fileRow->addWidget(btnSfoglia);
     page->addLayout(fileRow);
 
     auto *formatRow = new QHBoxLayout;
     formatRow->addWidget(label(QStringLiteral("Codifica:"), this, true));
-    lblCodifica = label(QStringLiteral("\u2014"), this);
+    lblCodifica = label(QStringLiteral("—"), this);
     lblCodifica->setObjectName(QStringLiteral("lblCodifica"));
     lblCodifica->setMinimumWidth(140);
     formatRow->addWidget(lblCodifica);
@@ -261,7 +261,7 @@ void frmImportaSchede::clearFile()
 {
     m_source = CsvSource();
     txtFile->clear();
-    lblCodifica->setText(QStringLiteral("\u2014"));
+    lblCodifica->setText(QStringLiteral("—"));
     m_preview->clear();
     fillColumnChoices({});
 }
@@ -367,7 +367,7 @@ void frmImportaSchede::btnImportaClick()
         return;
     }
     const QString question =
-        QStringLiteral("Le schede del file saranno aggiunte in fondo all'archivio \u00ab%1\u00bb; le schede "
+        QStringLiteral("Le schede del file saranno aggiunte in fondo all'archivio «%1»; le schede "
                        "aggiunte non potranno essere eliminate.\r\n\r\nSi conferma l'importazione?")
             .arg(m_archiveName);
     if (!m_context.dialogs->question(this, question))
@@ -409,7 +409,7 @@ void frmImportaSchede::runBatch()
 void frmImportaSchede::showProgress()
 {
     prgImporta->setValue(m_import->linesRead());
-    lblEsito->setText(QStringLiteral("Schede aggiunte: %1 \u2014 righe segnalate: %2")
+    lblEsito->setText(QStringLiteral("Schede aggiunte: %1 — righe segnalate: %2")
                           .arg(m_import->appended())
                           .arg(m_import->problems().size()));
     const QList<ImportProblem> &problems = m_import->problems();

@@ -34,14 +34,9 @@
 #include <cmath>
 
 namespace {
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 QString euro(ArchiveStatistics::Cents cents)
 {
-    return utf8("€ ") + ArchiveStatistics::formatAmount(cents);
+    return QStringLiteral("€ ") + ArchiveStatistics::formatAmount(cents);
 }
 
 // A step between the value axis' ticks that is a whole number of cards and
@@ -151,7 +146,7 @@ QString missingValues(const ArchiveStatistics &s)
 {
     if (s.emptyValues() == 0 && s.unreadableValues() == 0)
         return {};
-    return utf8("Valori stimati vuoti: %1; non leggibili come numero: %2. Nei totali contano come 0,00.")
+    return QStringLiteral("Valori stimati vuoti: %1; non leggibili come numero: %2. Nei totali contano come 0,00.")
         .arg(QLocale().toString(s.emptyValues()), QLocale().toString(s.unreadableValues()));
 }
 }  // namespace
@@ -287,7 +282,8 @@ void frmStatistiche::saveChart(QChartView *view, const QString &offeredFile)
         return;
     m_context.dialogs->notice(
         this, Dialogs::Icon::Error,
-        utf8("Attenzione: non è stato possibile salvare l'immagine nel file \"%1\".\r\n\r\n"
-             "Accertarsi di possedere i privilegi di scrittura nella cartella scelta e che il disco non sia pieno.")
+        QStringLiteral("Attenzione: non è stato possibile salvare l'immagine nel file \"%1\".\r\n\r\n"
+                       "Accertarsi di possedere i privilegi di scrittura nella cartella scelta e che il disco non "
+                       "sia pieno.")
             .arg(QFileInfo(path).fileName()));
 }
