@@ -26,28 +26,28 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kCaption = QStringLiteral(" Importa schede");
-const QString kChooseCaption = QStringLiteral("Selezionare il file CSV da importare.");
-const QString kChooseFilter = QStringLiteral("File CSV (*.csv *.txt);;Tutti i file (*)");
-const QString kUnreadable = QStringLiteral("Attenzione: non è possibile leggere il file selezionato.");
-const QString kEmpty = QStringLiteral("Attenzione: il file selezionato è vuoto.");
-const QString kNotText =
+const QString Caption = QStringLiteral(" Importa schede");
+const QString ChooseCaption = QStringLiteral("Selezionare il file CSV da importare.");
+const QString ChooseFilter = QStringLiteral("File CSV (*.csv *.txt);;Tutti i file (*)");
+const QString Unreadable = QStringLiteral("Attenzione: non è possibile leggere il file selezionato.");
+const QString Empty = QStringLiteral("Attenzione: il file selezionato è vuoto.");
+const QString NotText =
     QStringLiteral("Attenzione: il file selezionato non è un file di testo in formato CSV.");
-const QString kTooLarge = QStringLiteral(
+const QString TooLarge = QStringLiteral(
     "Attenzione: il file selezionato è troppo grande per essere importato (oltre 256 MB).");
-const QString kHeaderOnly = QStringLiteral(
+const QString HeaderOnly = QStringLiteral(
     "Attenzione: il file selezionato contiene soltanto la riga delle intestazioni: non ci sono schede da "
     "importare.");
-const QString kNoFile = QStringLiteral("Attenzione: scegliere prima il file da importare.");
-const QString kNoColumn =
+const QString NoFile = QStringLiteral("Attenzione: scegliere prima il file da importare.");
+const QString NoColumn =
     QStringLiteral("Attenzione: nessuna colonna del file è associata a un campo della scheda.");
-const QString kIgnore = QStringLiteral("(ignora)");
+const QString Ignore = QStringLiteral("(ignora)");
 
 struct DelimiterChoice {
     char delimiter;
     const char *text;
 };
-constexpr DelimiterChoice kDelimiters[] = {
+constexpr DelimiterChoice Delimiters[] = {
     {',', "Virgola ( , )"},
     {';', "Punto e virgola ( ; )"},
     {'\t', "Tabulazione"},
@@ -84,10 +84,10 @@ QString archiveFailureText(qint64 appended, int firstLineLeftOut, const QString 
 QString failureText(CsvSource::Failure failure)
 {
     switch (failure) {
-    case CsvSource::Failure::Unreadable: return kUnreadable;
-    case CsvSource::Failure::Empty: return kEmpty;
-    case CsvSource::Failure::NotText: return kNotText;
-    case CsvSource::Failure::TooLarge: return kTooLarge;
+    case CsvSource::Failure::Unreadable: return Unreadable;
+    case CsvSource::Failure::Empty: return Empty;
+    case CsvSource::Failure::NotText: return NotText;
+    case CsvSource::Failure::TooLarge: return TooLarge;
     case CsvSource::Failure::None: break;
     }
     return {};
@@ -110,7 +110,7 @@ QLabel *label(const QString &text, QWidget *parent, bool bold = false)
 
 frmImportaSchede::frmImportaSchede(const AppContext &context, const QString &archivePath,
                                    const QString &archiveName, QWidget *parent)
-    : FixedDialog(kCaption, QSize(960, 760), parent),
+    : FixedDialog(Caption, QSize(960, 760), parent),
       m_context(context),
       m_archivePath(archivePath),
       m_archiveName(archiveName)
@@ -175,7 +175,7 @@ void frmImportaSchede::buildLayout()
     formatRow->addWidget(label(QStringLiteral("Separatore:"), this, true));
     cboSeparatore = new QComboBox(this);
     cboSeparatore->setObjectName(QStringLiteral("cboSeparatore"));
-    for (const DelimiterChoice &choice : kDelimiters)
+    for (const DelimiterChoice &choice : Delimiters)
         cboSeparatore->addItem(QString::fromUtf8(choice.text), QVariant::fromValue(int(choice.delimiter)));
     formatRow->addWidget(cboSeparatore);
     formatRow->addStretch(1);
@@ -252,7 +252,7 @@ void frmImportaSchede::buildLayout()
 
 void frmImportaSchede::btnSfogliaClick()
 {
-    const QString path = m_context.dialogs->openFileName(this, kChooseCaption, QString(), kChooseFilter);
+    const QString path = m_context.dialogs->openFileName(this, ChooseCaption, QString(), ChooseFilter);
     if (!path.isEmpty())
         loadFile(path);
 }
@@ -294,7 +294,7 @@ void frmImportaSchede::loadFile(const QString &path)
     }
     readColumns();
     if (!m_preview->hasRows()) {
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kHeaderOnly);
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, HeaderOnly);
         clearFile();
     }
     setRunning(false);
@@ -323,7 +323,7 @@ void frmImportaSchede::fillColumnChoices(const QStringList &headers)
         header->setMaximumWidth(200);
         auto *choice = new QComboBox(panColonne);
         choice->setObjectName(QStringLiteral("cboCampo%1").arg(c + 1, 2, 10, QLatin1Char('0')));
-        choice->addItem(kIgnore, ColumnMatcher::Ignored);
+        choice->addItem(Ignore, ColumnMatcher::Ignored);
         for (int f = 0; f < ColumnMatcher::ImportableFields; ++f)
             choice->addItem(ColumnMatcher::label(TScheda::Field(f)), f);
         choice->setCurrentIndex(choice->findData(fields[c]));
@@ -358,12 +358,12 @@ QList<int> frmImportaSchede::fieldOfColumn() const
 void frmImportaSchede::btnImportaClick()
 {
     if (!m_source.isValid()) {
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNoFile);
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, NoFile);
         return;
     }
     const QList<int> fields = fieldOfColumn();
     if (std::all_of(fields.begin(), fields.end(), [](int f) { return f == ColumnMatcher::Ignored; })) {
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNoColumn);
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, NoColumn);
         return;
     }
     const QString question =

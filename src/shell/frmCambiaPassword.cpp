@@ -13,12 +13,12 @@
 #include <QPushButton>
 
 namespace {
-const QString kOldWrong = QStringLiteral("Attenzione: vecchia password errata.");
-const QString kNotConfirmed = QStringLiteral(
+const QString OldWrong = QStringLiteral("Attenzione: vecchia password errata.");
+const QString NotConfirmed = QStringLiteral(
     "Attenzione: la nuova password non è stata confermata correttamente. E' necessario reinserire entrambi i "
     "valori.");
-const QString kChanged = QStringLiteral("Modifica della password completata con successo.");
-const QString kChangeError = QStringLiteral(
+const QString Changed = QStringLiteral("Modifica della password completata con successo.");
+const QString ChangeError = QStringLiteral(
     "Attenzione: si è verificato un errore durante la procedura di modifica della password. Si consiglia di "
     "reinstallare il software.");
 
@@ -106,12 +106,12 @@ void frmCambiaPassword::cmdOKClick()
         changed = changePassword();
     } catch (const std::exception &) {
         // An unreadable stored value, a file that cannot be written, no memory to hash.
-        m_context.dialogs->plain(this, kChangeError);
+        m_context.dialogs->plain(this, ChangeError);
         return;
     }
     if (!changed)
         return;
-    m_context.dialogs->plain(this, kChanged);
+    m_context.dialogs->plain(this, Changed);
     closeStep();
 }
 
@@ -119,14 +119,14 @@ bool frmCambiaPassword::changePassword()
 {
     const PasswordFile file(m_context.path(PasswordFile::fileName()));
     if (!file.accepts(txtPasswordOld->text())) {
-        m_context.dialogs->plain(this, kOldWrong);
+        m_context.dialogs->plain(this, OldWrong);
         txtPasswordOld->clear();
         txtPasswordOld->setFocus();
         return false;
     }
     // Compared as typed: letter case counts here, although the stored form ignores it.
     if (TextRules::trimmed(txtPasswordNew->text()) != TextRules::trimmed(txtConferma->text())) {
-        m_context.dialogs->plain(this, kNotConfirmed);
+        m_context.dialogs->plain(this, NotConfirmed);
         txtPasswordNew->clear();
         txtConferma->clear();
         txtPasswordNew->setFocus();

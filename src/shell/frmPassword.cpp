@@ -13,8 +13,8 @@
 #include <QPushButton>
 
 namespace {
-const QString kWrongPassword = QStringLiteral("Attenzione: password errata.");
-const QString kReadError = QStringLiteral(
+const QString WrongPassword = QStringLiteral("Attenzione: password errata.");
+const QString ReadError = QStringLiteral(
     "Attenzione: si è verificato un errore durante la procedura di lettura della password. Si consiglia di "
     "reinstallare il software.");
 }  // namespace
@@ -110,11 +110,11 @@ void frmPassword::cmdOKClick()
     try {
         matches = PasswordFile(m_context.path(PasswordFile::fileName())).accepts(txtPassword->text());
     } catch (const PasswordFile::Failure &) {
-        m_context.dialogs->plain(this, kReadError);
+        m_context.dialogs->plain(this, ReadError);
         return;
     }
     if (!matches) {
-        m_context.dialogs->plain(this, kWrongPassword);
+        m_context.dialogs->plain(this, WrongPassword);
         txtPassword->clear();
         txtPassword->setFocus();
         return;

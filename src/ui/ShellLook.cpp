@@ -18,8 +18,8 @@
 #include <QScreen>
 
 namespace {
-const QString kAppIcon = QStringLiteral(":/pictures/app-icon.png");
-const QString kHeadingColour = Palette::styleSheet("color: @DarkSlate;");
+const QString AppIcon = QStringLiteral(":/pictures/app-icon.png");
+const QString HeadingColour = Palette::styleSheet("color: @DarkSlate;");
 }  // namespace
 
 namespace ShellLook {
@@ -35,7 +35,7 @@ QFont font(const QString &family, int pointSize, bool bold)
 void makePasswordWindow(QWidget *window, const QString &caption, const QSize &size)
 {
     window->setWindowTitle(caption);
-    window->setWindowIcon(SharedIcons::get(kAppIcon));
+    window->setWindowIcon(SharedIcons::get(AppIcon));
     WindowButtons::fixedWithoutButtons(window, size);
     window->setAutoFillBackground(true);
     // A type selector, so the gradient stays off the window's children.
@@ -120,7 +120,7 @@ PanelWindow::PanelWindow(const QString &caption, const QSize &panelSize, QWidget
 {
     setWindowTitle(caption);
     WindowBackground::apply(this);
-    setWindowIcon(SharedIcons::get(kAppIcon));
+    setWindowIcon(SharedIcons::get(AppIcon));
     m_panel->setObjectName(QStringLiteral("panContainer"));
     m_panel->setFixedSize(panelSize);
     setMinimumSize(panelSize);
@@ -143,13 +143,13 @@ void PanelWindow::addHeading(const PanelHeading &heading)
 
     auto *title = new QLabel(heading.title, m_panel);
     title->setFont(ShellLook::font(QStringLiteral("Arial"), heading.titlePointSize, true));
-    title->setStyleSheet(kHeadingColour);
+    title->setStyleSheet(HeadingColour);
     title->setGeometry(heading.titleGeometry);
 
     auto *directions = new QLabel(heading.directions, m_panel);
     directions->setWordWrap(true);
     directions->setFont(ShellLook::font(QStringLiteral("Verdana"), 11));
-    directions->setStyleSheet(kHeadingColour);
+    directions->setStyleSheet(HeadingColour);
     directions->setGeometry(heading.directionsGeometry);
 }
 
