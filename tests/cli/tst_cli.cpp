@@ -146,7 +146,7 @@ enum class Prepared { Nothing, PipeAsPasswordFile, LinkAsPasswordFile, Pipe };
 
 Q_DECLARE_METATYPE(Prepared)
 
-class TestCli : public QObject {
+class tst_Cli : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -196,7 +196,7 @@ private:
     AppContext m_context;
 };
 
-void TestCli::initTestCase()
+void tst_Cli::initTestCase()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(PasswordFile::fileName());
@@ -205,7 +205,7 @@ void TestCli::initTestCase()
     QVERIFY(!m_passwordFileBytes.isEmpty());
 }
 
-void TestCli::init()
+void tst_Cli::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -220,13 +220,13 @@ void TestCli::init()
     m_context.dialogs = &m_dialogs;
 }
 
-void TestCli::cleanup()
+void tst_Cli::cleanup()
 {
     VERIFY_DIALOGS(m_dialogs);
     m_dir.reset();
 }
 
-CliRun TestCli::run(const QStringList &arguments, const QProcessEnvironment &env,
+CliRun tst_Cli::run(const QStringList &arguments, const QProcessEnvironment &env,
                     const std::function<void()> &childSetup)
 {
     return runCli(QStringList{QStringLiteral("--folder"), m_folder, QStringLiteral("--password-file"), m_passwordFile}
@@ -234,7 +234,7 @@ CliRun TestCli::run(const QStringList &arguments, const QProcessEnvironment &env
                   env, QProcess::ManagedInputChannel, childSetup);
 }
 
-QStringList TestCli::windowSearch(const Criteria &criteria)
+QStringList tst_Cli::windowSearch(const Criteria &criteria)
 {
     frmCartoline editor(m_context);
     editor.setArchive(archivePath(), ArchiveName);
@@ -249,7 +249,7 @@ QStringList TestCli::windowSearch(const Criteria &criteria)
 
 // ---- the same results as the windows ----
 
-void TestCli::searchGivesTheSearchWindowsLines_data()
+void tst_Cli::searchGivesTheSearchWindowsLines_data()
 {
     QTest::addColumn<Criteria>("criteria");
     QTest::addColumn<QStringList>("firstDenominations");  // of the lines, cut to their first word
@@ -278,7 +278,7 @@ void TestCli::searchGivesTheSearchWindowsLines_data()
     }
 }
 
-void TestCli::searchGivesTheSearchWindowsLines()
+void tst_Cli::searchGivesTheSearchWindowsLines()
 {
     QFETCH(Criteria, criteria);
     QFETCH(QStringList, firstDenominations);
@@ -299,7 +299,7 @@ void TestCli::searchGivesTheSearchWindowsLines()
     QCOMPARE(firstWords(window), firstDenominations);
 }
 
-void TestCli::forSaleGivesTheForSaleWindowsLines()
+void tst_Cli::forSaleGivesTheForSaleWindowsLines()
 {
     const CliRun cli = run({QStringLiteral("for-sale"), ArchiveName});
     QCOMPARE(cli.exitCode, 0);
@@ -316,7 +316,7 @@ void TestCli::forSaleGivesTheForSaleWindowsLines()
                                                 QStringLiteral("\u00c8")}));
 }
 
-void TestCli::exportGivesTheExportWindowsBytes_data()
+void tst_Cli::exportGivesTheExportWindowsBytes_data()
 {
     QTest::addColumn<bool>("toFile");
     QTest::addColumn<bool>("empty");
@@ -325,7 +325,7 @@ void TestCli::exportGivesTheExportWindowsBytes_data()
     QTest::newRow("empty archive, --out") << true << true;
 }
 
-void TestCli::exportGivesTheExportWindowsBytes()
+void tst_Cli::exportGivesTheExportWindowsBytes()
 {
     QFETCH(bool, toFile);
     QFETCH(bool, empty);
@@ -357,7 +357,7 @@ void TestCli::exportGivesTheExportWindowsBytes()
         QCOMPARE(cli.out, QByteArray());
 }
 
-void TestCli::showPrintsEveryFieldWithItsCaption()
+void tst_Cli::showPrintsEveryFieldWithItsCaption()
 {
     TScheda c = card({{TScheda::Denominazione, QStringLiteral("500 Lire")}, {TScheda::Anno, QStringLiteral("1919")},
                       {TScheda::Valore, QStringLiteral("12,50")}, {TScheda::Rarita, QStringLiteral("R2")},
@@ -379,7 +379,7 @@ void TestCli::showPrintsEveryFieldWithItsCaption()
     QVERIFY(lines.contains(QStringLiteral("Descrizione allegato 1: Certificato di autenticit\u00e0")));
 }
 
-void TestCli::backupThenRestoreBringsADeletedArchiveBack()
+void tst_Cli::backupThenRestoreBringsADeletedArchiveBack()
 {
     const QByteArray archive = TestFiles::read(archivePath());
     const CliRun made = run({QStringLiteral("backup")});
@@ -399,7 +399,7 @@ void TestCli::backupThenRestoreBringsADeletedArchiveBack()
     QVERIFY(restored.lines().first() != zip);
 }
 
-void TestCli::restoreRefusesWhatIsNoBackup()
+void tst_Cli::restoreRefusesWhatIsNoBackup()
 {
     const QString notAZip = m_dir->filePath(QStringLiteral("note.zip"));
     TestFiles::write(notAZip, "not a zip");
@@ -411,7 +411,7 @@ void TestCli::restoreRefusesWhatIsNoBackup()
     QCOMPARE(TestFiles::read(archivePath()), archive);
 }
 
-void TestCli::listGivesTheOpenArchiveWindowsEntries()
+void tst_Cli::listGivesTheOpenArchiveWindowsEntries()
 {
     for (const char *name : {"lire.nmt", "Asia.nmt", "note.txt"})
         TestFiles::write(m_folder + QLatin1String(name), QByteArray());
@@ -428,7 +428,7 @@ void TestCli::listGivesTheOpenArchiveWindowsEntries()
 
 // ---- check ----
 
-void TestCli::check_data()
+void tst_Cli::check_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<int>("exitCode");
@@ -461,7 +461,7 @@ void TestCli::check_data()
     QTest::newRow("journal that is a folder") << QStringLiteral("journal folder") << 1 << blockedReport;
 }
 
-void TestCli::check()
+void tst_Cli::check()
 {
     QFETCH(QString, damage);
     QFETCH(int, exitCode);
@@ -509,7 +509,7 @@ void TestCli::check()
 
 // ---- reading only, a clean terminal, files that are no files ----
 
-void TestCli::readingCommandsOnAReadOnlyArchive_data()
+void tst_Cli::readingCommandsOnAReadOnlyArchive_data()
 {
     QTest::addColumn<QStringList>("arguments");  // "@out" stands for a file outside the program folder
     QTest::addColumn<bool>("saveCutShort");
@@ -524,7 +524,7 @@ void TestCli::readingCommandsOnAReadOnlyArchive_data()
     QTest::newRow("check, a save cut short") << args({"check", "Europa"}) << true;
 }
 
-void TestCli::readingCommandsOnAReadOnlyArchive()
+void tst_Cli::readingCommandsOnAReadOnlyArchive()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, saveCutShort);
@@ -577,7 +577,7 @@ void TestCli::readingCommandsOnAReadOnlyArchive()
     QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entriesBefore);
 }
 
-void TestCli::controlCharactersEscaped_data()
+void tst_Cli::controlCharactersEscaped_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("shown");  // on standard output, or standard error for a failure
@@ -599,7 +599,7 @@ void TestCli::controlCharactersEscaped_data()
         << QByteArray("the archive Eu\\e[2Jropa.nmt holds 1 cards: there is no card 9");
 }
 
-void TestCli::controlCharactersEscaped()
+void tst_Cli::controlCharactersEscaped()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, shown);
@@ -616,7 +616,7 @@ void TestCli::controlCharactersEscaped()
     QVERIFY2(firstControlIn(cli.err).isEmpty(), firstControlIn(cli.err).toHex().constData());
 }
 
-void TestCli::unusualFiles_data()
+void tst_Cli::unusualFiles_data()
 {
     QTest::addColumn<Prepared>("prepared");
     // "@program" stands for the program folder, "@password" for the password
@@ -647,7 +647,7 @@ void TestCli::unusualFiles_data()
                                           << QStringLiteral("--out needs a file name\nUsage: nummoteca-cli");
 }
 
-void TestCli::unusualFiles()
+void tst_Cli::unusualFiles()
 {
     QFETCH(Prepared, prepared);
     QFETCH(QStringList, arguments);
@@ -681,7 +681,7 @@ void TestCli::unusualFiles()
 
 // ---- exit codes, password, folder, help ----
 
-void TestCli::exitCodes_data()
+void tst_Cli::exitCodes_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
@@ -723,7 +723,7 @@ void TestCli::exitCodes_data()
                                             << QStringLiteral("the program folder /nonexistent/nummoteca does not exist");
 }
 
-void TestCli::exitCodes()
+void tst_Cli::exitCodes()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
@@ -745,7 +745,7 @@ void TestCli::exitCodes()
     QCOMPARE(cli.out, QByteArray());
 }
 
-void TestCli::password_data()
+void tst_Cli::password_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("arguments");
@@ -765,7 +765,7 @@ void TestCli::password_data()
                                                            << 3;
 }
 
-void TestCli::password()
+void tst_Cli::password()
 {
     QFETCH(QByteArray, file);
     QFETCH(QStringList, arguments);
@@ -782,7 +782,7 @@ void TestCli::password()
     QCOMPARE(cli.out, QByteArray());
 }
 
-void TestCli::passwordNeedsATerminalOrAFile()
+void tst_Cli::passwordNeedsATerminalOrAFile()
 {
     // No terminal: standard input is a closed pipe.
     CliRun cli = runCli({QStringLiteral("--folder"), m_folder, QStringLiteral("list")});
@@ -800,7 +800,7 @@ void TestCli::passwordNeedsATerminalOrAFile()
     QCOMPARE(run({QStringLiteral("list")}).exitCode, 3);
 }
 
-void TestCli::passwordTypedAtTheTerminalIsNotEchoed()
+void tst_Cli::passwordTypedAtTheTerminalIsNotEchoed()
 {
     const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
     QVERIFY(terminal >= 0);
@@ -829,7 +829,7 @@ void TestCli::passwordTypedAtTheTerminalIsNotEchoed()
     QVERIFY2(!echoed.contains("segreta"), echoed.constData());
 }
 
-void TestCli::folderFromTheEnvironment()
+void tst_Cli::folderFromTheEnvironment()
 {
     QProcessEnvironment env = cliEnvironment();
     env.insert(QStringLiteral("NUMMOTECA_HOME"), m_folder);
@@ -847,7 +847,7 @@ void TestCli::folderFromTheEnvironment()
     QCOMPARE(fromOption.out, QByteArray());
 }
 
-void TestCli::helpLanguage_data()
+void tst_Cli::helpLanguage_data()
 {
     QTest::addColumn<QStringList>("variables");
     QTest::addColumn<QString>("firstLine");
@@ -862,7 +862,7 @@ void TestCli::helpLanguage_data()
         << QStringList{QStringLiteral("LANG=it_IT.UTF-8"), QStringLiteral("LC_ALL=C.UTF-8")} << english;
 }
 
-void TestCli::helpLanguage()
+void tst_Cli::helpLanguage()
 {
     QFETCH(QStringList, variables);
     QFETCH(QString, firstLine);
@@ -880,5 +880,5 @@ void TestCli::helpLanguage()
         QVERIFY2(line.size() <= 80, qPrintable(line));
 }
 
-QTEST_MAIN(TestCli)
+QTEST_MAIN(tst_Cli)
 #include "tst_cli.moc"

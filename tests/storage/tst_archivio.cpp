@@ -87,7 +87,7 @@ Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(Found)
 Q_DECLARE_METATYPE(ArchiveAccessError::Cause)
 
-class TestArchivio : public QObject {
+class tst_Archivio : public QObject {
     Q_OBJECT
 
 private slots:
@@ -130,13 +130,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestArchivio::init()
+void tst_Archivio::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void TestArchivio::openCreatesMissingEmptyFile()
+void tst_Archivio::openCreatesMissingEmptyFile()
 {
     TArchivio archive;
     archive.OpenOrCreate(archivePath());
@@ -148,7 +148,7 @@ void TestArchivio::openCreatesMissingEmptyFile()
     archive.Close();
 }
 
-void TestArchivio::openKeepsExistingCards()
+void tst_Archivio::openKeepsExistingCards()
 {
     const QByteArray content = cards(1, 2) + QByteArray(90, 'p');
     writeFile(archivePath(), content);
@@ -159,7 +159,7 @@ void TestArchivio::openKeepsExistingCards()
     QCOMPARE(readFile(archivePath()), content);
 }
 
-void TestArchivio::count_data()
+void tst_Archivio::count_data()
 {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<qint64>("cards");
@@ -171,7 +171,7 @@ void TestArchivio::count_data()
     QTest::newRow("five cards and 100 bytes") << RecordBytes * 5 + 100 << qint64(5);
 }
 
-void TestArchivio::count()
+void tst_Archivio::count()
 {
     QFETCH(qint64, size);
     QFETCH(qint64, cards);
@@ -183,14 +183,14 @@ void TestArchivio::count()
     archive.Close();
 }
 
-void TestArchivio::append_data()
+void tst_Archivio::append_data()
 {
     QTest::addColumn<int>("existing");
     QTest::newRow("empty archive") << 0;
     QTest::newRow("seven cards") << 7;
 }
 
-void TestArchivio::append()
+void tst_Archivio::append()
 {
     QFETCH(int, existing);
     const QByteArray before = cards(1, existing);
@@ -205,7 +205,7 @@ void TestArchivio::append()
     QCOMPARE(readFile(archivePath()), before + cardBytes(100));
 }
 
-void TestArchivio::appendOverwritesPartialRecord()
+void tst_Archivio::appendOverwritesPartialRecord()
 {
     // A crash in the middle of an append leaves part of a record behind.
     writeFile(archivePath(), cards(1, 2) + cardBytes(3).left(1000));
@@ -216,7 +216,7 @@ void TestArchivio::appendOverwritesPartialRecord()
     QCOMPARE(readFile(archivePath()), cards(1, 2) + cardBytes(9));
 }
 
-void TestArchivio::appendSeveralCards()
+void tst_Archivio::appendSeveralCards()
 {
     writeFile(archivePath(), cards(1, 2) + cardBytes(3).left(1000));
     TArchivio archive;
@@ -228,7 +228,7 @@ void TestArchivio::appendSeveralCards()
     QCOMPARE(readFile(archivePath()), cards(1, 2) + cards(10, 13) + cardBytes(20));
 }
 
-void TestArchivio::writeCardLeavesOtherCards()
+void tst_Archivio::writeCardLeavesOtherCards()
 {
     writeFile(archivePath(), cards(1, 5));
     TArchivio archive;
@@ -241,7 +241,7 @@ void TestArchivio::writeCardLeavesOtherCards()
     QVERIFY(!QFileInfo::exists(RewriteJournal::pathFor(archivePath())));
 }
 
-void TestArchivio::interruptedRewriteIsCompleted_data()
+void tst_Archivio::interruptedRewriteIsCompleted_data()
 {
     QTest::addColumn<QByteArray>("journalTail");  // bytes appended to a whole journal
     QTest::addColumn<qint64>("card");
@@ -255,7 +255,7 @@ void TestArchivio::interruptedRewriteIsCompleted_data()
     QTest::newRow("journal too long") << QByteArray("x") << qint64(3) << false << false;
 }
 
-void TestArchivio::interruptedRewriteIsCompleted()
+void tst_Archivio::interruptedRewriteIsCompleted()
 {
     QFETCH(QByteArray, journalTail);
     QFETCH(qint64, card);
@@ -294,14 +294,14 @@ void TestArchivio::interruptedRewriteIsCompleted()
     QVERIFY(!QFileInfo::exists(RewriteJournal::pathFor(archivePath())));
 }
 
-void TestArchivio::journalThatIsNoFile_data()
+void tst_Archivio::journalThatIsNoFile_data()
 {
     QTest::addColumn<bool>("folder");  // else a link to a file
     QTest::newRow("link") << false;
     QTest::newRow("folder") << true;
 }
 
-void TestArchivio::journalThatIsNoFile()
+void tst_Archivio::journalThatIsNoFile()
 {
     QFETCH(bool, folder);
     writeFile(archivePath(), cards(1, 5));
@@ -336,7 +336,7 @@ void TestArchivio::journalThatIsNoFile()
     QCOMPARE(readFile(archivePath()), cards(1, 2) + cardBytes(33) + cards(4, 5));
 }
 
-void TestArchivio::openForReading_data()
+void tst_Archivio::openForReading_data()
 {
     using Cause = ArchiveAccessError::Cause;
     QTest::addColumn<Found>("found");
@@ -353,7 +353,7 @@ void TestArchivio::openForReading_data()
     QTest::newRow("save cut short: reported, not completed") << Found::SaveCutShort << false << Cause::PendingRewrite;
 }
 
-void TestArchivio::openForReading()
+void tst_Archivio::openForReading()
 {
     QFETCH(Found, found);
     QFETCH(bool, opens);
@@ -417,7 +417,7 @@ void TestArchivio::openForReading()
     QCOMPARE(readFile(journal), journalBefore);
 }
 
-void TestArchivio::readCardThenReadNext()
+void tst_Archivio::readCardThenReadNext()
 {
     writeFile(archivePath(), cards(1, 5));
     TArchivio archive;
@@ -434,7 +434,7 @@ void TestArchivio::readCardThenReadNext()
     archive.Close();
 }
 
-void TestArchivio::readNextWalksWholeArchive_data()
+void tst_Archivio::readNextWalksWholeArchive_data()
 {
     QTest::addColumn<int>("cardCount");
     QTest::addColumn<int>("tail");
@@ -444,7 +444,7 @@ void TestArchivio::readNextWalksWholeArchive_data()
     QTest::newRow("many cards and a partial record") << 150 << 2000;
 }
 
-void TestArchivio::readNextWalksWholeArchive()
+void tst_Archivio::readNextWalksWholeArchive()
 {
     QFETCH(int, cardCount);
     QFETCH(int, tail);
@@ -462,7 +462,7 @@ void TestArchivio::readNextWalksWholeArchive()
     QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, archive.ReadNext());
 }
 
-void TestArchivio::readNextSeesCardWrittenMeanwhile()
+void tst_Archivio::readNextSeesCardWrittenMeanwhile()
 {
     writeFile(archivePath(), cards(1, 5));
     TArchivio archive;
@@ -477,7 +477,7 @@ void TestArchivio::readNextSeesCardWrittenMeanwhile()
     archive.Close();
 }
 
-void TestArchivio::readBlock()
+void tst_Archivio::readBlock()
 {
     writeFile(archivePath(), cards(1, 10) + QByteArray(100, 't'));
     TArchivio archive;
@@ -495,7 +495,7 @@ void TestArchivio::readBlock()
 }
 
 // Operations that the archive refuses: each must throw, close the file and change nothing.
-void TestArchivio::refusedOperations_data()
+void tst_Archivio::refusedOperations_data()
 {
     QTest::addColumn<Operation>("operation");
     QTest::newRow("read card 0") << Operation([](TArchivio &a) { a.ReadCard(0); });
@@ -514,7 +514,7 @@ void TestArchivio::refusedOperations_data()
     });
 }
 
-void TestArchivio::refusedOperations()
+void tst_Archivio::refusedOperations()
 {
     QFETCH(Operation, operation);
     const QByteArray content = cards(1, 5) + QByteArray(10, 't');
@@ -534,7 +534,7 @@ void TestArchivio::refusedOperations()
     QCOMPARE(readFile(archivePath()), content);
 }
 
-void TestArchivio::unusablePaths_data()
+void tst_Archivio::unusablePaths_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("isFolder");
@@ -544,7 +544,7 @@ void TestArchivio::unusablePaths_data()
     QTest::newRow("empty path") << QString() << false;
 }
 
-void TestArchivio::unusablePaths()
+void tst_Archivio::unusablePaths()
 {
     QFETCH(QString, name);
     QFETCH(bool, isFolder);
@@ -565,7 +565,7 @@ void TestArchivio::unusablePaths()
     QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, archive.Count());
 }
 
-void TestArchivio::longestPathIsAccepted()
+void tst_Archivio::longestPathIsAccepted()
 {
     // 259 characters is the longest archive path; one more is refused before touching the disk.
     const QString folder = m_dir->path() + QLatin1Char('/');
@@ -591,7 +591,7 @@ void TestArchivio::longestPathIsAccepted()
     QVERIFY(!QFileInfo::exists(tooLong));
 }
 
-void TestArchivio::readOnlyFile()
+void tst_Archivio::readOnlyFile()
 {
     writeFile(archivePath(), cards(1, 1));
     QVERIFY(QFile::setPermissions(archivePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
@@ -617,7 +617,7 @@ void TestArchivio::readOnlyFile()
     QVERIFY(QFile::remove(archivePath()));
 }
 
-void TestArchivio::failedWriteIsReported()
+void tst_Archivio::failedWriteIsReported()
 {
 #ifdef Q_OS_UNIX
     // A file size limit just past two cards stands in for a full disk: the append
@@ -655,7 +655,7 @@ void TestArchivio::failedWriteIsReported()
 #endif
 }
 
-void TestArchivio::closedAfterClose()
+void tst_Archivio::closedAfterClose()
 {
     if (!QFileInfo::exists(QStringLiteral("/proc/self/fd")))
         QSKIP("open handles are counted through /proc");
@@ -675,7 +675,7 @@ void TestArchivio::closedAfterClose()
     QCOMPARE(openHandlesTo(archivePath()), 0);
 }
 
-void TestArchivio::closedArchiveRefusesAccess_data()
+void tst_Archivio::closedArchiveRefusesAccess_data()
 {
     QTest::addColumn<Operation>("operation");
     QTest::newRow("count") << Operation([](TArchivio &a) { a.Count(); });
@@ -687,7 +687,7 @@ void TestArchivio::closedArchiveRefusesAccess_data()
     QTest::newRow("append card") << Operation([](TArchivio &a) { a.AppendCard(cardBytes(9)); });
 }
 
-void TestArchivio::closedArchiveRefusesAccess()
+void tst_Archivio::closedArchiveRefusesAccess()
 {
     QFETCH(Operation, operation);
     const QByteArray content = cards(1, 2);
@@ -703,5 +703,5 @@ void TestArchivio::closedArchiveRefusesAccess()
     QCOMPARE(openHandlesTo(archivePath()), 0);
 }
 
-QTEST_GUILESS_MAIN(TestArchivio)
+QTEST_GUILESS_MAIN(tst_Archivio)
 #include "tst_archivio.moc"
