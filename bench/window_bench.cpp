@@ -14,6 +14,7 @@
 #include "storage/Cp1252.h"
 #include "reportcore/ExportModel.h"
 #include "storage/MemoryReuse.h"
+#include "storage/ProcessFormats.h"
 #include "support/ScriptedDialogs.h"
 #include "reportcore/SummaryLines.h"
 #include "reportcore/SummaryScan.h"
@@ -119,6 +120,7 @@ int main(int argc, char **argv)
     MemoryReuse::keepFreedMemory();  // as the application does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ProcessFormats::apply();
     const int cards = argc > 1 ? std::max(2, atoi(argv[1])) : 100000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
 

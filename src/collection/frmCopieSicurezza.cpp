@@ -3,6 +3,8 @@
 #include "collection/BackupListModel.h"
 #include "collection/BackupTask.h"
 #include "ui/Dialogs.h"
+#include "ui/Palette.h"
+#include "ui/SharedIcons.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -29,12 +31,12 @@ frmCopieSicurezza::frmCopieSicurezza(const AppContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmCopieSicurezza"));
 
-    auto *icon = ShellLook::iconPicture(QStringLiteral(":/icons/backups.svg"), 40, this);
+    auto *icon = ShellLook::iconPicture(SharedIcons::path("backups"), 40, this);
     icon->move(20, 18);
     auto *lblTitolo = new QLabel(QStringLiteral("Copie di sicurezza della collezione"), this);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
     lblTitolo->setFont(ShellLook::font(QStringLiteral("Verdana"), 14, true));
-    lblTitolo->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    lblTitolo->setStyleSheet(Palette::styleSheet("color: @DarkSlate;"));
     lblTitolo->setGeometry(72, 18, 548, 40);
 
     auto *lblSpiegazione = new QLabel(
@@ -60,10 +62,10 @@ frmCopieSicurezza::frmCopieSicurezza(const AppContext &context, QWidget *parent)
     m_grid->setGeometry(20, 126, 600, 262);
 
     QPushButton *btnCrea = ShellLook::button(QStringLiteral("btnCrea"), QStringLiteral("Crea copia ora"),
-                                             QStringLiteral(":/icons/backup-now.svg"), this);
+                                             SharedIcons::path("backup-now"), this);
     btnCrea->setGeometry(20, 408, 190, 40);
     QPushButton *btnRipristina = ShellLook::button(QStringLiteral("btnRipristina"), QStringLiteral("Ripristina"),
-                                                   QStringLiteral(":/icons/restore.svg"), this);
+                                                   SharedIcons::path("restore"), this);
     btnRipristina->setGeometry(222, 408, 160, 40);
     addCloseButton(QRect(500, 408, 120, 40));
 

@@ -4,6 +4,8 @@
 #include "import/ColumnMatcher.h"
 #include "ui/Dialogs.h"
 #include "import/ImportPreviewModel.h"
+#include "ui/Palette.h"
+#include "ui/SharedIcons.h"
 #include "storage/TArchivio.h"
 #include "ui/WaitCursor.h"
 
@@ -24,28 +26,28 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kCaption = QStringLiteral(" Importa schede");
-const QString kChooseCaption = QStringLiteral("Selezionare il file CSV da importare.");
-const QString kChooseFilter = QStringLiteral("File CSV (*.csv *.txt);;Tutti i file (*)");
-const QString kUnreadable = QStringLiteral("Attenzione: non \u00e8 possibile leggere il file selezionato.");
-const QString kEmpty = QStringLiteral("Attenzione: il file selezionato \u00e8 vuoto.");
-const QString kNotText =
-    QStringLiteral("Attenzione: il file selezionato non \u00e8 un file di testo in formato CSV.");
-const QString kTooLarge = QStringLiteral(
-    "Attenzione: il file selezionato \u00e8 troppo grande per essere importato (oltre 256 MB).");
-const QString kHeaderOnly = QStringLiteral(
+const QString Caption = QStringLiteral(" Importa schede");
+const QString ChooseCaption = QStringLiteral("Selezionare il file CSV da importare.");
+const QString ChooseFilter = QStringLiteral("File CSV (*.csv *.txt);;Tutti i file (*)");
+const QString Unreadable = QStringLiteral("Attenzione: non è possibile leggere il file selezionato.");
+const QString Empty = QStringLiteral("Attenzione: il file selezionato è vuoto.");
+const QString NotText =
+    QStringLiteral("Attenzione: il file selezionato non è un file di testo in formato CSV.");
+const QString TooLarge = QStringLiteral(
+    "Attenzione: il file selezionato è troppo grande per essere importato (oltre 256 MB).");
+const QString HeaderOnly = QStringLiteral(
     "Attenzione: il file selezionato contiene soltanto la riga delle intestazioni: non ci sono schede da "
     "importare.");
-const QString kNoFile = QStringLiteral("Attenzione: scegliere prima il file da importare.");
-const QString kNoColumn =
-    QStringLiteral("Attenzione: nessuna colonna del file \u00e8 associata a un campo della scheda.");
-const QString kIgnore = QStringLiteral("(ignora)");
+const QString NoFile = QStringLiteral("Attenzione: scegliere prima il file da importare.");
+const QString NoColumn =
+    QStringLiteral("Attenzione: nessuna colonna del file è associata a un campo della scheda.");
+const QString Ignore = QStringLiteral("(ignora)");
 
 struct DelimiterChoice {
     char delimiter;
     const char *text;
 };
-constexpr DelimiterChoice kDelimiters[] = {
+constexpr DelimiterChoice Delimiters[] = {
     {',', "Virgola ( , )"},
     {';', "Punto e virgola ( ; )"},
     {'\t', "Tabulazione"},
@@ -55,19 +57,19 @@ QString doneText(qint64 appended, const QString &archive)
 {
     const QString added = appended == 1 ? QStringLiteral("1 scheda aggiunta")
                                         : QStringLiteral("%1 schede aggiunte").arg(appended);
-    return QStringLiteral("Importazione completata: %1 all'archivio \u00ab%2\u00bb.").arg(added, archive);
+    return QStringLiteral("Importazione completata: %1 all'archivio «%2».").arg(added, archive);
 }
 
 QString stoppedText(qint64 appended, const QString &archive)
 {
     if (appended == 0)
-        return QStringLiteral("Importazione interrotta: nessuna scheda \u00e8 stata aggiunta all'archivio "
-                              "\u00ab%1\u00bb.")
+        return QStringLiteral("Importazione interrotta: nessuna scheda è stata aggiunta all'archivio "
+                              "«%1».")
             .arg(archive);
     const QString kept =
         appended == 1
-            ? QStringLiteral("la scheda gi\u00e0 aggiunta all'archivio \u00ab%1\u00bb resta").arg(archive)
-            : QStringLiteral("le %1 schede gi\u00e0 aggiunte all'archivio \u00ab%2\u00bb restano").arg(appended).arg(archive);
+            ? QStringLiteral("la scheda già aggiunta all'archivio «%1» resta").arg(archive)
+            : QStringLiteral("le %1 schede già aggiunte all'archivio «%2» restano").arg(appended).arg(archive);
     return QStringLiteral("Importazione interrotta: %1 in archivio.").arg(kept);
 }
 
@@ -82,10 +84,10 @@ QString archiveFailureText(qint64 appended, int firstLineLeftOut, const QString 
 QString failureText(CsvSource::Failure failure)
 {
     switch (failure) {
-    case CsvSource::Failure::Unreadable: return kUnreadable;
-    case CsvSource::Failure::Empty: return kEmpty;
-    case CsvSource::Failure::NotText: return kNotText;
-    case CsvSource::Failure::TooLarge: return kTooLarge;
+    case CsvSource::Failure::Unreadable: return Unreadable;
+    case CsvSource::Failure::Empty: return Empty;
+    case CsvSource::Failure::NotText: return NotText;
+    case CsvSource::Failure::TooLarge: return TooLarge;
     case CsvSource::Failure::None: break;
     }
     return {};
@@ -101,14 +103,14 @@ QLabel *label(const QString &text, QWidget *parent, bool bold = false)
 {
     auto *l = new QLabel(text, parent);
     l->setFont(ShellLook::font(QStringLiteral("Verdana"), 10, bold));
-    l->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    l->setStyleSheet(Palette::styleSheet("color: @DarkSlate;"));
     return l;
 }
 }  // namespace
 
 frmImportaSchede::frmImportaSchede(const AppContext &context, const QString &archivePath,
                                    const QString &archiveName, QWidget *parent)
-    : FixedDialog(kCaption, QSize(960, 760), parent),
+    : FixedDialog(Caption, QSize(960, 760), parent),
       m_context(context),
       m_archivePath(archivePath),
       m_archiveName(archiveName)
@@ -134,18 +136,18 @@ void frmImportaSchede::buildLayout()
     page->setSpacing(8);
 
     auto *heading = new QHBoxLayout;
-    heading->addWidget(ShellLook::iconPicture(QStringLiteral(":/icons/import.svg"), 36, this));
+    heading->addWidget(ShellLook::iconPicture(SharedIcons::path("import"), 36, this));
     auto *lblTitolo = new QLabel(QStringLiteral("Importazione di schede da un foglio di calcolo"), this);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
     lblTitolo->setFont(ShellLook::font(QStringLiteral("Arial"), 16, true));
-    lblTitolo->setStyleSheet(QStringLiteral("color: #dc143c;"));
+    lblTitolo->setStyleSheet(Palette::styleSheet("color: @Crimson;"));
     heading->addWidget(lblTitolo, 1);
     page->addLayout(heading);
 
     auto *lblIstruzioni = label(
         QStringLiteral("Scegli il file CSV salvato dal foglio di calcolo: la prima riga contiene le intestazioni "
                        "delle colonne. Controlla il campo della scheda che ogni colonna riempie e l'anteprima, "
-                       "poi premi \"Importa\". Le schede sono aggiunte in fondo all'archivio \u00ab%1\u00bb.")
+                       "poi premi \"Importa\". Le schede sono aggiunte in fondo all'archivio «%1».")
             .arg(m_archiveName),
         this);
     lblIstruzioni->setObjectName(QStringLiteral("lblIstruzioni"));
@@ -158,14 +160,14 @@ void frmImportaSchede::buildLayout()
     txtFile->setObjectName(QStringLiteral("txtFile"));
     txtFile->setReadOnly(true);
     fileRow->addWidget(txtFile, 1);
-    btnSfoglia = ShellLook::button(QStringLiteral("btnSfoglia"), QStringLiteral("Scegli file\u2026"),
-                                   QStringLiteral(":/icons/folder.svg"), this);
+    btnSfoglia = ShellLook::button(QStringLiteral("btnSfoglia"), QStringLiteral("Scegli file…"),
+                                   SharedIcons::path("folder"), this);
     fileRow->addWidget(btnSfoglia);
     page->addLayout(fileRow);
 
     auto *formatRow = new QHBoxLayout;
     formatRow->addWidget(label(QStringLiteral("Codifica:"), this, true));
-    lblCodifica = label(QStringLiteral("\u2014"), this);
+    lblCodifica = label(QStringLiteral("—"), this);
     lblCodifica->setObjectName(QStringLiteral("lblCodifica"));
     lblCodifica->setMinimumWidth(140);
     formatRow->addWidget(lblCodifica);
@@ -173,7 +175,7 @@ void frmImportaSchede::buildLayout()
     formatRow->addWidget(label(QStringLiteral("Separatore:"), this, true));
     cboSeparatore = new QComboBox(this);
     cboSeparatore->setObjectName(QStringLiteral("cboSeparatore"));
-    for (const DelimiterChoice &choice : kDelimiters)
+    for (const DelimiterChoice &choice : Delimiters)
         cboSeparatore->addItem(QString::fromUtf8(choice.text), QVariant::fromValue(int(choice.delimiter)));
     formatRow->addWidget(cboSeparatore);
     formatRow->addStretch(1);
@@ -229,9 +231,9 @@ void frmImportaSchede::buildLayout()
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     btnImporta = ShellLook::button(QStringLiteral("btnImporta"), QStringLiteral("Importa"),
-                                   QStringLiteral(":/icons/import.svg"), this);
+                                   SharedIcons::path("import"), this);
     btnAnnulla = ShellLook::button(QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"),
-                                   QStringLiteral(":/icons/cancel.svg"), this);
+                                   SharedIcons::path("cancel"), this);
     btnChiudi = addCloseButton(QRect());
     for (QPushButton *b : {btnImporta, btnAnnulla, btnChiudi}) {
         b->setMinimumSize(140, 40);
@@ -250,7 +252,7 @@ void frmImportaSchede::buildLayout()
 
 void frmImportaSchede::btnSfogliaClick()
 {
-    const QString path = m_context.dialogs->openFileName(this, kChooseCaption, QString(), kChooseFilter);
+    const QString path = m_context.dialogs->openFileName(this, ChooseCaption, QString(), ChooseFilter);
     if (!path.isEmpty())
         loadFile(path);
 }
@@ -259,7 +261,7 @@ void frmImportaSchede::clearFile()
 {
     m_source = CsvSource();
     txtFile->clear();
-    lblCodifica->setText(QStringLiteral("\u2014"));
+    lblCodifica->setText(QStringLiteral("—"));
     m_preview->clear();
     fillColumnChoices({});
 }
@@ -292,7 +294,7 @@ void frmImportaSchede::loadFile(const QString &path)
     }
     readColumns();
     if (!m_preview->hasRows()) {
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kHeaderOnly);
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, HeaderOnly);
         clearFile();
     }
     setRunning(false);
@@ -321,7 +323,7 @@ void frmImportaSchede::fillColumnChoices(const QStringList &headers)
         header->setMaximumWidth(200);
         auto *choice = new QComboBox(panColonne);
         choice->setObjectName(QStringLiteral("cboCampo%1").arg(c + 1, 2, 10, QLatin1Char('0')));
-        choice->addItem(kIgnore, ColumnMatcher::Ignored);
+        choice->addItem(Ignore, ColumnMatcher::Ignored);
         for (int f = 0; f < ColumnMatcher::ImportableFields; ++f)
             choice->addItem(ColumnMatcher::label(TScheda::Field(f)), f);
         choice->setCurrentIndex(choice->findData(fields[c]));
@@ -356,16 +358,16 @@ QList<int> frmImportaSchede::fieldOfColumn() const
 void frmImportaSchede::btnImportaClick()
 {
     if (!m_source.isValid()) {
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNoFile);
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, NoFile);
         return;
     }
     const QList<int> fields = fieldOfColumn();
     if (std::all_of(fields.begin(), fields.end(), [](int f) { return f == ColumnMatcher::Ignored; })) {
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNoColumn);
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, NoColumn);
         return;
     }
     const QString question =
-        QStringLiteral("Le schede del file saranno aggiunte in fondo all'archivio \u00ab%1\u00bb; le schede "
+        QStringLiteral("Le schede del file saranno aggiunte in fondo all'archivio «%1»; le schede "
                        "aggiunte non potranno essere eliminate.\r\n\r\nSi conferma l'importazione?")
             .arg(m_archiveName);
     if (!m_context.dialogs->question(this, question))
@@ -407,7 +409,7 @@ void frmImportaSchede::runBatch()
 void frmImportaSchede::showProgress()
 {
     prgImporta->setValue(m_import->linesRead());
-    lblEsito->setText(QStringLiteral("Schede aggiunte: %1 \u2014 righe segnalate: %2")
+    lblEsito->setText(QStringLiteral("Schede aggiunte: %1 — righe segnalate: %2")
                           .arg(m_import->appended())
                           .arg(m_import->problems().size()));
     const QList<ImportProblem> &problems = m_import->problems();

@@ -4,7 +4,7 @@
 #include "storage/CheckedFile.h"
 #include "ui/Dialogs.h"
 #include "ui/ListWindowLook.h"
-#include "storage/ProcessFormats.h"
+#include "ui/Palette.h"
 #include "ui/ReplaceQuestion.h"
 #include "storage/TArchivio.h"
 #include "ui/WaitCursor.h"
@@ -34,16 +34,9 @@
 #include <cmath>
 
 namespace {
-const QColor Slate(0x1B, 0x4A, 0x75);
-
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 QString euro(ArchiveStatistics::Cents cents)
 {
-    return utf8("€ ") + ArchiveStatistics::formatAmount(cents);
+    return QStringLiteral("€ ") + ArchiveStatistics::formatAmount(cents);
 }
 
 // A step between the value axis' ticks that is a whole number of cards and
@@ -72,9 +65,9 @@ void fillChart(QChart *chart, QList<TextTally::Group> groups, bool horizontal)
     if (horizontal)
         std::reverse(groups.begin(), groups.end());
     auto *bars = new QBarSet(chart->title());
-    bars->setColor(WindowBackground::SteelBlue);
-    bars->setBorderColor(Slate);
-    bars->setLabelColor(Slate);
+    bars->setColor(QColor(Palette::SteelBlue));
+    bars->setBorderColor(QColor(Palette::DeepBlue));
+    bars->setLabelColor(QColor(Palette::DeepBlue));
     QStringList categories;
     qint64 largest = 0;
     for (const TextTally::Group &g : groups) {
@@ -119,7 +112,7 @@ QChartView *chartView(const char *name, const QString &title, QWidget *parent)
     auto *chart = new QChart;
     chart->setTitle(title);
     chart->setTitleFont(QFont(QStringLiteral("Verdana"), 11, QFont::Bold));
-    chart->setTitleBrush(Slate);
+    chart->setTitleBrush(QColor(Palette::DeepBlue));
     chart->legend()->hide();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
@@ -138,11 +131,11 @@ QLabel *addFigure(QGridLayout *grid, int column, const char *name, const QString
 {
     auto *title = new QLabel(caption);
     title->setFont(QFont(QStringLiteral("Tahoma"), 10, QFont::Bold));
-    title->setStyleSheet(QStringLiteral("color: #1B4A75;"));
+    title->setStyleSheet(Palette::styleSheet("color: @DeepBlue;"));
     auto *figure = new QLabel;
     figure->setObjectName(QLatin1String(name));
     figure->setFont(QFont(QStringLiteral("Verdana"), 18, QFont::Bold));
-    figure->setStyleSheet(QStringLiteral("color: #2F6EA5;"));
+    figure->setStyleSheet(Palette::styleSheet("color: @MidBlue;"));
     figure->setTextInteractionFlags(Qt::TextSelectableByMouse);
     grid->addWidget(title, 0, column);
     grid->addWidget(figure, 1, column);
@@ -153,7 +146,7 @@ QString missingValues(const ArchiveStatistics &s)
 {
     if (s.emptyValues() == 0 && s.unreadableValues() == 0)
         return {};
-    return utf8("Valori stimati vuoti: %1; non leggibili come numero: %2. Nei totali contano come 0,00.")
+    return QStringLiteral("Valori stimati vuoti: %1; non leggibili come numero: %2. Nei totali contano come 0,00.")
         .arg(QLocale().toString(s.emptyValues()), QLocale().toString(s.unreadableValues()));
 }
 }  // namespace
@@ -162,7 +155,6 @@ frmStatistiche::frmStatistiche(const AppContext &context, const QString &archive
                                QWidget *parent)
     : QDialog(parent), m_context(context), m_archivePath(archivePath)
 {
-    ProcessFormats::apply();
     setObjectName(QStringLiteral("frmStatistiche"));
     setWindowTitle(QStringLiteral(" Statistiche - %1").arg(archiveName));
     // No larger than the screen leaves room for: on a 768-pixel screen the
@@ -216,7 +208,7 @@ QWidget *frmStatistiche::buildTotals()
     lblSenzaValore = new QLabel(panel);
     lblSenzaValore->setObjectName(QStringLiteral("lblSenzaValore"));
     lblSenzaValore->setFont(QFont(QStringLiteral("Tahoma"), 10));
-    lblSenzaValore->setStyleSheet(QStringLiteral("color: #1B4A75; font-style: italic;"));
+    lblSenzaValore->setStyleSheet(Palette::styleSheet("color: @DeepBlue; font-style: italic;"));
     lblSenzaValore->setWordWrap(true);
     grid->addWidget(lblSenzaValore, 2, 0, 1, 4);
     return panel;
@@ -290,7 +282,8 @@ void frmStatistiche::saveChart(QChartView *view, const QString &offeredFile)
         return;
     m_context.dialogs->notice(
         this, Dialogs::Icon::Error,
-        utf8("Attenzione: non è stato possibile salvare l'immagine nel file \"%1\".\r\n\r\n"
-             "Accertarsi di possedere i privilegi di scrittura nella cartella scelta e che il disco non sia pieno.")
+        QStringLiteral("Attenzione: non è stato possibile salvare l'immagine nel file \"%1\".\r\n\r\n"
+                       "Accertarsi di possedere i privilegi di scrittura nella cartella scelta e che il disco non "
+                       "sia pieno.")
             .arg(QFileInfo(path).fileName()));
 }

@@ -2,8 +2,9 @@
 
 #include "ui/Dialogs.h"
 #include "ui/FieldHighlight.h"
+#include "ui/Palette.h"
 #include "ui/SharedIcons.h"
-#include "ui/ShellOpener.h"
+#include "ui/TMisc.h"
 #include "storage/TScheda.h"
 #include "storage/TextRules.h"
 #include "ui/WindowBackground.h"
@@ -43,18 +44,18 @@ const QString BannerText = QStringLiteral(
     "Premere Apri per aprire un file allegato.");
 
 constexpr char Style[] = R"(
-QFrame[role="slot"] { background: white; border: 1px solid #9FC3E3; border-radius: 8px; }
-QLabel[role="caption"] { color: #1B4A75; background: transparent; border: none; }
-QLineEdit[readOnly="true"] { color: #808080; background: #F4F6F8; border: 1px solid #C9D6E0;
+QFrame[role="slot"] { background: white; border: 1px solid @PaleBlue; border-radius: 8px; }
+QLabel[role="caption"] { color: @DeepBlue; background: transparent; border: none; }
+QLineEdit[readOnly="true"] { color: #808080; background: #F4F6F8; border: 1px solid @MutedBorder;
                              border-radius: 3px; padding: 0 4px; }
-QPushButton { color: #1f3b57; border: 1px solid #87ceeb; border-radius: 6px; padding: 4px 10px;
-              background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dce9f5); }
-QPushButton:hover { background: #e3f0fb; }
-QPushButton:pressed { background: #b0d4f1; }
-QPushButton:disabled { color: #8a9aa9; background: #eef2f5; border-color: #c9d6e0; }
+QPushButton { color: @DarkSlate; border: 1px solid @SkyBlue; border-radius: 6px; padding: 4px 10px;
+              background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 @ButtonShade); }
+QPushButton:hover { background: @HoverFill; }
+QPushButton:pressed { background: @PressedFill; }
+QPushButton:disabled { color: @MutedText; background: @MutedFill; border-color: @MutedBorder; }
 QToolButton { border: none; background: transparent; }
-QToolButton:hover { background: #e3f0fb; border-radius: 4px; }
-QToolButton:pressed { background: #b0d4f1; border-radius: 4px; }
+QToolButton:hover { background: @HoverFill; border-radius: 4px; }
+QToolButton:pressed { background: @PressedFill; border-radius: 4px; }
 )";
 
 // "1°", "2°", "3°": the slot's number as the captions write it.
@@ -109,7 +110,7 @@ frmAllegaCartella::frmAllegaCartella(const AppContext &context, frmCartoline &ed
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(ClientSize);
     WindowBackground::apply(this);
-    setStyleSheet(QString::fromLatin1(Style));
+    setStyleSheet(Palette::styleSheet(Style));
 
     auto *imgLogo = new QLabel(this);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
@@ -246,8 +247,8 @@ void frmAllegaCartella::btnApriClick(int n)
 {
     // The shell is told the plain path; its outcome is not looked at.
     const QString target = m_folder.fileFor(slotName(n));
-    if (!target.isEmpty() && m_context.shell)
-        m_context.shell->open(target);
+    if (!target.isEmpty())
+        TMisc::Open(m_context, target);
 }
 
 void frmAllegaCartella::imgCancellaClick(int n)

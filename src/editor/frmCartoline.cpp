@@ -6,10 +6,10 @@
 #include "ui/ElidedLabel.h"
 #include "editor/EnterRing.h"
 #include "ui/FieldHighlight.h"
+#include "ui/Palette.h"
 #include "ui/PictureBox.h"
 #include "ui/PictureButton.h"
 #include "editor/PhotoSlot.h"
-#include "storage/ProcessFormats.h"
 #include "ui/SharedIcons.h"
 #include "ui/StatusHints.h"
 #include "storage/TArchivio.h"
@@ -46,11 +46,6 @@ constexpr int FieldCount = TScheda::TextFieldCount;
 // Attachment labels in record order: File01 .. Desc03.
 constexpr int AttachmentCount = TScheda::Desc03 - TScheda::File01 + 1;
 
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 // The fields that saving demands, in the order they are checked.
 struct RequiredField {
     TScheda::Field field;
@@ -82,11 +77,12 @@ QString standInQuestion(const QList<TScheda::Field> &fields)
     const QString last = names.takeLast();
     const QString listed = names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
     const QString opening = names.isEmpty()
-        ? utf8("Attenzione: il campo %1 contiene caratteri che l'archivio non può memorizzare.")
-        : utf8("Attenzione: i campi %1 contengono caratteri che l'archivio non può memorizzare.");
+        ? QStringLiteral("Attenzione: il campo %1 contiene caratteri che l'archivio non può memorizzare.")
+        : QStringLiteral("Attenzione: i campi %1 contengono caratteri che l'archivio non può memorizzare.");
     return opening.arg(listed)
-           + utf8("\r\n\r\nSalvando la scheda questi caratteri saranno sostituiti dalla stessa lettera senza "
-                  "accento o, dove questa manca, da un punto interrogativo.\r\n\r\nSi vuole salvare la scheda?");
+           + QStringLiteral("\r\n\r\nSalvando la scheda questi caratteri saranno sostituiti dalla stessa lettera senza "
+                            "accento o, dove questa manca, da un punto interrogativo.\r\n\r\n"
+                            "Si vuole salvare la scheda?");
 }
 
 // Where each field sits on the white area: rows from the top, left to right
@@ -173,18 +169,18 @@ QFont captionFont()
 
 constexpr char PanelStyle[] = R"(
 #shpContainer { background: rgba(255, 255, 255, 60); border: 1px solid rgba(255, 255, 255, 170); border-radius: 12px; }
-QFrame[role="group"] { background: white; border: 1px solid #9FC3E3; border-radius: 8px; }
+QFrame[role="group"] { background: white; border: 1px solid @PaleBlue; border-radius: 8px; }
 #shpSezione01 { background: rgba(255, 255, 255, 110); border: 1px solid rgba(255, 255, 255, 200); border-radius: 10px; }
-#shpSfondo { background: white; border: 1px solid #9FC3E3; border-radius: 8px; }
-#shpFoto, #shpFoto02 { background: white; border: 1px solid #9FC3E3; border-radius: 3px; }
-#shpInfo { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2F6EA5, stop:1 #1B4A75); border-radius: 6px; }
+#shpSfondo { background: white; border: 1px solid @PaleBlue; border-radius: 8px; }
+#shpFoto, #shpFoto02 { background: white; border: 1px solid @PaleBlue; border-radius: 3px; }
+#shpInfo { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @MidBlue, stop:1 @DeepBlue); border-radius: 6px; }
 #panInfo { color: white; }
-#lblNome { color: #FFFF00; border-radius: 5px; padding: 0 8px;
-           background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2F6EA5, stop:1 #1B4A75); }
-#lblPosizione { color: #1B4A75; background: #F0F8FF; border: 1px solid #87CEEB; border-radius: 4px; }
-QLabel[role="caption"] { color: #1B4A75; }
-QLabel[role="badge"] { color: white; background: #1B4A75; border-radius: 4px; }
-#chkInVendita { color: #1B4A75; }
+#lblNome { color: @Yellow; border-radius: 5px; padding: 0 8px;
+           background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @MidBlue, stop:1 @DeepBlue); }
+#lblPosizione { color: @DeepBlue; background: @AliceBlue; border: 1px solid @SkyBlue; border-radius: 4px; }
+QLabel[role="caption"] { color: @DeepBlue; }
+QLabel[role="badge"] { color: white; background: @DeepBlue; border-radius: 4px; }
+#chkInVendita { color: @DeepBlue; }
 )";
 }  // namespace
 
@@ -271,7 +267,7 @@ void frmCartoline::Private::buildBackground()
     panContainer = new QWidget(q);
     panContainer->setObjectName(QStringLiteral("panContainer"));
     panContainer->setFixedSize(PanelSize);
-    panContainer->setStyleSheet(QString::fromLatin1(PanelStyle));
+    panContainer->setStyleSheet(Palette::styleSheet(PanelStyle));
     auto *centre = new QGridLayout(q);
     centre->setContentsMargins(0, 0, 0, 0);
     centre->addWidget(panContainer, 0, 0, Qt::AlignCenter);
@@ -281,7 +277,7 @@ void frmCartoline::Private::buildBackground()
     frame->setObjectName(QStringLiteral("shpContainer"));
     frame->setGeometry(QRect(QPoint(0, 0), PanelSize));
 
-    panInfo = new QLabel(utf8("Pronto per archiviare una nuova scheda..."));
+    panInfo = new QLabel(QStringLiteral("Pronto per archiviare una nuova scheda..."));
     hints = new StatusHints(panInfo, q);
     hints->addBackground(frame);
 }
@@ -291,7 +287,7 @@ PictureButton *frmCartoline::Private::buildCommand(QWidget *parent, const Comman
     const QString picture = size == IconSize ? SharedIcons::path(command.picture) : QString::fromLatin1(command.picture);
     auto *button = new PictureButton(picture, size, parent);
     button->setObjectName(QString::fromLatin1(command.name));
-    hints->setHint(button, utf8(command.hint));
+    hints->setHint(button, QString::fromUtf8(command.hint));
     return button;
 }
 
@@ -502,7 +498,7 @@ void frmCartoline::Private::placeNoteRow(QWidget *sfondo, QLineEdit *note)
     chkInVendita->setObjectName(QStringLiteral("chkInVendita"));
     chkInVendita->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));
     chkInVendita->setGeometry(FieldsLeft + 403, y, 100, EditHeight);
-    hints->setHint(chkInVendita, utf8("Spunta questa casella per annotare che la banconota è in vendita."));
+    hints->setHint(chkInVendita, QStringLiteral("Spunta questa casella per annotare che la banconota è in vendita."));
 }
 
 void frmCartoline::Private::buildStatusLine()
@@ -555,7 +551,7 @@ void frmCartoline::Private::buildPlaceholders()
 {
     imgBianco = new PictureBox(panContainer);
     imgBianco->setObjectName(QStringLiteral("imgBianco"));
-    imgBianco->setPicture(placeholder(":/pictures/placeholder-front.png", QColor(0x87, 0xCE, 0xEB)));
+    imgBianco->setPicture(placeholder(":/pictures/placeholder-front.png", QColor(Palette::SkyBlue)));
     imgBianco->hide();
     imgBianco02 = new PictureBox(panContainer);
     imgBianco02->setObjectName(QStringLiteral("imgBianco02"));
@@ -613,7 +609,7 @@ void frmCartoline::Private::navigate(Move move)
             if (move == Move::Next)
                 lblPosizione->clear();
             q->m_context.dialogs->notice(q, Dialogs::Icon::Information,
-                                         utf8("L'archivio non contiene nessuna scheda."));
+                                         QStringLiteral("L'archivio non contiene nessuna scheda."));
             break;
         case Step::Nothing:
             break;
@@ -666,7 +662,7 @@ bool frmCartoline::Private::requiredFieldsFilled()
     for (const RequiredField &required : RequiredFields) {
         QLineEdit *field = edit(required.field);
         if (TextRules::trimmed(field->text()).isEmpty()) {
-            q->m_context.dialogs->notice(q, Dialogs::Icon::Warning, utf8(required.message));
+            q->m_context.dialogs->notice(q, Dialogs::Icon::Warning, QString::fromUtf8(required.message));
             field->setFocus(Qt::OtherFocusReason);
             return false;
         }
@@ -752,8 +748,8 @@ void frmCartoline::Private::save()
         writePhotos();
         q->m_context.dialogs->notice(
             q, Dialogs::Icon::Information,
-            shown > 0 ? utf8("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")
-                      : utf8("La scheda corrente è stata inserita in archivio."));
+            shown > 0 ? QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")
+                      : QStringLiteral("La scheda corrente è stata inserita in archivio."));
     } catch (const ArchiveAccessError &error) {
         reportArchiveFailure(error);
     }
@@ -764,7 +760,6 @@ void frmCartoline::Private::save()
 frmCartoline::frmCartoline(const AppContext &context, QWidget *parent)
     : QWidget(parent), d(new Private(this)), m_context(context)
 {
-    ProcessFormats::apply();
     d->build();
     setWindowState(Qt::WindowMaximized);
 }

@@ -1,6 +1,7 @@
 #include "media/frmWebCam.h"
 
 #include "media/Camera.h"
+#include "ui/Palette.h"
 #include "ui/PictureBox.h"
 #include "ui/SavePictureDialog.h"
 #include "storage/TextRules.h"
@@ -106,7 +107,8 @@ PictureBox *frmWebCam::addPicturePanel(const char *panel, const char *picture, i
     auto *frame = new QFrame(this);
     frame->setObjectName(QString::fromLatin1(panel));
     frame->setGeometry(left, PanelTop, PictureSize.width() + 8, PictureSize.height() + 8);
-    frame->setStyleSheet(QStringLiteral("QFrame { background: white; border: 1px solid #9FC3E3; border-radius: 4px; }"));
+    frame->setStyleSheet(
+        Palette::styleSheet("QFrame { background: white; border: 1px solid @PaleBlue; border-radius: 4px; }"));
     auto *box = new PictureBox(frame);
     box->setObjectName(QString::fromLatin1(picture));
     box->setGeometry(4, 4, PictureSize.width(), PictureSize.height());

@@ -4,7 +4,6 @@
 #include "ui/Dialogs.h"
 #include "ui/ListWindowLook.h"
 #include "ui/PictureBox.h"
-#include "storage/ProcessFormats.h"
 #include "ui/WindowBackground.h"
 #include "editor/frmCartoline.h"
 
@@ -24,7 +23,6 @@ CardReportWindow::CardReportWindow(const AppContext &context, const frmCartoline
                                    QWidget *parent)
     : QDialog(parent), m_context(context), m_editor(editor), m_failure(texts.failure)
 {
-    ProcessFormats::apply();
     setObjectName(texts.objectName);
     setWindowTitle(texts.caption);
     // A fixed-size window: a close button that does what "Annulla" does, nothing to maximise.

@@ -6,7 +6,7 @@ frmAnteprimaCartolina::frmAnteprimaCartolina(const AppContext &context, const fr
     : CardReportWindow(context, editor,
                        {QStringLiteral("frmAnteprimaCartolina"), QStringLiteral(" Anteprima di stampa"),
                         QStringLiteral("Mostra anteprima"), "preview", QStringLiteral(":/pictures/preview-window.png"),
-                        QStringLiteral("Attenzione: la visualizzazione dell'anteprima di stampa non \u00e8 andata a "
+                        QStringLiteral("Attenzione: la visualizzazione dell'anteprima di stampa non è andata a "
                                        "buon fine.")},
                        parent)
 {

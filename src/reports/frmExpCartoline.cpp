@@ -7,9 +7,9 @@
 #include "ui/PictureButton.h"
 #include "ui/ReplaceQuestion.h"
 #include "ui/SharedIcons.h"
-#include "ui/ShellOpener.h"
 #include "ui/StatusHints.h"
 #include "storage/TArchivio.h"
+#include "ui/TMisc.h"
 #include "ui/WaitCursor.h"
 #include "reportcore/XlsxExportFile.h"
 
@@ -28,13 +28,13 @@ namespace {
 constexpr int RowHeight = 21;
 
 const QString ExportQuestion = QStringLiteral(
-    "L'esportazione dei dati in Excel pu\u00f2 richiedere diversi minuti a seconda del numero di schede "
+    "L'esportazione dei dati in Excel può richiedere diversi minuti a seconda del numero di schede "
     "presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?");
 const QString OpenQuestion = QStringLiteral(
     "Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file di Excel?");
 const QString WriteFailure = QStringLiteral(
     "Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
-    "Accertarsi che il file di Excel non sia gi\u00e0 aperto.");
+    "Accertarsi che il file di Excel non sia già aperto.");
 
 }  // namespace
 
@@ -59,11 +59,11 @@ using ExportTexts = frmExpCartoline::ExportTexts;
 const ExportTexts ExcelTexts{ExportQuestion, OpenQuestion, WriteFailure};
 
 const ExportTexts CsvTexts{
-    QStringLiteral("L'esportazione dei dati in formato CSV pu\u00f2 richiedere diversi minuti a seconda del numero "
+    QStringLiteral("L'esportazione dei dati in formato CSV può richiedere diversi minuti a seconda del numero "
                    "di schede presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?"),
     QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file CSV?"),
     QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
-                   "Accertarsi che il file CSV non sia gi\u00e0 aperto.")};
+                   "Accertarsi che il file CSV non sia già aperto.")};
 
 
 const frmExpCartoline::ChosenFileExport CsvExport{
@@ -258,5 +258,5 @@ void frmExpCartoline::writeAndReport(const QString &path, const ExportTexts &tex
         return;
     }
     if (m_context.dialogs->question(this, texts.openQuestion))
-        m_context.shell->open(path);
+        TMisc::Open(m_context, path);
 }

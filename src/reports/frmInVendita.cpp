@@ -7,7 +7,6 @@
 #include "reportcore/SummaryScan.h"
 #include "storage/TArchivio.h"
 #include "ui/WaitCursor.h"
-#include "storage/ProcessFormats.h"
 #include "editor/frmCartoline.h"
 
 #include <QShowEvent>
@@ -16,7 +15,6 @@
 frmInVendita::frmInVendita(const AppContext &context, frmCartoline &editor, QWidget *parent)
     : QDialog(parent), m_context(context), m_editor(editor)
 {
-    ProcessFormats::apply();
     setObjectName(QStringLiteral("frmInVendita"));
     setWindowTitle(QStringLiteral(" Riepilogo banconote in vendita"));
     resize(1000, 600);

@@ -6,7 +6,7 @@ frmStampaCartolina::frmStampaCartolina(const AppContext &context, const frmCarto
     : CardReportWindow(context, editor,
                        {QStringLiteral("frmStampaCartolina"), QStringLiteral(" Stampa documento"),
                         QStringLiteral("Stampa"), "print", QStringLiteral(":/pictures/print-window.png"),
-                        QStringLiteral("Attenzione: la stampa non \u00e8 andata a buon fine.")},
+                        QStringLiteral("Attenzione: la stampa non è andata a buon fine.")},
                        parent)
 {
 }

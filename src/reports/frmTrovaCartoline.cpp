@@ -11,7 +11,6 @@
 #include "storage/TArchivio.h"
 #include "storage/TScheda.h"
 #include "storage/TextRules.h"
-#include "storage/ProcessFormats.h"
 #include "editor/frmCartoline.h"
 
 #include <QGridLayout>
@@ -62,7 +61,6 @@ const QString CallerEditor = QStringLiteral("cartoline");
 frmTrovaCartoline::frmTrovaCartoline(const AppContext &context, frmCartoline &editor, QWidget *parent)
     : QDialog(parent), m_context(context), m_editor(editor)
 {
-    ProcessFormats::apply();
     setObjectName(QStringLiteral("frmTrovaCartoline"));
     setWindowTitle(QStringLiteral(" Trova banconote in archivio"));
     resize(1000, 600);

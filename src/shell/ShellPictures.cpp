@@ -1,9 +1,9 @@
 #include "shell/ShellPictures.h"
 
 #include "shell/Maker.h"
+#include "ui/Palette.h"
 #include "ui/SharedIcons.h"
 #include "ui/ShellLook.h"
-#include "ui/WindowBackground.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -25,7 +25,7 @@ QPixmap blankCard(const QSize &size, const QColor &top, const QColor &bottom)
     g.setColorAt(0, top);
     g.setColorAt(1, bottom);
     p.fillPath(path, g);
-    p.setPen(QPen(QColor(0x87, 0xCE, 0xEB), 1.5));
+    p.setPen(QPen(QColor(Palette::SkyBlue), 1.5));
     p.drawPath(path);
     return pixmap;
 }
@@ -44,12 +44,12 @@ QPixmap userCard()
     QPixmap pixmap = blankCard(QSize(460, 84), Qt::white, QColor(0xE8, 0xF1, 0xFA));
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.drawPixmap(16, 14, SharedIcons::get(QStringLiteral(":/icons/euro.svg")).pixmap(56, 56));
-    drawText(p, QRect(86, 10, 360, 30), ShellLook::font(QStringLiteral("Verdana"), 12, true), ShellLook::DarkSlate,
+    p.drawPixmap(16, 14, SharedIcons::named("euro").pixmap(56, 56));
+    drawText(p, QRect(86, 10, 360, 30), ShellLook::font(QStringLiteral("Verdana"), 12, true), Palette::DarkSlate,
              QStringLiteral("Nummoteca, versione %1").arg(QCoreApplication::applicationVersion().isEmpty()
                                                              ? QStringLiteral("1.0")
                                                              : QCoreApplication::applicationVersion()));
-    drawText(p, QRect(86, 40, 360, 36), ShellLook::font(QStringLiteral("Verdana"), 9), ShellLook::DarkSlate,
+    drawText(p, QRect(86, 40, 360, 36), ShellLook::font(QStringLiteral("Verdana"), 9), Palette::DarkSlate,
              QStringLiteral("Il catalogo personale della tua collezione di banconote e cartamoneta."));
     return pixmap;
 }
@@ -77,14 +77,14 @@ QPixmap warningCard()
 
 QPixmap creditsCard()
 {
-    QPixmap pixmap = blankCard(QSize(500, 300), QColor(0xDB, 0xE8, 0xF4), Qt::white);
+    QPixmap pixmap = blankCard(QSize(500, 300), QColor(Palette::IceBlue), Qt::white);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawPixmap(QRect(24, 24, 110, 110), QPixmap(QStringLiteral(":/pictures/app-icon.png")));
-    drawText(p, QRect(150, 30, 330, 44), ShellLook::font(QStringLiteral("Arial"), 24, true), WindowBackground::SteelBlue,
+    drawText(p, QRect(150, 30, 330, 44), ShellLook::font(QStringLiteral("Arial"), 24, true), Palette::SteelBlue,
              QStringLiteral("Nummoteca"));
-    drawText(p, QRect(150, 74, 330, 56), ShellLook::font(QStringLiteral("Verdana"), 10), ShellLook::DarkSlate,
+    drawText(p, QRect(150, 74, 330, 56), ShellLook::font(QStringLiteral("Verdana"), 10), Palette::DarkSlate,
              QStringLiteral("Archivio della tua collezione di banconote"));
     const QStringList credits{
         QStringLiteral("Progetto e sviluppo: il gruppo di lavoro di Nummoteca"),
@@ -93,11 +93,11 @@ QPixmap creditsCard()
         QStringLiteral("Icone: Tabler Icons, licenza MIT"),
         Maker::copyright(),
     };
-    p.setPen(QColor(0xB8, 0xCD, 0xE0));
+    p.setPen(QColor(Palette::LineBlue));
     p.drawLine(24, 150, 476, 150);
     int top = 162;
     for (const QString &line : credits) {
-        drawText(p, QRect(24, top, 452, 22), ShellLook::font(QStringLiteral("Verdana"), 10), ShellLook::DarkSlate,
+        drawText(p, QRect(24, top, 452, 22), ShellLook::font(QStringLiteral("Verdana"), 10), Palette::DarkSlate,
                  line);
         top += 24;
     }

@@ -3,9 +3,10 @@
 #include "storage/ArchiveCatalogue.h"
 #include "ui/Dialogs.h"
 #include "shell/HelpTopics.h"
+#include "ui/Palette.h"
 #include "ui/PictureButton.h"
-#include "storage/ProcessFormats.h"
 #include "storage/RewriteJournal.h"
+#include "ui/SharedIcons.h"
 #include "storage/TextRules.h"
 #include "shell/frmGuida.h"
 #include "collection/frmImportaSchede.h"
@@ -19,21 +20,21 @@
 #include <QStyledItemDelegate>
 
 namespace {
-const QString kOpenEmptyList = QStringLiteral("Attenzione: l'elenco non contiene nessun archivio.");
-const QString kOpenNoSelection = QStringLiteral(
+const QString OpenEmptyList = QStringLiteral("Attenzione: l'elenco non contiene nessun archivio.");
+const QString OpenNoSelection = QStringLiteral(
     "Attenzione: selezionare l'archivio di banconote dall'elenco prima di premere il pulsante Apri archivio.");
-const QString kDeleteEmptyList = QStringLiteral("Attenzione: l'elenco non contiene nessun archivio di banconote.");
-const QString kDeleteNoSelection = QStringLiteral(
+const QString DeleteEmptyList = QStringLiteral("Attenzione: l'elenco non contiene nessun archivio di banconote.");
+const QString DeleteNoSelection = QStringLiteral(
     "Attenzione: selezionare dall'elenco l'archivio da eliminare prima di premere il pulsante del cestino.");
-const QString kDeleteQuestion = QStringLiteral(
+const QString DeleteQuestion = QStringLiteral(
     "Si sta per eliminare l'archivio di banconote selezionato. Si ricorda che il file eliminato non potrà essere "
     "recuperato.\r\n\r\nSi conferma l'eliminazione dell'archivio?");
-const QString kDeleted = QStringLiteral("L'archivio di banconote è stato eliminato con successo.");
-const QString kNotDeleted =
+const QString Deleted = QStringLiteral("L'archivio di banconote è stato eliminato con successo.");
+const QString NotDeleted =
     QStringLiteral("Attenzione: non è stato possibile eliminare l'archivio di banconote selezionato.");
-const QString kImportEmptyList =
+const QString ImportEmptyList =
     QStringLiteral("Attenzione: l'elenco non contiene nessun archivio in cui importare le schede.");
-const QString kImportNoSelection = QStringLiteral(
+const QString ImportNoSelection = QStringLiteral(
     "Attenzione: selezionare dall'elenco l'archivio in cui importare le schede prima di premere il pulsante "
     "Importa schede.");
 // The focus frame only on a selected row: on a row that is merely current it
@@ -57,7 +58,6 @@ frmApriCatalogo::frmApriCatalogo(const AppContext &context, QWidget *parent)
       m_context(context)
 {
     setObjectName(QStringLiteral("frmApriCatalogo"));
-    ProcessFormats::apply();
     buildLayout();
 }
 
@@ -76,10 +76,10 @@ void frmApriCatalogo::buildLayout()
     lstFiles = new QListWidget(p);
     lstFiles->setObjectName(QStringLiteral("lstFiles"));
     lstFiles->setFont(ShellLook::font(QStringLiteral("Courier New"), 14));
-    lstFiles->setStyleSheet(QStringLiteral(
-        "QListWidget { color: #000000; background: #ffffff; border: 1px solid #87ceeb; }"
+    lstFiles->setStyleSheet(Palette::styleSheet(
+        "QListWidget { color: #000000; background: #ffffff; border: 1px solid @SkyBlue; }"
         "QListWidget::item { padding: 3px; }"
-        "QListWidget::item:selected { background: #4682b4; color: #ffffff; }"));
+        "QListWidget::item:selected { background: @SteelBlue; color: #ffffff; }"));
     lstFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     lstFiles->setUniformItemSizes(true);
     lstFiles->setItemDelegate(new SelectedFocusDelegate(lstFiles));
@@ -98,19 +98,19 @@ void frmApriCatalogo::buildLayout()
     lblMemory->setObjectName(QStringLiteral("lblMemory"));
     lblMemory->hide();
 
-    auto *btnElimina = new PictureButton(QStringLiteral(":/icons/delete.svg"), QSize(48, 48), p);
+    auto *btnElimina = new PictureButton(SharedIcons::path("delete"), QSize(48, 48), p);
     btnElimina->setObjectName(QStringLiteral("btnElimina"));
     btnElimina->setToolTip(QStringLiteral("Elimina l'archivio selezionato"));
     btnElimina->move(40, 488);
     QPushButton *btnAnnulla = ShellLook::button(QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"),
-                                                QStringLiteral(":/icons/cancel.svg"), p);
+                                                SharedIcons::path("cancel"), p);
     btnAnnulla->setGeometry(360, 488, 160, 48);
     QPushButton *btnApri = ShellLook::button(QStringLiteral("btnApri"), QStringLiteral("Apri archivio"),
-                                             QStringLiteral(":/icons/open-archive.svg"), p);
+                                             SharedIcons::path("open-archive"), p);
     btnApri->setGeometry(540, 488, 180, 48);
     QPushButton *btnImportaSchede = ShellLook::button(QStringLiteral("btnImportaSchede"),
                                                       QStringLiteral("Importa schede"),
-                                                      QStringLiteral(":/icons/import.svg"), p);
+                                                      SharedIcons::path("import"), p);
     btnImportaSchede->setToolTip(QStringLiteral("Aggiunge all'archivio selezionato le schede di un file CSV"));
     btnImportaSchede->setGeometry(110, 488, 200, 48);
 
@@ -147,11 +147,11 @@ QString frmApriCatalogo::selectedEntry() const
 void frmApriCatalogo::btnApriClick()
 {
     if (lstFiles->count() == 0) {
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kOpenEmptyList);
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, OpenEmptyList);
         return;
     }
     if (selectedEntry().isEmpty()) {
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kOpenNoSelection);
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, OpenNoSelection);
         return;
     }
     // The entry is the file's exact name: trimming it could name another file.
@@ -163,12 +163,12 @@ void frmApriCatalogo::btnApriClick()
 void frmApriCatalogo::btnImportaSchedeClick()
 {
     if (lstFiles->count() == 0) {
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kImportEmptyList);
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, ImportEmptyList);
         return;
     }
     const QString entry = selectedEntry();
     if (entry.isEmpty()) {
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kImportNoSelection);
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, ImportNoSelection);
         return;
     }
     frmImportaSchede::importInto(m_context, this, m_context.path(entry),
@@ -178,22 +178,22 @@ void frmApriCatalogo::btnImportaSchedeClick()
 void frmApriCatalogo::btnEliminaClick()
 {
     if (lstFiles->count() == 0) {
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kDeleteEmptyList);
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, DeleteEmptyList);
         return;
     }
     if (selectedEntry().isEmpty()) {
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kDeleteNoSelection);
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, DeleteNoSelection);
         return;
     }
-    if (!m_context.dialogs->question(this, kDeleteQuestion))
+    if (!m_context.dialogs->question(this, DeleteQuestion))
         return;
     lblFile->setText(m_context.path(selectedEntry()));
     if (QFile::remove(lblFile->text())) {
         // Its journal must not be played over a later archive of the same name.
         RewriteJournal::remove(lblFile->text());
-        m_context.dialogs->notice(this, Dialogs::Icon::Information, kDeleted);
+        m_context.dialogs->notice(this, Dialogs::Icon::Information, Deleted);
     } else
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNotDeleted);
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, NotDeleted);
     lblFile->clear();
     listArchives();
 }

@@ -2,8 +2,9 @@
 
 #include "shell/HelpTopics.h"
 #include "shell/Maker.h"
+#include "ui/Palette.h"
 #include "ui/PictureButton.h"
-#include "storage/ProcessFormats.h"
+#include "ui/SharedIcons.h"
 #include "ui/TMisc.h"
 #include "collection/frmCopieSicurezza.h"
 #include "shell/frmGuida.h"
@@ -20,7 +21,6 @@ frmAvvio::frmAvvio(const AppContext &context, QWidget *parent)
     : PanelWindow(QStringLiteral(" Nummoteca"), QSize(995, 692), parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmAvvio"));
-    ProcessFormats::apply();
     buildLayout();
 }
 
@@ -33,24 +33,24 @@ void frmAvvio::buildLayout()
     auto *subtitle = ShellLook::picture(QStringLiteral(":/pictures/launcher-subtitle.png"), p);
     subtitle->move((p->width() - subtitle->width()) / 2, 104);
 
-    auto *imgInfo = new PictureButton(QStringLiteral(":/icons/info.svg"), QSize(44, 44), p);
+    auto *imgInfo = new PictureButton(SharedIcons::path("info"), QSize(44, 44), p);
     imgInfo->setObjectName(QStringLiteral("imgInfo"));
     imgInfo->setToolTip(QStringLiteral("Informazioni su Nummoteca"));
     imgInfo->move(16, 16);
-    auto *imgGuida = new PictureButton(QStringLiteral(":/icons/help.svg"), QSize(44, 44), p);
+    auto *imgGuida = new PictureButton(SharedIcons::path("help"), QSize(44, 44), p);
     imgGuida->setObjectName(QStringLiteral("imgGuida"));
     imgGuida->setToolTip(QStringLiteral("Guida"));
     imgGuida->move(p->width() - 60, 16);
-    auto *imgCopie = new PictureButton(QStringLiteral(":/icons/backups.svg"), QSize(44, 44), p);
+    auto *imgCopie = new PictureButton(SharedIcons::path("backups"), QSize(44, 44), p);
     imgCopie->setObjectName(QStringLiteral("imgCopie"));
     imgCopie->setToolTip(QStringLiteral("Copie di sicurezza"));
     imgCopie->move(p->width() - 112, 16);
 
     addWorkArea(112, QStringLiteral("01"), QStringLiteral(":/pictures/create-archive.png"),
-                QStringLiteral("Crea nuovo archivio"), QStringLiteral(":/icons/create-archive.svg"),
+                QStringLiteral("Crea nuovo archivio"), SharedIcons::path("create-archive"),
                 &frmAvvio::createRequested);
     addWorkArea(523, QStringLiteral("02"), QStringLiteral(":/pictures/open-archive.png"),
-                QStringLiteral("Apri archivio esistente"), QStringLiteral(":/icons/open-archive.svg"),
+                QStringLiteral("Apri archivio esistente"), SharedIcons::path("open-archive"),
                 &frmAvvio::openRequested);
 
     auto *imgSito = new PictureButton(QStringLiteral(":/pictures/website-strip.png"), QSize(995, 40), p);
@@ -58,11 +58,11 @@ void frmAvvio::buildLayout()
     imgSito->setToolTip(Maker::website());
     imgSito->move(0, 580);
 
-    auto *imgCopyright = new PictureButton(QStringLiteral(":/icons/copyright.svg"), QSize(44, 44), p);
+    auto *imgCopyright = new PictureButton(SharedIcons::path("copyright"), QSize(44, 44), p);
     imgCopyright->setObjectName(QStringLiteral("imgCopyright"));
     imgCopyright->setToolTip(QStringLiteral("Riconoscimenti"));
     imgCopyright->move(16, p->height() - 60);
-    auto *imgEsci = new PictureButton(QStringLiteral(":/icons/exit.svg"), QSize(44, 44), p);
+    auto *imgEsci = new PictureButton(SharedIcons::path("exit"), QSize(44, 44), p);
     imgEsci->setObjectName(QStringLiteral("imgEsci"));
     imgEsci->setToolTip(QStringLiteral("Esci da Nummoteca"));
     imgEsci->move(p->width() - 60, p->height() - 60);
@@ -80,8 +80,8 @@ void frmAvvio::addWorkArea(int left, const QString &suffix, const QString &pictu
 {
     auto *card = new QWidget(panel());
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 200); border: 1px solid #87ceeb; "
-                                       "border-radius: 14px;"));
+    card->setStyleSheet(Palette::styleSheet("background: rgba(255, 255, 255, 200); border: 1px solid @SkyBlue; "
+                                            "border-radius: 14px;"));
     card->setGeometry(left, 164, 360, 390);
 
     auto *img = new PictureButton(picture, QSize(256, 256), panel());

@@ -1,7 +1,9 @@
 #include "shell/frmCambiaPassword.h"
 
 #include "ui/Dialogs.h"
+#include "ui/Palette.h"
 #include "storage/PasswordFile.h"
+#include "ui/SharedIcons.h"
 #include "ui/ShellLook.h"
 #include "storage/TextRules.h"
 
@@ -11,12 +13,12 @@
 #include <QPushButton>
 
 namespace {
-const QString kOldWrong = QStringLiteral("Attenzione: vecchia password errata.");
-const QString kNotConfirmed = QStringLiteral(
+const QString OldWrong = QStringLiteral("Attenzione: vecchia password errata.");
+const QString NotConfirmed = QStringLiteral(
     "Attenzione: la nuova password non è stata confermata correttamente. E' necessario reinserire entrambi i "
     "valori.");
-const QString kChanged = QStringLiteral("Modifica della password completata con successo.");
-const QString kChangeError = QStringLiteral(
+const QString Changed = QStringLiteral("Modifica della password completata con successo.");
+const QString ChangeError = QStringLiteral(
     "Attenzione: si è verificato un errore durante la procedura di modifica della password. Si consiglia di "
     "reinstallare il software.");
 
@@ -38,7 +40,7 @@ QLineEdit *frmCambiaPassword::addField(const QString &name, const QString &capti
 {
     auto *label = new QLabel(caption, this);
     label->setFont(ShellLook::font(QStringLiteral("Verdana"), 10, true));
-    label->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    label->setStyleSheet(Palette::styleSheet("color: @DarkSlate;"));
     label->setGeometry(40, top, 360, 22);
     QLineEdit *field = ShellLook::passwordField(name, this);
     field->setGeometry(40, top + 26, 360, 38);
@@ -60,11 +62,11 @@ void frmCambiaPassword::buildLayout()
 
     ShellLook::separator(QRect(20, 296, 400, 2), this);
 
-    cmdOK = ShellLook::button(QStringLiteral("cmdOK"), QStringLiteral("OK"), QStringLiteral(":/icons/ok.svg"), this);
+    cmdOK = ShellLook::button(QStringLiteral("cmdOK"), QStringLiteral("OK"), SharedIcons::path("ok"), this);
     cmdOK->setGeometry(188, 316, 110, 40);
     cmdOK->setEnabled(false);
     auto *cmdEsci = ShellLook::button(QStringLiteral("cmdEsci"), QStringLiteral("Chiudi"),
-                                      QStringLiteral(":/icons/close.svg"), this);
+                                      SharedIcons::path("close"), this);
     cmdEsci->setGeometry(308, 316, 112, 40);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmCambiaPassword::cmdOKClick);
@@ -104,12 +106,12 @@ void frmCambiaPassword::cmdOKClick()
         changed = changePassword();
     } catch (const std::exception &) {
         // An unreadable stored value, a file that cannot be written, no memory to hash.
-        m_context.dialogs->plain(this, kChangeError);
+        m_context.dialogs->plain(this, ChangeError);
         return;
     }
     if (!changed)
         return;
-    m_context.dialogs->plain(this, kChanged);
+    m_context.dialogs->plain(this, Changed);
     closeStep();
 }
 
@@ -117,14 +119,14 @@ bool frmCambiaPassword::changePassword()
 {
     const PasswordFile file(m_context.path(PasswordFile::fileName()));
     if (!file.accepts(txtPasswordOld->text())) {
-        m_context.dialogs->plain(this, kOldWrong);
+        m_context.dialogs->plain(this, OldWrong);
         txtPasswordOld->clear();
         txtPasswordOld->setFocus();
         return false;
     }
     // Compared as typed: letter case counts here, although the stored form ignores it.
     if (TextRules::trimmed(txtPasswordNew->text()) != TextRules::trimmed(txtConferma->text())) {
-        m_context.dialogs->plain(this, kNotConfirmed);
+        m_context.dialogs->plain(this, NotConfirmed);
         txtPasswordNew->clear();
         txtConferma->clear();
         txtPasswordNew->setFocus();

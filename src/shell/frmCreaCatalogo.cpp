@@ -5,7 +5,8 @@
 #include "shell/FailureBox.h"
 #include "ui/FieldHighlight.h"
 #include "shell/HelpTopics.h"
-#include "storage/ProcessFormats.h"
+#include "ui/Palette.h"
+#include "ui/SharedIcons.h"
 #include "storage/TArchivio.h"
 #include "storage/TextRules.h"
 #include "shell/frmGuida.h"
@@ -20,19 +21,19 @@
 #include <algorithm>
 
 namespace {
-const QString kNoName =
+const QString NoName =
     QStringLiteral("Attenzione: per creare l'archivio di banconote è necessario indicarne il nome.");
-const QString kNameUsed = QStringLiteral(
+const QString NameUsed = QStringLiteral(
     "Attenzione: il nome dell'archivio di banconote indicato è già stato utilizzato in precedenza.\r\n\r\n"
     "Inserire un nome diverso oppure, se si desidera aprire un archivio di banconote già creato, premere il "
     "pulsante Apri archivio esistente.");
-const QString kNameRefused = QStringLiteral(
+const QString NameRefused = QStringLiteral(
     "Attenzione: il nome dell'archivio di banconote indicato non è valido.\r\n\r\n"
     "Il nome non può contenere i caratteri / e \\ e non può essere formato soltanto da un punto o da due punti.");
-const QString kNameTooLong = QStringLiteral(
+const QString NameTooLong = QStringLiteral(
     "Attenzione: il nome dell'archivio di banconote indicato è troppo lungo.\r\n\r\n"
     "In questa cartella di installazione il nome può contenere al massimo %1 caratteri.");
-const QString kCreated = QStringLiteral(
+const QString Created = QStringLiteral(
     "Il file relativo al nuovo archivio di banconote è stato creato con successo.\r\n\r\n"
     "E' ora possibile visualizzarlo nell'elenco degli archivi esistenti.");
 }  // namespace
@@ -42,7 +43,6 @@ frmCreaCatalogo::frmCreaCatalogo(const AppContext &context, QWidget *parent)
       m_context(context)
 {
     setObjectName(QStringLiteral("frmCreaCatalogo"));
-    ProcessFormats::apply();
     buildLayout();
 }
 
@@ -60,7 +60,7 @@ void frmCreaCatalogo::buildLayout()
 
     auto *caption = new QLabel(QStringLiteral("Nome dell'archivio:"), p);
     caption->setFont(ShellLook::font(QStringLiteral("Verdana"), 11, true));
-    caption->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    caption->setStyleSheet(Palette::styleSheet("color: @DarkSlate;"));
     caption->setGeometry(40, 190, 400, 24);
 
     txtFile = new QLineEdit(p);
@@ -76,10 +76,10 @@ void frmCreaCatalogo::buildLayout()
     lblFile->hide();
 
     QPushButton *btnAnnulla = ShellLook::button(QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"),
-                                                QStringLiteral(":/icons/cancel.svg"), p);
+                                                SharedIcons::path("cancel"), p);
     btnAnnulla->setGeometry(340, 396, 160, 48);
     QPushButton *btnApplica = ShellLook::button(QStringLiteral("btnApplica"), QStringLiteral("Applica e chiudi"),
-                                                QStringLiteral(":/icons/ok.svg"), p);
+                                                SharedIcons::path("ok"), p);
     btnApplica->setGeometry(520, 396, 200, 48);
 
     connect(btnAnnulla, &QPushButton::clicked, this, &QWidget::close);
@@ -115,13 +115,13 @@ void frmCreaCatalogo::btnApplicaClick()
     lblFile->clear();
     const QString name = TextRules::trimmed(txtFile->text());
     if (name.isEmpty()) {
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNoName);
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, NoName);
         txtFile->setFocus();
         return;
     }
     // The name becomes a path: it must stay a plain file of the program folder.
     if (!ArchiveCatalogue::isPlainName(name)) {
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNameRefused);
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, NameRefused);
         txtFile->setFocus();
         return;
     }
@@ -129,12 +129,12 @@ void frmCreaCatalogo::btnApplicaClick()
     // A longer path could be created here but never opened again.
     if (lblFile->text().size() > TArchivio::MaxPathLength) {
         const qsizetype room = TArchivio::MaxPathLength - m_context.path(ArchiveCatalogue::Extension).size();
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNameTooLong.arg(std::max<qsizetype>(room, 0)));
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, NameTooLong.arg(std::max<qsizetype>(room, 0)));
         txtFile->setFocus();
         return;
     }
     if (QFileInfo::exists(lblFile->text())) {
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, kNameUsed);
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, NameUsed);
         txtFile->setFocus();
         return;
     }
@@ -144,6 +144,6 @@ void frmCreaCatalogo::btnApplicaClick()
         FailureBox::show(m_context.dialogs, this, failure);
         return;
     }
-    m_context.dialogs->notice(this, Dialogs::Icon::Information, kCreated);
+    m_context.dialogs->notice(this, Dialogs::Icon::Information, Created);
     close();
 }

@@ -2,6 +2,8 @@
 
 #include "shell/HelpTopics.h"
 #include "ui/LinkLabel.h"
+#include "ui/Palette.h"
+#include "ui/SharedIcons.h"
 #include "ui/TMisc.h"
 
 #include <QLabel>
@@ -15,13 +17,13 @@ frmGuida::frmGuida(const AppContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmGuida"));
 
-    auto *icon = ShellLook::iconPicture(QStringLiteral(":/icons/help.svg"), 36, this);
+    auto *icon = ShellLook::iconPicture(SharedIcons::path("help"), 36, this);
     icon->move(22, 20);
 
     lblTitolo = new QLabel(QStringLiteral("Argomento della guida."), this);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
     lblTitolo->setFont(ShellLook::font(QStringLiteral("Arial"), 16, true));
-    lblTitolo->setStyleSheet(QStringLiteral("color: #dc143c;"));
+    lblTitolo->setStyleSheet(Palette::styleSheet("color: @Crimson;"));
     lblTitolo->setGeometry(70, 20, 550, 36);
 
     txtGuida = new QPlainTextEdit(this);
@@ -29,13 +31,13 @@ frmGuida::frmGuida(const AppContext &context, QWidget *parent)
     txtGuida->setReadOnly(true);
     txtGuida->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtGuida->setFont(ShellLook::font(QStringLiteral("Verdana"), 12, true));
-    txtGuida->setStyleSheet(QStringLiteral(
-        "QPlainTextEdit { background: #ffffff; color: #1f3b57; border: 1px solid #87ceeb; padding: 6px; }"));
+    txtGuida->setStyleSheet(Palette::styleSheet(
+        "QPlainTextEdit { background: #ffffff; color: @DarkSlate; border: 1px solid @SkyBlue; padding: 6px; }"));
     txtGuida->setGeometry(20, 68, 600, 390);
     // The text has the focus, so the arrows and Page Up/Down scroll it.
     txtGuida->setFocus();
 
-    LinkLabel *lnkWeb = addLink(QStringLiteral("imgPDF"), QStringLiteral(":/icons/file.svg"),
+    LinkLabel *lnkWeb = addLink(QStringLiteral("imgPDF"), SharedIcons::path("file"),
                                 QStringLiteral("Visualizza guida in formato PDF"), 478, 340);
     connect(lnkWeb, &LinkLabel::clicked, this, &frmGuida::openGuide);
 

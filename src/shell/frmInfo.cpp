@@ -2,6 +2,8 @@
 
 #include "ui/LinkLabel.h"
 #include "shell/Maker.h"
+#include "ui/Palette.h"
+#include "ui/SharedIcons.h"
 #include "shell/ShellPictures.h"
 #include "ui/TMisc.h"
 
@@ -21,7 +23,7 @@ frmInfo::frmInfo(const AppContext &context, QWidget *parent)
     auto *lblTitolo = new QLabel(QStringLiteral("Nummoteca: il catalogo della tua collezione"), this);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
     lblTitolo->setFont(ShellLook::font(QStringLiteral("Arial"), 12, true));
-    lblTitolo->setStyleSheet(QStringLiteral("color: #dc143c;"));
+    lblTitolo->setStyleSheet(Palette::styleSheet("color: @Crimson;"));
     lblTitolo->setWordWrap(true);
     lblTitolo->setGeometry(130, 40, 350, 48);
 
@@ -36,7 +38,7 @@ frmInfo::frmInfo(const AppContext &context, QWidget *parent)
     imgWarning->setGeometry(20, 220, 460, 92);
 
     LinkLabel *lnkWeb =
-        addLink(QStringLiteral("imgEmail"), QStringLiteral(":/icons/mail.svg"), Maker::email(), 330, 420);
+        addLink(QStringLiteral("imgEmail"), SharedIcons::path("mail"), Maker::email(), 330, 420);
     connect(lnkWeb, &LinkLabel::clicked, this,
             [this] { TMisc::Open(m_context, QStringLiteral("mailto:") + Maker::email()); });
 

@@ -1,7 +1,9 @@
 #include "shell/frmPassword.h"
 
 #include "ui/Dialogs.h"
+#include "ui/Palette.h"
 #include "storage/PasswordFile.h"
+#include "ui/SharedIcons.h"
 #include "ui/ShellLook.h"
 #include "storage/TextRules.h"
 
@@ -11,8 +13,8 @@
 #include <QPushButton>
 
 namespace {
-const QString kWrongPassword = QStringLiteral("Attenzione: password errata.");
-const QString kReadError = QStringLiteral(
+const QString WrongPassword = QStringLiteral("Attenzione: password errata.");
+const QString ReadError = QStringLiteral(
     "Attenzione: si è verificato un errore durante la procedura di lettura della password. Si consiglia di "
     "reinstallare il software.");
 }  // namespace
@@ -32,7 +34,7 @@ void frmPassword::buildLayout()
 
     auto *heading = new QLabel(QStringLiteral("Accesso a Nummoteca"), this);
     heading->setFont(ShellLook::font(QStringLiteral("Arial"), 16, true));
-    heading->setStyleSheet(QStringLiteral("color: #1f3b57;"));
+    heading->setStyleSheet(Palette::styleSheet("color: @DarkSlate;"));
     heading->setGeometry(150, 26, 320, 32);
 
     auto *lblRigo05 = new QLabel(QStringLiteral("Immetti la password e premi OK."), this);
@@ -47,16 +49,16 @@ void frmPassword::buildLayout()
     ShellLook::separator(QRect(20, 190, 460, 2), this);
 
     auto *btnCambiaPassword = ShellLook::button(QStringLiteral("btnCambiaPassword"), QStringLiteral("Cambia password"),
-                                                QStringLiteral(":/icons/key.svg"), this);
+                                                SharedIcons::path("key"), this);
     btnCambiaPassword->setFont(ShellLook::font(QStringLiteral("Verdana"), 10, true));
     btnCambiaPassword->setGeometry(20, 208, 206, 40);
 
-    cmdOK = ShellLook::button(QStringLiteral("cmdOK"), QStringLiteral("OK"), QStringLiteral(":/icons/ok.svg"), this);
+    cmdOK = ShellLook::button(QStringLiteral("cmdOK"), QStringLiteral("OK"), SharedIcons::path("ok"), this);
     cmdOK->setGeometry(262, 208, 100, 40);
     cmdOK->setEnabled(false);
 
     auto *cmdEsci = ShellLook::button(QStringLiteral("cmdEsci"), QStringLiteral("Esci"),
-                                      QStringLiteral(":/icons/exit.svg"), this);
+                                      SharedIcons::path("exit"), this);
     cmdEsci->setGeometry(372, 208, 108, 40);
 
     connect(txtPassword, &QLineEdit::textChanged, this, &frmPassword::txtPasswordChange);
@@ -108,11 +110,11 @@ void frmPassword::cmdOKClick()
     try {
         matches = PasswordFile(m_context.path(PasswordFile::fileName())).accepts(txtPassword->text());
     } catch (const PasswordFile::Failure &) {
-        m_context.dialogs->plain(this, kReadError);
+        m_context.dialogs->plain(this, ReadError);
         return;
     }
     if (!matches) {
-        m_context.dialogs->plain(this, kWrongPassword);
+        m_context.dialogs->plain(this, WrongPassword);
         txtPassword->clear();
         txtPassword->setFocus();
         return;

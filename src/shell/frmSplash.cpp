@@ -2,6 +2,7 @@
 
 #include "ui/LinkLabel.h"
 #include "shell/Maker.h"
+#include "ui/SharedIcons.h"
 #include "shell/ShellPictures.h"
 #include "ui/TMisc.h"
 
@@ -18,7 +19,7 @@ frmSplash::frmSplash(const AppContext &context, QWidget *parent)
     imgLogo->setGeometry(20, 20, 500, 300);
 
     LinkLabel *lnkWeb =
-        addLink(QStringLiteral("imgWeb"), QStringLiteral(":/icons/website.svg"), Maker::website(), 368, 330);
+        addLink(QStringLiteral("imgWeb"), SharedIcons::path("website"), Maker::website(), 368, 330);
     connect(lnkWeb, &LinkLabel::clicked, this, [this] { TMisc::Open(m_context, Maker::website()); });
 
     addCloseButton(QRect(400, 364, 120, 40));

@@ -2,6 +2,7 @@
 #include "storage/MemoryReuse.h"
 #include "ui/MessageDialogs.h"
 #include "shell/NummotecaApplication.h"
+#include "storage/ProcessFormats.h"
 #include "ui/SharedIcons.h"
 #include "ui/ShellOpener.h"
 #include "shell/WindowFlow.h"
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     NummotecaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nummoteca"));
     QApplication::setWindowIcon(SharedIcons::get(QStringLiteral(":/pictures/app-icon.png")));
+    ProcessFormats::apply();
     // Qt's own texts (message box buttons, file dialogs, edit menus) in Italian too.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -5,7 +5,8 @@
 class QDate;
 
 // The number and date formats in force for the whole run: decimal comma and
-// the short date dd/MM/yyyy. Every window applies them when it is created.
+// the short date dd/MM/yyyy. main() applies them before the first window, as
+// does every other program that shows windows.
 namespace ProcessFormats {
 inline constexpr char ShortDateFormat[] = "dd/MM/yyyy";
 

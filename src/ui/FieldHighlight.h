@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Palette.h"
+
 #include <QRgb>
 
 class QLineEdit;
@@ -7,9 +9,9 @@ class QLineEdit;
 // The look of every text field: alice blue with a sky blue border, yellow
 // while the field has the focus.
 namespace FieldHighlight {
-inline constexpr QRgb Fill = 0xFFF0F8FF;
-inline constexpr QRgb FocusFill = 0xFFFFFF00;
-inline constexpr QRgb Border = 0xFF87CEEB;
+inline constexpr QRgb Fill = Palette::AliceBlue;
+inline constexpr QRgb FocusFill = Palette::Yellow;
+inline constexpr QRgb Border = Palette::SkyBlue;
 
 void apply(QLineEdit *field);
 }  // namespace FieldHighlight

@@ -2,10 +2,18 @@
 
 #include <QEvent>
 
-FocusFrame::FocusFrame(QWidget *edit, const QString &objectName) : QFrame(edit->parentWidget()), m_edit(edit)
+FocusFrame::FocusFrame(QWidget *edit, const QString &objectName)
+    : FocusFrame(edit, objectName,
+                 QStringLiteral("QFrame { border: 2px solid #FFD700; border-radius: 3px; background: transparent; }"),
+                 3)
+{
+}
+
+FocusFrame::FocusFrame(QWidget *edit, const QString &objectName, const QString &styleSheet, int margin)
+    : QFrame(edit->parentWidget()), m_edit(edit), m_margin(margin)
 {
     setObjectName(objectName);
-    setStyleSheet(QStringLiteral("QFrame { border: 2px solid #FFD700; border-radius: 3px; background: transparent; }"));
+    setStyleSheet(styleSheet);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
     edit->installEventFilter(this);
@@ -15,7 +23,7 @@ bool FocusFrame::eventFilter(QObject *, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        setGeometry(m_edit->geometry().adjusted(-3, -3, 3, 3));
+        followEdit();
         stackUnder(m_edit);
         show();
         break;
@@ -24,10 +32,15 @@ bool FocusFrame::eventFilter(QObject *, QEvent *event)
         break;
     case QEvent::Move:
     case QEvent::Resize:
-        setGeometry(m_edit->geometry().adjusted(-3, -3, 3, 3));
+        followEdit();
         break;
     default:
         break;
     }
     return false;
+}
+
+void FocusFrame::followEdit()
+{
+    setGeometry(m_edit->geometry().adjusted(-m_margin, -m_margin, m_margin, m_margin));
 }

@@ -1,4 +1,5 @@
 #include "ui/ListWindowLook.h"
+#include "ui/Palette.h"
 #include "ui/SharedIcons.h"
 
 #include <QIcon>
@@ -8,8 +9,9 @@
 void ListWindowLook::applyPanel(QWidget *panel)
 {
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid #87CEEB; border-radius: 6px; }")
-                             .arg(panel->objectName()));
+    panel->setStyleSheet(
+        Palette::styleSheet("#%1 { background: white; border: 1px solid @SkyBlue; border-radius: 6px; }")
+            .arg(panel->objectName()));
 }
 
 QPushButton *ListWindowLook::button(const char *objectName, const QString &text, const char *icon, QWidget *parent)

@@ -1,4 +1,5 @@
 #include "ui/PictureButton.h"
+#include "ui/Palette.h"
 #include "ui/SharedIcons.h"
 
 #include <QIcon>
@@ -28,8 +29,8 @@ void PictureButton::paintEvent(QPaintEvent *)
     if (isDown() || underMouse()) {
         QPainterPath path;
         path.addRoundedRect(frame, 5, 5);
-        p.fillPath(path, isDown() ? QColor(0xB0, 0xD4, 0xF1) : QColor(0xE3, 0xF0, 0xFB));
-        p.setPen(QColor(0x87, 0xCE, 0xEB));
+        p.fillPath(path, QColor(isDown() ? Palette::PressedFill : Palette::HoverFill));
+        p.setPen(QColor(Palette::SkyBlue));
         p.drawPath(path);
     }
     // Square icons keep a margin; wide pictures fill their control.

@@ -10,7 +10,7 @@ bool allows(Dialogs &dialogs, QWidget *parent, const QString &path)
 {
     const QFileInfo target(path);
     return !target.exists()
-           || dialogs.question(parent, QStringLiteral("Il file \"%1\" esiste gi\u00e0.\r\n\r\nSi vuole sostituirlo?")
+           || dialogs.question(parent, QStringLiteral("Il file \"%1\" esiste già.\r\n\r\nSi vuole sostituirlo?")
                                            .arg(target.fileName()));
 }
 

@@ -1,12 +1,13 @@
 #include "ui/ShellLook.h"
 
+#include "ui/FocusFrame.h"
 #include "ui/LinkLabel.h"
+#include "ui/Palette.h"
 #include "ui/PictureButton.h"
 #include "ui/SharedIcons.h"
 #include "ui/WindowBackground.h"
 #include "ui/WindowButtons.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,8 +18,8 @@
 #include <QScreen>
 
 namespace {
-const QString kAppIcon = QStringLiteral(":/pictures/app-icon.png");
-const QString kHeadingColour = QStringLiteral("color: #1f3b57;");
+const QString AppIcon = QStringLiteral(":/pictures/app-icon.png");
+const QString HeadingColour = Palette::styleSheet("color: @DarkSlate;");
 }  // namespace
 
 namespace ShellLook {
@@ -31,21 +32,16 @@ QFont font(const QString &family, int pointSize, bool bold)
     return f;
 }
 
-void makeFixedDialog(QWidget *window, const QSize &size)
-{
-    WindowButtons::fixedWithoutButtons(window, size);
-}
-
 void makePasswordWindow(QWidget *window, const QString &caption, const QSize &size)
 {
     window->setWindowTitle(caption);
-    window->setWindowIcon(SharedIcons::get(kAppIcon));
-    makeFixedDialog(window, size);
+    window->setWindowIcon(SharedIcons::get(AppIcon));
+    WindowButtons::fixedWithoutButtons(window, size);
     window->setAutoFillBackground(true);
     // A type selector, so the gradient stays off the window's children.
     window->setStyleSheet(QString::fromLatin1(window->metaObject()->className()) +
-                          QStringLiteral(" { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                                         "stop:0 #dbe8f4, stop:1 #ffffff); }"));
+                          Palette::styleSheet(" { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                              "stop:0 @IceBlue, stop:1 #ffffff); }"));
 }
 
 void centre(QWidget *window, const QWidget *owner)
@@ -83,12 +79,12 @@ QPushButton *button(const QString &name, const QString &text, const QString &ico
     b->setIconSize(QSize(20, 20));
     b->setCursor(Qt::PointingHandCursor);
     b->setFont(font(QStringLiteral("Verdana"), 11, true));
-    b->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #1f3b57; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, "
-        "stop:1 #dce9f5); border: 1px solid #87ceeb; border-radius: 6px; padding: 6px 14px; }"
-        "QPushButton:hover { background: #e3f0fb; }"
-        "QPushButton:pressed { background: #b0d4f1; }"
-        "QPushButton:disabled { color: #8a9aa9; background: #eef2f5; border-color: #c9d6e0; }"));
+    b->setStyleSheet(Palette::styleSheet(
+        "QPushButton { color: @DarkSlate; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, "
+        "stop:1 @ButtonShade); border: 1px solid @SkyBlue; border-radius: 6px; padding: 6px 14px; }"
+        "QPushButton:hover { background: @HoverFill; }"
+        "QPushButton:pressed { background: @PressedFill; }"
+        "QPushButton:disabled { color: @MutedText; background: @MutedFill; border-color: @MutedBorder; }"));
     return b;
 }
 
@@ -96,7 +92,7 @@ QFrame *separator(const QRect &geometry, QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #b8cde0;"));
+    line->setStyleSheet(Palette::styleSheet("color: @LineBlue;"));
     line->setGeometry(geometry);
     return line;
 }
@@ -107,45 +103,14 @@ QLineEdit *passwordField(const QString &name, QWidget *parent)
     field->setObjectName(name);
     field->setEchoMode(QLineEdit::Password);
     field->setFont(font(QStringLiteral("Verdana"), 14, true));
-    field->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: #ffffff; border: 1px solid #87ceeb; border-radius: 3px; padding: 0 6px; }"));
+    field->setStyleSheet(Palette::styleSheet(
+        "QLineEdit { background: #ffffff; border: 1px solid @SkyBlue; border-radius: 3px; padding: 0 6px; }"));
     return field;
 }
 
-namespace {
-class FocusRectangle : public QObject {
-public:
-    FocusRectangle(QLineEdit *field, QWidget *rectangle) : QObject(field), m_rectangle(rectangle)
-    {
-        field->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            m_rectangle->show();
-        else if (event->type() == QEvent::FocusOut)
-            m_rectangle->hide();
-        return false;
-    }
-
-private:
-    QWidget *m_rectangle;
-};
-}  // namespace
-
 QWidget *addFocusRectangle(QLineEdit *field, const QString &name)
 {
-    auto *rectangle = new QWidget(field->parentWidget());
-    rectangle->setObjectName(name);
-    rectangle->setAttribute(Qt::WA_StyledBackground);
-    rectangle->setStyleSheet(QStringLiteral("background-color: #ffff00; border-radius: 4px;"));
-    rectangle->setGeometry(field->geometry().adjusted(-4, -4, 4, 4));
-    rectangle->stackUnder(field);
-    rectangle->hide();
-    new FocusRectangle(field, rectangle);
-    return rectangle;
+    return new FocusFrame(field, name, Palette::styleSheet("background-color: @Yellow; border-radius: 4px;"), 4);
 }
 
 }  // namespace ShellLook
@@ -155,7 +120,7 @@ PanelWindow::PanelWindow(const QString &caption, const QSize &panelSize, QWidget
 {
     setWindowTitle(caption);
     WindowBackground::apply(this);
-    setWindowIcon(SharedIcons::get(kAppIcon));
+    setWindowIcon(SharedIcons::get(AppIcon));
     m_panel->setObjectName(QStringLiteral("panContainer"));
     m_panel->setFixedSize(panelSize);
     setMinimumSize(panelSize);
@@ -165,8 +130,8 @@ PanelWindow::PanelWindow(const QString &caption, const QSize &panelSize, QWidget
 void PanelWindow::frameAsCard()
 {
     m_panel->setAttribute(Qt::WA_StyledBackground);
-    m_panel->setStyleSheet(QStringLiteral("#panContainer { background: rgba(255, 255, 255, 215); border: 1px solid "
-                                          "#87ceeb; border-radius: 14px; }"));
+    m_panel->setStyleSheet(Palette::styleSheet("#panContainer { background: rgba(255, 255, 255, 215); border: 1px "
+                                               "solid @SkyBlue; border-radius: 14px; }"));
 }
 
 void PanelWindow::addHeading(const PanelHeading &heading)
@@ -178,19 +143,19 @@ void PanelWindow::addHeading(const PanelHeading &heading)
 
     auto *title = new QLabel(heading.title, m_panel);
     title->setFont(ShellLook::font(QStringLiteral("Arial"), heading.titlePointSize, true));
-    title->setStyleSheet(kHeadingColour);
+    title->setStyleSheet(HeadingColour);
     title->setGeometry(heading.titleGeometry);
 
     auto *directions = new QLabel(heading.directions, m_panel);
     directions->setWordWrap(true);
     directions->setFont(ShellLook::font(QStringLiteral("Verdana"), 11));
-    directions->setStyleSheet(kHeadingColour);
+    directions->setStyleSheet(HeadingColour);
     directions->setGeometry(heading.directionsGeometry);
 }
 
 QAbstractButton *PanelWindow::addHelpButton()
 {
-    auto *imgGuida = new PictureButton(QStringLiteral(":/icons/help.svg"), QSize(40, 40), m_panel);
+    auto *imgGuida = new PictureButton(SharedIcons::path("help"), QSize(40, 40), m_panel);
     imgGuida->setObjectName(QStringLiteral("imgGuida"));
     imgGuida->setToolTip(QStringLiteral("Guida"));
     imgGuida->move(m_panel->width() - 56, 16);
@@ -206,7 +171,7 @@ void PanelWindow::resizeEvent(QResizeEvent *event)
 FixedDialog::FixedDialog(const QString &caption, const QSize &size, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(caption);
-    ShellLook::makeFixedDialog(this, size);
+    WindowButtons::fixedWithoutButtons(this, size);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0xF4, 0xF8, 0xFC));
@@ -222,7 +187,7 @@ void FixedDialog::showEvent(QShowEvent *event)
 QPushButton *FixedDialog::addCloseButton(const QRect &geometry)
 {
     QPushButton *b = ShellLook::button(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"),
-                                       QStringLiteral(":/icons/close.svg"), this);
+                                       SharedIcons::path("close"), this);
     b->setGeometry(geometry);
     connect(b, &QPushButton::clicked, this, &QDialog::accept);
     return b;

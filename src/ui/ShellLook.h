@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QDialog>
 #include <QFont>
 #include <QRect>
@@ -16,13 +15,8 @@ class QPushButton;
 
 // The look shared by the shell's windows.
 namespace ShellLook {
-inline const QColor Crimson{0xDC, 0x14, 0x3C};
-inline const QColor DarkSlate{0x1F, 0x3B, 0x57};
-
 QFont font(const QString &family, int pointSize, bool bold = false);
 
-// A fixed-size dialog with a title but no title-bar buttons.
-void makeFixedDialog(QWidget *window, const QSize &size);
 // A fixed-size dialog with the program's icon on the pale gradient of the
 // password windows; call it from the window's own constructor.
 void makePasswordWindow(QWidget *window, const QString &caption, const QSize &size);

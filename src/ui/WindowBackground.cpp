@@ -1,5 +1,8 @@
 #include "ui/WindowBackground.h"
 
+#include "ui/Palette.h"
+
+#include <QColor>
 #include <QEvent>
 #include <QImage>
 #include <QLinearGradient>
@@ -28,7 +31,7 @@ void paintGradient(QWidget *window)
     {
         QPainter painter(&strip);
         QLinearGradient gradient(0, 0, 0, height);
-        gradient.setColorAt(0, WindowBackground::SteelBlue);
+        gradient.setColorAt(0, QColor(Palette::SteelBlue));
         gradient.setColorAt(1, Qt::white);
         painter.fillRect(QRectF(0, 0, StripWidth / ratio, height), gradient);
     }

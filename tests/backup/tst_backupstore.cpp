@@ -94,7 +94,7 @@ int runBackups(const QString &folder)
 
 }  // namespace
 
-class TestBackupStore : public QObject {
+class tst_BackupStore : public QObject {
     Q_OBJECT
 
 private slots:
@@ -119,7 +119,7 @@ private slots:
     void namesAreTheShells();
 };
 
-void TestBackupStore::roundTripEveryByteAndUndo()
+void tst_BackupStore::roundTripEveryByteAndUndo()
 {
     BackupFixture f;
     f.makeCollection();
@@ -161,7 +161,7 @@ void TestBackupStore::roundTripEveryByteAndUndo()
         QVERIFY2(name.startsWith(QLatin1String("Nummoteca-")) && name.endsWith(QLatin1String(".zip")), qPrintable(name));
 }
 
-void TestBackupStore::photosStoredArchivesDeflated()
+void tst_BackupStore::photosStoredArchivesDeflated()
 {
     BackupFixture f;
     f.makeCollection();
@@ -182,7 +182,7 @@ void TestBackupStore::photosStoredArchivesDeflated()
     QCOMPARE(methods, expected);
 }
 
-void TestBackupStore::listTellsArchivesCardsAndSize()
+void tst_BackupStore::listTellsArchivesCardsAndSize()
 {
     BackupFixture f;
     f.makeCollection();
@@ -210,7 +210,7 @@ void TestBackupStore::listTellsArchivesCardsAndSize()
     QCOMPARE(list[1].bytes, QFileInfo(first.path).size());
 }
 
-void TestBackupStore::keepsTheNewestOnes()
+void tst_BackupStore::keepsTheNewestOnes()
 {
     BackupFixture f;
     f.put(QStringLiteral("Lire.nmt"), BackupFixture::cards(1, 'L'));
@@ -226,7 +226,7 @@ void TestBackupStore::keepsTheNewestOnes()
     QCOMPARE(made[0], QStringLiteral("Nummoteca-2026-03-14-093005.zip"));
 }
 
-void TestBackupStore::keepIsASetting()
+void tst_BackupStore::keepIsASetting()
 {
     BackupFixture f;
     BackupStore store(f.folder(), 3);
@@ -237,7 +237,7 @@ void TestBackupStore::keepIsASetting()
     QCOMPARE(zipsIn(f), made.mid(2));
 }
 
-void TestBackupStore::twoBackupsInOneSecondGetTwoNames()
+void tst_BackupStore::twoBackupsInOneSecondGetTwoNames()
 {
     BackupFixture f;
     BackupStore store(f.folder());
@@ -249,7 +249,7 @@ void TestBackupStore::twoBackupsInOneSecondGetTwoNames()
     QCOMPARE(QFileInfo(b.path).fileName(), QStringLiteral("Nummoteca-2026-03-14-093006.zip"));
 }
 
-void TestBackupStore::createIfDueOncePerDay_data()
+void tst_BackupStore::createIfDueOncePerDay_data()
 {
     QTest::addColumn<QDateTime>("later");
     QTest::addColumn<bool>("due");
@@ -258,7 +258,7 @@ void TestBackupStore::createIfDueOncePerDay_data()
     QTest::newRow("a year later, same date") << QDateTime(QDate(2027, 3, 14), QTime(9, 0)) << true;
 }
 
-void TestBackupStore::createIfDueOncePerDay()
+void tst_BackupStore::createIfDueOncePerDay()
 {
     QFETCH(QDateTime, later);
     QFETCH(bool, due);
@@ -275,7 +275,7 @@ void TestBackupStore::createIfDueOncePerDay()
     QCOMPARE(zipsIn(f).size(), due ? 2 : 1);
 }
 
-void TestBackupStore::cancelledBackupLeavesNothing()
+void tst_BackupStore::cancelledBackupLeavesNothing()
 {
     BackupFixture f;
     f.makeCollection();
@@ -290,7 +290,7 @@ void TestBackupStore::cancelledBackupLeavesNothing()
     QCOMPARE(f.backupFolder(), QStringList());
 }
 
-void TestBackupStore::killedHalfWayLeavesNothingUnderARealName()
+void tst_BackupStore::killedHalfWayLeavesNothingUnderARealName()
 {
     BackupFixture f;
     f.makeCollection();
@@ -341,7 +341,7 @@ void TestBackupStore::killedHalfWayLeavesNothingUnderARealName()
     QCOMPARE(f.snapshot(), collection);
 }
 
-void TestBackupStore::busyWhileAnotherHoldsTheLock()
+void tst_BackupStore::busyWhileAnotherHoldsTheLock()
 {
     BackupFixture f;
     f.makeCollection();
@@ -363,7 +363,7 @@ void TestBackupStore::busyWhileAnotherHoldsTheLock()
     QVERIFY(store.create().ok);
 }
 
-void TestBackupStore::hostileZipRestoresNothing_data()
+void tst_BackupStore::hostileZipRestoresNothing_data()
 {
     QTest::addColumn<QList<ZipEntry>>("entries");
     QTest::addColumn<QString>("error");
@@ -415,7 +415,7 @@ void TestBackupStore::hostileZipRestoresNothing_data()
                                << QStringLiteral("Attenzione: il file \"%1\" non è una copia di sicurezza leggibile.");
 }
 
-void TestBackupStore::hostileZipRestoresNothing()
+void tst_BackupStore::hostileZipRestoresNothing()
 {
     QFETCH(QList<ZipEntry>, entries);
     QFETCH(QString, error);
@@ -439,7 +439,7 @@ void TestBackupStore::hostileZipRestoresNothing()
     QCOMPARE(zipsIn(f), QStringList());
 }
 
-void TestBackupStore::damagedBackupRestoresNothing()
+void tst_BackupStore::damagedBackupRestoresNothing()
 {
     BackupFixture f;
     f.makeCollection();
@@ -466,7 +466,7 @@ void TestBackupStore::damagedBackupRestoresNothing()
         QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name));
 }
 
-void TestBackupStore::unwritableFolderRestoresNothing()
+void tst_BackupStore::unwritableFolderRestoresNothing()
 {
     WithoutPermissionOverride unprivileged;
     BackupFixture f;
@@ -492,7 +492,7 @@ void TestBackupStore::unwritableFolderRestoresNothing()
     QCOMPARE(f.snapshot(), before);
 }
 
-void TestBackupStore::unsettledRestoreBlocksTheNext()
+void tst_BackupStore::unsettledRestoreBlocksTheNext()
 {
     BackupFixture f;
     f.makeCollection();
@@ -511,7 +511,7 @@ void TestBackupStore::unsettledRestoreBlocksTheNext()
     QCOMPARE(TestFiles::read(f.path(QStringLiteral("Backup/.ripristino-journal"))), QByteArray("plan\nmezza riga"));
 }
 
-void TestBackupStore::passwordChangeIsKnownBeforehand()
+void tst_BackupStore::passwordChangeIsKnownBeforehand()
 {
     BackupFixture f;
     f.makeCollection();
@@ -524,7 +524,7 @@ void TestBackupStore::passwordChangeIsKnownBeforehand()
     QCOMPARE(store.passwordChangedBy(made.path), std::optional<QDate>(Morning.date()));
 }
 
-void TestBackupStore::restoringTheOldestKeepsIt()
+void tst_BackupStore::restoringTheOldestKeepsIt()
 {
     BackupFixture f;
     f.put(QStringLiteral("Lire.nmt"), BackupFixture::cards(1, 'L'));
@@ -546,7 +546,7 @@ void TestBackupStore::restoringTheOldestKeepsIt()
     QVERIFY(!QFileInfo::exists(made[0]));
 }
 
-void TestBackupStore::namesAreTheShells()
+void tst_BackupStore::namesAreTheShells()
 {
     QCOMPARE(BackupContent::ArchiveExtension, ArchiveCatalogue::Extension);
     QCOMPARE(BackupContent::PasswordFileName, PasswordFile::fileName());
@@ -557,7 +557,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], WriterMode) == 0)
         return runBackups(QString::fromLocal8Bit(argv[2]));
-    TestBackupStore test;
+    tst_BackupStore test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -284,7 +284,7 @@ enum class Prepared { Nothing, PipeAsPasswordFile, LinkAsPasswordFile, Pipe };
 
 Q_DECLARE_METATYPE(Prepared)
 
-class TestCli : public QObject {
+class tst_Cli : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -339,7 +339,7 @@ private:
     AppContext m_context;
 };
 
-void TestCli::initTestCase()
+void tst_Cli::initTestCase()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(PasswordFile::fileName());
@@ -348,7 +348,7 @@ void TestCli::initTestCase()
     QVERIFY(!m_passwordFileBytes.isEmpty());
 }
 
-void TestCli::init()
+void tst_Cli::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -363,13 +363,13 @@ void TestCli::init()
     m_context.dialogs = &m_dialogs;
 }
 
-void TestCli::cleanup()
+void tst_Cli::cleanup()
 {
     VERIFY_DIALOGS(m_dialogs);
     m_dir.reset();
 }
 
-CliRun TestCli::run(const QStringList &arguments, const QProcessEnvironment &env,
+CliRun tst_Cli::run(const QStringList &arguments, const QProcessEnvironment &env,
                     const std::function<void()> &childSetup)
 {
     return runCli(QStringList{QStringLiteral("--folder"), m_folder, QStringLiteral("--password-file"), m_passwordFile}
@@ -377,7 +377,7 @@ CliRun TestCli::run(const QStringList &arguments, const QProcessEnvironment &env
                   env, QProcess::ManagedInputChannel, childSetup);
 }
 
-QStringList TestCli::windowSearch(const Criteria &criteria)
+QStringList tst_Cli::windowSearch(const Criteria &criteria)
 {
     frmCartoline editor(m_context);
     editor.setArchive(archivePath(), ArchiveName);
@@ -392,7 +392,7 @@ QStringList TestCli::windowSearch(const Criteria &criteria)
 
 // ---- the same results as the windows ----
 
-void TestCli::searchGivesTheSearchWindowsLines_data()
+void tst_Cli::searchGivesTheSearchWindowsLines_data()
 {
     QTest::addColumn<Criteria>("criteria");
     QTest::addColumn<QStringList>("firstDenominations");  // of the lines, cut to their first word
@@ -421,7 +421,7 @@ void TestCli::searchGivesTheSearchWindowsLines_data()
     }
 }
 
-void TestCli::searchGivesTheSearchWindowsLines()
+void tst_Cli::searchGivesTheSearchWindowsLines()
 {
     QFETCH(Criteria, criteria);
     QFETCH(QStringList, firstDenominations);
@@ -442,7 +442,7 @@ void TestCli::searchGivesTheSearchWindowsLines()
     QCOMPARE(firstWords(window), firstDenominations);
 }
 
-void TestCli::forSaleGivesTheForSaleWindowsLines()
+void tst_Cli::forSaleGivesTheForSaleWindowsLines()
 {
     const CliRun cli = run({QStringLiteral("for-sale"), ArchiveName});
     QCOMPARE(cli.exitCode, 0);
@@ -459,7 +459,7 @@ void TestCli::forSaleGivesTheForSaleWindowsLines()
                                                 QStringLiteral("\u00c8")}));
 }
 
-void TestCli::exportThroughWindow(const WindowExport &format, QByteArray &file)
+void tst_Cli::exportThroughWindow(const WindowExport &format, QByteArray &file)
 {
     const QString folder = m_dir->filePath(QStringLiteral("window")) + QLatin1Char('/');
     QVERIFY(QDir().mkpath(folder));
@@ -481,7 +481,7 @@ void TestCli::exportThroughWindow(const WindowExport &format, QByteArray &file)
     file = TestFiles::read(path);
 }
 
-void TestCli::exportGivesTheExportWindowsBytes_data()
+void tst_Cli::exportGivesTheExportWindowsBytes_data()
 {
     QTest::addColumn<QString>("format");  // empty: no --format
     QTest::addColumn<bool>("toFile");
@@ -498,7 +498,7 @@ void TestCli::exportGivesTheExportWindowsBytes_data()
     QTest::newRow("xlsx, empty archive") << QStringLiteral("xlsx") << true << true;
 }
 
-void TestCli::exportGivesTheExportWindowsBytes()
+void tst_Cli::exportGivesTheExportWindowsBytes()
 {
     QFETCH(QString, format);
     QFETCH(bool, toFile);
@@ -544,7 +544,7 @@ void TestCli::exportGivesTheExportWindowsBytes()
         QCOMPARE(parts.value(part.key()), part.value());
 }
 
-void TestCli::workbookNeverToATerminal()
+void tst_Cli::workbookNeverToATerminal()
 {
     const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
     QVERIFY(terminal >= 0);
@@ -568,7 +568,7 @@ void TestCli::workbookNeverToATerminal()
     QCOMPARE(::read(terminal, buffer, sizeof buffer), ssize_t(-1));
 }
 
-void TestCli::statsGivesTheStatisticsWindowsFigures_data()
+void tst_Cli::statsGivesTheStatisticsWindowsFigures_data()
 {
     QTest::addColumn<bool>("empty");
     QTest::addColumn<QString>("lang");
@@ -624,7 +624,7 @@ void TestCli::statsGivesTheStatisticsWindowsFigures_data()
                + withCaptions({QString(), QString(), QString()}, english);
 }
 
-void TestCli::statsGivesTheStatisticsWindowsFigures()
+void tst_Cli::statsGivesTheStatisticsWindowsFigures()
 {
     QFETCH(bool, empty);
     QFETCH(QString, lang);
@@ -671,7 +671,7 @@ void TestCli::statsGivesTheStatisticsWindowsFigures()
     QCOMPARE(listed[2], bars(window, "chtStati"));
 }
 
-void TestCli::showPrintsEveryFieldWithItsCaption()
+void tst_Cli::showPrintsEveryFieldWithItsCaption()
 {
     TScheda c = card({{TScheda::Denominazione, QStringLiteral("500 Lire")}, {TScheda::Anno, QStringLiteral("1919")},
                       {TScheda::Valore, QStringLiteral("12,50")}, {TScheda::Rarita, QStringLiteral("R2")},
@@ -693,7 +693,7 @@ void TestCli::showPrintsEveryFieldWithItsCaption()
     QVERIFY(lines.contains(QStringLiteral("Descrizione allegato 1: Certificato di autenticit\u00e0")));
 }
 
-void TestCli::backupThenRestoreBringsADeletedArchiveBack()
+void tst_Cli::backupThenRestoreBringsADeletedArchiveBack()
 {
     const QByteArray archive = TestFiles::read(archivePath());
     const CliRun made = run({QStringLiteral("backup")});
@@ -713,7 +713,7 @@ void TestCli::backupThenRestoreBringsADeletedArchiveBack()
     QVERIFY(restored.lines().first() != zip);
 }
 
-void TestCli::restoreRefusesWhatIsNoBackup()
+void tst_Cli::restoreRefusesWhatIsNoBackup()
 {
     const QString notAZip = m_dir->filePath(QStringLiteral("note.zip"));
     TestFiles::write(notAZip, "not a zip");
@@ -725,7 +725,7 @@ void TestCli::restoreRefusesWhatIsNoBackup()
     QCOMPARE(TestFiles::read(archivePath()), archive);
 }
 
-void TestCli::listGivesTheOpenArchiveWindowsEntries()
+void tst_Cli::listGivesTheOpenArchiveWindowsEntries()
 {
     for (const char *name : {"lire.nmt", "Asia.nmt", "note.txt"})
         TestFiles::write(m_folder + QLatin1String(name), QByteArray());
@@ -742,7 +742,7 @@ void TestCli::listGivesTheOpenArchiveWindowsEntries()
 
 // ---- check ----
 
-void TestCli::check_data()
+void tst_Cli::check_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<int>("exitCode");
@@ -775,7 +775,7 @@ void TestCli::check_data()
     QTest::newRow("journal that is a folder") << QStringLiteral("journal folder") << 1 << blockedReport;
 }
 
-void TestCli::check()
+void tst_Cli::check()
 {
     QFETCH(QString, damage);
     QFETCH(int, exitCode);
@@ -823,7 +823,7 @@ void TestCli::check()
 
 // ---- reading only, a clean terminal, files that are no files ----
 
-void TestCli::readingCommandsOnAReadOnlyArchive_data()
+void tst_Cli::readingCommandsOnAReadOnlyArchive_data()
 {
     QTest::addColumn<QStringList>("arguments");  // "@out" stands for a file outside the program folder
     QTest::addColumn<bool>("saveCutShort");
@@ -843,7 +843,7 @@ void TestCli::readingCommandsOnAReadOnlyArchive_data()
     QTest::newRow("export xlsx, a save cut short") << args({"export", "Europa", "--format", "xlsx"}) << true;
 }
 
-void TestCli::readingCommandsOnAReadOnlyArchive()
+void tst_Cli::readingCommandsOnAReadOnlyArchive()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, saveCutShort);
@@ -896,7 +896,7 @@ void TestCli::readingCommandsOnAReadOnlyArchive()
     QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entriesBefore);
 }
 
-void TestCli::controlCharactersEscaped_data()
+void tst_Cli::controlCharactersEscaped_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("shown");  // on standard output, or standard error for a failure
@@ -918,7 +918,7 @@ void TestCli::controlCharactersEscaped_data()
         << QByteArray("the archive Eu\\e[2Jropa.nmt holds 1 cards: there is no card 9");
 }
 
-void TestCli::controlCharactersEscaped()
+void tst_Cli::controlCharactersEscaped()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, shown);
@@ -935,7 +935,7 @@ void TestCli::controlCharactersEscaped()
     QVERIFY2(firstControlIn(cli.err).isEmpty(), firstControlIn(cli.err).toHex().constData());
 }
 
-void TestCli::unusualFiles_data()
+void tst_Cli::unusualFiles_data()
 {
     QTest::addColumn<Prepared>("prepared");
     // "@program" stands for the program folder, "@password" for the password
@@ -971,7 +971,7 @@ void TestCli::unusualFiles_data()
                                           << QStringLiteral("--out needs a file name\nUsage: nummoteca-cli");
 }
 
-void TestCli::unusualFiles()
+void tst_Cli::unusualFiles()
 {
     QFETCH(Prepared, prepared);
     QFETCH(QStringList, arguments);
@@ -1005,7 +1005,7 @@ void TestCli::unusualFiles()
 
 // ---- exit codes, password, folder, help ----
 
-void TestCli::exitCodes_data()
+void tst_Cli::exitCodes_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
@@ -1059,7 +1059,7 @@ void TestCli::exitCodes_data()
                                             << QStringLiteral("the program folder /nonexistent/nummoteca does not exist");
 }
 
-void TestCli::exitCodes()
+void tst_Cli::exitCodes()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
@@ -1081,7 +1081,7 @@ void TestCli::exitCodes()
     QCOMPARE(cli.out, QByteArray());
 }
 
-void TestCli::password_data()
+void tst_Cli::password_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("arguments");
@@ -1101,7 +1101,7 @@ void TestCli::password_data()
                                                            << 3;
 }
 
-void TestCli::password()
+void tst_Cli::password()
 {
     QFETCH(QByteArray, file);
     QFETCH(QStringList, arguments);
@@ -1118,7 +1118,7 @@ void TestCli::password()
     QCOMPARE(cli.out, QByteArray());
 }
 
-void TestCli::passwordNeedsATerminalOrAFile()
+void tst_Cli::passwordNeedsATerminalOrAFile()
 {
     // No terminal: standard input is a closed pipe.
     CliRun cli = runCli({QStringLiteral("--folder"), m_folder, QStringLiteral("list")});
@@ -1136,7 +1136,7 @@ void TestCli::passwordNeedsATerminalOrAFile()
     QCOMPARE(run({QStringLiteral("list")}).exitCode, 3);
 }
 
-void TestCli::passwordTypedAtTheTerminalIsNotEchoed()
+void tst_Cli::passwordTypedAtTheTerminalIsNotEchoed()
 {
     const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
     QVERIFY(terminal >= 0);
@@ -1165,7 +1165,7 @@ void TestCli::passwordTypedAtTheTerminalIsNotEchoed()
     QVERIFY2(!echoed.contains("segreta"), echoed.constData());
 }
 
-void TestCli::folderFromTheEnvironment()
+void tst_Cli::folderFromTheEnvironment()
 {
     QProcessEnvironment env = cliEnvironment();
     env.insert(QStringLiteral("NUMMOTECA_HOME"), m_folder);
@@ -1183,7 +1183,7 @@ void TestCli::folderFromTheEnvironment()
     QCOMPARE(fromOption.out, QByteArray());
 }
 
-void TestCli::helpLanguage_data()
+void tst_Cli::helpLanguage_data()
 {
     QTest::addColumn<QStringList>("variables");
     QTest::addColumn<QString>("firstLine");
@@ -1198,7 +1198,7 @@ void TestCli::helpLanguage_data()
         << QStringList{QStringLiteral("LANG=it_IT.UTF-8"), QStringLiteral("LC_ALL=C.UTF-8")} << english;
 }
 
-void TestCli::helpLanguage()
+void tst_Cli::helpLanguage()
 {
     QFETCH(QStringList, variables);
     QFETCH(QString, firstLine);
@@ -1217,5 +1217,5 @@ void TestCli::helpLanguage()
         QVERIFY2(line.size() <= 80, qPrintable(line));
 }
 
-QTEST_MAIN(TestCli)
+QTEST_MAIN(tst_Cli)
 #include "tst_cli.moc"

@@ -31,15 +31,15 @@
 using Icon = Dialogs::Icon;
 
 namespace {
-const QString kQuestion = QStringLiteral(
+const QString Question = QStringLiteral(
     "Le schede del file saranno aggiunte in fondo all'archivio «Lire»; le schede aggiunte non potranno essere "
     "eliminate.\r\n\r\nSi conferma l'importazione?");
-const QString kImportEmptyList =
+const QString ImportEmptyList =
     QStringLiteral("Attenzione: l'elenco non contiene nessun archivio in cui importare le schede.");
-const QString kImportNoSelection = QStringLiteral(
+const QString ImportNoSelection = QStringLiteral(
     "Attenzione: selezionare dall'elenco l'archivio in cui importare le schede prima di premere il pulsante "
     "Importa schede.");
-const QString kAccess = QStringLiteral(
+const QString Access = QStringLiteral(
     "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\rAccertarsi di possedere i privilegi di "
     "scrittura nella cartella di installazione del programma.");
 
@@ -150,7 +150,7 @@ void tst_ImportWindow::catalogueOpensTheWindowForTheSelectedArchive()
     auto *btnImportaSchede = catalogue.findChild<QPushButton *>(QStringLiteral("btnImportaSchede"));
     QVERIFY(btnImportaSchede);
 
-    m_dialogs.expectNotice(Icon::Warning, kImportEmptyList);
+    m_dialogs.expectNotice(Icon::Warning, ImportEmptyList);
     QTest::mouseClick(btnImportaSchede, Qt::LeftButton);
     VERIFY_DIALOGS(m_dialogs);
 
@@ -158,7 +158,7 @@ void tst_ImportWindow::catalogueOpensTheWindowForTheSelectedArchive()
     TestFiles::write(m_context.path(QStringLiteral("Marchi.nmt")), {});
     catalogue.hide();
     catalogue.show();
-    m_dialogs.expectNotice(Icon::Warning, kImportNoSelection);
+    m_dialogs.expectNotice(Icon::Warning, ImportNoSelection);
     QTest::mouseClick(btnImportaSchede, Qt::LeftButton);
     VERIFY_DIALOGS(m_dialogs);
 
@@ -210,7 +210,7 @@ void tst_ImportWindow::importsWhatThePreviewShows()
     QCOMPARE(preview->headerData(0, Qt::Vertical).toInt(), 2);
     QCOMPARE(preview->index(1, 6).data().toString(), QStringLiteral("forse"));
 
-    m_dialogs.expectQuestion(kQuestion, true)
+    m_dialogs.expectQuestion(Question, true)
         .expectNotice(Icon::Information, QStringLiteral("Importazione completata: 2 schede aggiunte all'archivio "
                                                         "«Lire».\r\n\r\nLe righe segnalate sono elencate nella "
                                                         "finestra."));
@@ -262,7 +262,7 @@ void tst_ImportWindow::aFieldFillsOneColumn()
     const QAbstractItemModel *preview = child<QTableView>("grdAnteprima")->model();
     QCOMPARE(preview->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Paese\n(ignora)"));
 
-    m_dialogs.expectQuestion(kQuestion, true)
+    m_dialogs.expectQuestion(Question, true)
         .expectNotice(Icon::Information, QStringLiteral("Importazione completata: 1 scheda aggiunta all'archivio "
                                                         "«Lire»."));
     QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
@@ -280,7 +280,7 @@ void tst_ImportWindow::noColumnChosen()
 
     // Answering No to the question writes nothing either.
     column(2)->setCurrentIndex(column(2)->findText(QStringLiteral("Note")));
-    m_dialogs.expectQuestion(kQuestion, false);
+    m_dialogs.expectQuestion(Question, false);
     QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
     VERIFY_DIALOGS(m_dialogs);
     QVERIFY(!QFile::exists(archivePath()));
@@ -336,7 +336,7 @@ void tst_ImportWindow::stopKeepsTheCardsAppended()
             QTest::mouseClick(btnAnnulla, Qt::LeftButton);
     });
     const int batch = frmImportaSchede::BatchRows;
-    m_dialogs.expectQuestion(kQuestion, true)
+    m_dialogs.expectQuestion(Question, true)
         .expectNotice(Icon::Information,
                       QStringLiteral("Importazione interrotta: le %1 schede già aggiunte all'archivio «Lire» restano "
                                      "in archivio.")
@@ -364,8 +364,8 @@ void tst_ImportWindow::refusedArchive()
     WithoutPermissionOverride asUser;
 
     openWithFile("Denominazione\n1000 Lire\n");
-    m_dialogs.expectQuestion(kQuestion, true)
-        .expectNotice(Icon::Error, kAccess + QStringLiteral("\n\r\n\rImportazione interrotta: nessuna scheda è stata "
+    m_dialogs.expectQuestion(Question, true)
+        .expectNotice(Icon::Error, Access + QStringLiteral("\n\r\n\rImportazione interrotta: nessuna scheda è stata "
                                                             "aggiunta all'archivio «Lire». La riga 2 del file e le "
                                                             "seguenti non sono state importate."));
     QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
@@ -415,7 +415,7 @@ void tst_ImportWindow::fullDiskSaysWhichRowsWentIn()
     TestFiles::write(archivePath(), card.bytes());
 
     openWithFile(banknoteRows(1, rows));
-    m_dialogs.expectQuestion(kQuestion, true).expectNotice(Icon::Error, kAccess + QStringLiteral("\n\r\n\r") + outcome);
+    m_dialogs.expectQuestion(Question, true).expectNotice(Icon::Error, Access + QStringLiteral("\n\r\n\r") + outcome);
     {
         const FileSizeLimit disk(card.bytes().size() + room);
         QVERIFY(disk.active());
@@ -437,7 +437,7 @@ void tst_ImportWindow::fullDiskSaysWhichRowsWentIn()
 
     // Room again: the rows from the one named on, chosen anew, go in once.
     m_dialogs.expectOpenFile(writeFile(banknoteRows(leftOut - 1, rows)))
-        .expectQuestion(kQuestion, true)
+        .expectQuestion(Question, true)
         .expectNotice(Icon::Information, QStringLiteral("Importazione completata: %1 schede aggiunte all'archivio "
                                                         "«Lire».")
                                              .arg(rows - fitting));

@@ -1,4 +1,5 @@
 #include "ui/AppContext.h"
+#include "storage/ProcessFormats.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StatsFixture.h"
 #include "storage/TArchivio.h"
@@ -62,6 +63,7 @@ const QString SaveFailure = QString::fromUtf8(
 class tst_StatisticsWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ProcessFormats::apply(); }
     void init();
     void cleanup();
 

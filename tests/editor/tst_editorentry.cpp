@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 #include "ui/ElidedLabel.h"
 #include "ui/FieldHighlight.h"
+#include "storage/ProcessFormats.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +13,7 @@
 class tst_EditorEntry : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ProcessFormats::apply(); }
     void enterRingVisitsEveryFieldInReadingOrder();
     void enterInValueShowsNormalisedValue();
     void valueKeyFilter_data();

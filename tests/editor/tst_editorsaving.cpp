@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "storage/ProcessFormats.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,7 @@ QString backFile(const EditorFixture &f, const QString &number)
 class tst_EditorSaving : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ProcessFormats::apply(); }
     void newCardInEmptyArchive();
     void newCardAfterSevenThenOverwrite();
     void overwriteLeavesOtherCardsAlone();

@@ -43,7 +43,7 @@ struct Walk {
 
 // The scans of many cards (statistics, summaries, the companion's check)
 // read them through this walk.
-class TestCardBlocks : public QObject {
+class tst_CardBlocks : public QObject {
     Q_OBJECT
 
 private slots:
@@ -59,13 +59,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestCardBlocks::init()
+void tst_CardBlocks::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void TestCardBlocks::walk_data()
+void tst_CardBlocks::walk_data()
 {
     QTest::addColumn<int>("cardCount");
     QTest::addColumn<int>("tail");  // bytes of a partial record after the last card
@@ -83,7 +83,7 @@ void TestCardBlocks::walk_data()
     QTest::newRow("first after last") << 10 << 0 << 6 << 5;
 }
 
-void TestCardBlocks::walk()
+void tst_CardBlocks::walk()
 {
     QFETCH(int, cardCount);
     QFETCH(int, tail);
@@ -107,7 +107,7 @@ void TestCardBlocks::walk()
     archive.Close();
 }
 
-void TestCardBlocks::walkStopsWhereTheFileWasCut()
+void tst_CardBlocks::walkStopsWhereTheFileWasCut()
 {
     // Another program cuts the archive while the first block is looked at.
     const int cardCount = 2 * BlockCards + 20;
@@ -129,5 +129,5 @@ void TestCardBlocks::walkStopsWhereTheFileWasCut()
     archive.Close();
 }
 
-QTEST_GUILESS_MAIN(TestCardBlocks)
+QTEST_GUILESS_MAIN(tst_CardBlocks)
 #include "tst_cardblocks.moc"

@@ -85,7 +85,7 @@ QStringList plainList(const QList<TScheda> &cards, const CardMatcher &matcher)
 
 }  // namespace
 
-class TestSummaryLines : public QObject {
+class tst_SummaryLines : public QObject {
     Q_OBJECT
 private slots:
     void summaryLine_data();
@@ -110,7 +110,7 @@ private slots:
     void largeArchiveRecallDeliversEveryEqualLine();
 };
 
-void TestSummaryLines::summaryLine_data()
+void tst_SummaryLines::summaryLine_data()
 {
     QTest::addColumn<TScheda>("card");
     QTest::addColumn<QString>("line");
@@ -140,7 +140,7 @@ void TestSummaryLines::summaryLine_data()
                + spaces(6) + "  Serie: Œ 12" + spaces(16) + "  Valore: \u20ac 0,50";
 }
 
-void TestSummaryLines::summaryLine()
+void tst_SummaryLines::summaryLine()
 {
     QFETCH(TScheda, card);
     QFETCH(QString, line);
@@ -150,7 +150,7 @@ void TestSummaryLines::summaryLine()
     QCOMPARE(built.size(), 146 + card.text(TScheda::Valore).size());
 }
 
-void TestSummaryLines::summaryLineReadsFieldsAsUnpackingDoes()
+void tst_SummaryLines::summaryLineReadsFieldsAsUnpackingDoes()
 {
     // Blanks and control characters around a stored text, and a length byte
     // beyond the capacity, which the program never writes but a file may hold.
@@ -169,7 +169,7 @@ void TestSummaryLines::summaryLineReadsFieldsAsUnpackingDoes()
     QVERIFY(line.endsWith(QStringLiteral("\u20ac 3,00")));
 }
 
-void TestSummaryLines::searchMatching_data()
+void tst_SummaryLines::searchMatching_data()
 {
     QTest::addColumn<QList<CardMatcher::Criterion>>("criteria");
     QTest::addColumn<TScheda>("card");
@@ -215,7 +215,7 @@ void TestSummaryLines::searchMatching_data()
         << C{{TScheda::Denominazione, "Pengő"}} << card({{TScheda::Denominazione, "100 Pengő"}}) << false;
 }
 
-void TestSummaryLines::searchMatching()
+void tst_SummaryLines::searchMatching()
 {
     QFETCH(QList<CardMatcher::Criterion>, criteria);
     QFETCH(TScheda, card);
@@ -223,7 +223,7 @@ void TestSummaryLines::searchMatching()
     QCOMPARE(CardMatcher::search(criteria).matches(card.bytes().constData()), listed);
 }
 
-void TestSummaryLines::forSaleMatching_data()
+void tst_SummaryLines::forSaleMatching_data()
 {
     QTest::addColumn<QByteArray>("flag");
     QTest::addColumn<bool>("listed");
@@ -238,7 +238,7 @@ void TestSummaryLines::forSaleMatching_data()
     QTest::newRow("No. clamped to No") << QByteArray("No.") << false;
 }
 
-void TestSummaryLines::forSaleMatching()
+void tst_SummaryLines::forSaleMatching()
 {
     QFETCH(QByteArray, flag);
     QFETCH(bool, listed);
@@ -246,7 +246,7 @@ void TestSummaryLines::forSaleMatching()
     QCOMPARE(CardMatcher::forSale().matches(c.bytes().constData()), listed);
 }
 
-void TestSummaryLines::order_data()
+void tst_SummaryLines::order_data()
 {
     QTest::addColumn<QStringList>("input");
     QTest::addColumn<QStringList>("sorted");
@@ -265,7 +265,7 @@ void TestSummaryLines::order_data()
                                                         << QStringList{"ab 12", "AB 12,5", "AB 12,50"};
 }
 
-void TestSummaryLines::order()
+void tst_SummaryLines::order()
 {
     QFETCH(QStringList, input);
     QFETCH(QStringList, sorted);
@@ -280,7 +280,7 @@ void TestSummaryLines::order()
     }
 }
 
-void TestSummaryLines::orderFollowsCharacterCodes_data()
+void tst_SummaryLines::orderFollowsCharacterCodes_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("longestTail");
@@ -290,7 +290,7 @@ void TestSummaryLines::orderFollowsCharacterCodes_data()
     QTest::newRow("long lines, two halves merged") << 20000 << 40;
 }
 
-void TestSummaryLines::orderFollowsCharacterCodes()
+void tst_SummaryLines::orderFollowsCharacterCodes()
 {
     QFETCH(int, count);
     QFETCH(int, longestTail);
@@ -314,7 +314,7 @@ void TestSummaryLines::orderFollowsCharacterCodes()
         QVERIFY2(!referenceLess(got[i], got[i - 1]), qPrintable(got[i - 1] + " > " + got[i]));
 }
 
-void TestSummaryLines::recallDeliversEveryEqualLineInFileOrder()
+void tst_SummaryLines::recallDeliversEveryEqualLineInFileOrder()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Europa.nmt");
@@ -332,7 +332,7 @@ void TestSummaryLines::recallDeliversEveryEqualLineInFileOrder()
     QCOMPARE(delivered, (QList<std::pair<qint64, QString>>{{2, "first twin"}, {4, "second twin"}}));
 }
 
-void TestSummaryLines::recallWithoutLineOnlyOpensTheArchive()
+void tst_SummaryLines::recallWithoutLineOnlyOpensTheArchive()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Nuovo.nmt");
@@ -343,7 +343,7 @@ void TestSummaryLines::recallWithoutLineOnlyOpensTheArchive()
     QCOMPARE(QFileInfo(path).size(), 0);
 }
 
-void TestSummaryLines::largeArchiveListsMatchAPlainScan_data()
+void tst_SummaryLines::largeArchiveListsMatchAPlainScan_data()
 {
     QTest::addColumn<CardMatcher>("matcher");
     QTest::newRow("every card") << CardMatcher::search({});
@@ -352,7 +352,7 @@ void TestSummaryLines::largeArchiveListsMatchAPlainScan_data()
     QTest::newRow("no card") << CardMatcher::search({{TScheda::Denominazione, "Sterline"}});
 }
 
-void TestSummaryLines::largeArchiveListsMatchAPlainScan()
+void tst_SummaryLines::largeArchiveListsMatchAPlainScan()
 {
     QFETCH(CardMatcher, matcher);
     QTemporaryDir dir;
@@ -368,7 +368,7 @@ void TestSummaryLines::largeArchiveListsMatchAPlainScan()
     QCOMPARE(textsOf(lines), plainList(cards, matcher));
 }
 
-void TestSummaryLines::largeArchiveRecallDeliversEveryEqualLine()
+void tst_SummaryLines::largeArchiveRecallDeliversEveryEqualLine()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Grande.nmt");
@@ -395,5 +395,5 @@ void TestSummaryLines::largeArchiveRecallDeliversEveryEqualLine()
     QCOMPARE(delivered.last(), qint64(cards.size()));
 }
 
-QTEST_GUILESS_MAIN(TestSummaryLines)
+QTEST_GUILESS_MAIN(tst_SummaryLines)
 #include "tst_summarylines.moc"

@@ -73,7 +73,7 @@ QRectF colourExtent(const QImage &page, const QColor &colour, double dotsPerMm)
 
 }  // namespace
 
-class TestCardSheet : public QObject {
+class tst_CardSheet : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { ProcessFormats::apply(); }
@@ -91,7 +91,7 @@ private:
     QTemporaryDir m_out;
 };
 
-PdfText::Document TestCardSheet::printed(const Report &report, const QString &name)
+PdfText::Document tst_CardSheet::printed(const Report &report, const QString &name)
 {
     const QString path = m_out.filePath(name);
     QPrinter printer(QPrinter::HighResolution);
@@ -105,7 +105,7 @@ PdfText::Document TestCardSheet::printed(const Report &report, const QString &na
     return PdfText::read(path);
 }
 
-void TestCardSheet::boxesFollowTheFieldTable()
+void tst_CardSheet::boxesFollowTheFieldTable()
 {
     // Nineteen boxes: every text field but the denomination, each once, named after its editor control.
     std::set<int> fields;
@@ -125,7 +125,7 @@ void TestCardSheet::boxesFollowTheFieldTable()
              QStringList{QStringLiteral("Denominazione banconota")});
 }
 
-void TestCardSheet::everyTextSitsInItsBox()
+void tst_CardSheet::everyTextSitsInItsBox()
 {
     CardFixture f;
     f.fillEveryField();
@@ -160,7 +160,7 @@ void TestCardSheet::everyTextSitsInItsBox()
     }
 }
 
-void TestCardSheet::longTextIsCutAtTheBoxEdge_data()
+void tst_CardSheet::longTextIsCutAtTheBoxEdge_data()
 {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("text");
@@ -171,7 +171,7 @@ void TestCardSheet::longTextIsCutAtTheBoxEdge_data()
                                   << QStringLiteral("Cento lire ").repeated(11).trimmed();
 }
 
-void TestCardSheet::longTextIsCutAtTheBoxEdge()
+void tst_CardSheet::longTextIsCutAtTheBoxEdge()
 {
     QFETCH(int, field);
     QFETCH(QString, text);
@@ -198,7 +198,7 @@ void TestCardSheet::longTextIsCutAtTheBoxEdge()
     QVERIFY2(box.right() - row.last().box.right() < 4, qPrintable(QString::number(row.last().box.right())));
 }
 
-void TestCardSheet::bracketsPrintAsTheyAre()
+void tst_CardSheet::bracketsPrintAsTheyAre()
 {
     CardFixture f;
     f.editor->setArchive(f.context.path(QStringLiteral("x.nmt")), QStringLiteral("[Europa] [DATE]"));
@@ -211,7 +211,7 @@ void TestCardSheet::bracketsPrintAsTheyAre()
     QCOMPARE(pdf.textIn(valueBox(CardSheet::Boxes.back())), QStringLiteral("[Page#] <b>&amp; [TOTALPAGES]"));
 }
 
-void TestCardSheet::photoFitsItsBox_data()
+void tst_CardSheet::photoFitsItsBox_data()
 {
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QRectF>("expected");  // millimetres in the printable area
@@ -223,7 +223,7 @@ void TestCardSheet::photoFitsItsBox_data()
     QTest::newRow("exactly the box's proportions") << QSize(1880, 1210) << QRectF(1, 16, 188, 121);
 }
 
-void TestCardSheet::photoFitsItsBox()
+void tst_CardSheet::photoFitsItsBox()
 {
     QFETCH(QSize, picture);
     QFETCH(QRectF, expected);
@@ -240,7 +240,7 @@ void TestCardSheet::photoFitsItsBox()
              qPrintable(QStringLiteral("%1,%2 %3x%4").arg(got.left()).arg(got.top()).arg(got.width()).arg(got.height())));
 }
 
-void TestCardSheet::unsavedCardPrintsWhatTheEditorShows()
+void tst_CardSheet::unsavedCardPrintsWhatTheEditorShows()
 {
     CardFixture f;
     TScheda stored;
@@ -273,5 +273,5 @@ void TestCardSheet::unsavedCardPrintsWhatTheEditorShows()
     QVERIFY(colourExtent(page, blue, 4).isNull());
 }
 
-QTEST_MAIN(TestCardSheet)
+QTEST_MAIN(tst_CardSheet)
 #include "tst_cardsheet.moc"

@@ -61,7 +61,7 @@ protected:
 
 }  // namespace
 
-class TestCardWindows : public QObject {
+class tst_CardWindows : public QObject {
     Q_OBJECT
 private slots:
     void init() { m_fixture = std::make_unique<CardFixture>(); }
@@ -91,7 +91,7 @@ private:
     std::unique_ptr<CardFixture> m_fixture;
 };
 
-void TestCardWindows::windowsAsDesigned_data()
+void tst_CardWindows::windowsAsDesigned_data()
 {
     QTest::addColumn<bool>("print");
     QTest::addColumn<QString>("name");
@@ -101,7 +101,7 @@ void TestCardWindows::windowsAsDesigned_data()
     QTest::newRow("preview") << false << "frmAnteprimaCartolina" << " Anteprima di stampa" << "Mostra anteprima";
 }
 
-void TestCardWindows::windowsAsDesigned()
+void tst_CardWindows::windowsAsDesigned()
 {
     QFETCH(bool, print);
     QFETCH(QString, name);
@@ -127,7 +127,7 @@ void TestCardWindows::windowsAsDesigned()
     QVERIFY(!w->findChild<QLabel *>(QStringLiteral("icoStampa"))->pixmap().isNull());
 }
 
-void TestCardWindows::photoTakenFromTheEditorWhenShown()
+void tst_CardWindows::photoTakenFromTheEditorWhenShown()
 {
     // A card without a photo shows, and prints, the editor's placeholder.
     const QImage placeholder = f().editor->photo(frmCartoline::PhotoSide::Front);
@@ -144,7 +144,7 @@ void TestCardWindows::photoTakenFromTheEditorWhenShown()
     QCOMPARE(later.pictureToPrint(), photo);
 }
 
-void TestCardWindows::missingPhotoFallsBackToImgTemp()
+void tst_CardWindows::missingPhotoFallsBackToImgTemp()
 {
     f().editor->setPhoto(frmCartoline::PhotoSide::Front, QImage());
     frmStampaCartolina w(f().context, *f().editor, f().editor.get());
@@ -153,7 +153,7 @@ void TestCardWindows::missingPhotoFallsBackToImgTemp()
     QVERIFY(!w.pictureToPrint().isNull());
 }
 
-void TestCardWindows::annullaCloses()
+void tst_CardWindows::annullaCloses()
 {
     frmAnteprimaCartolina w(f().context, *f().editor, f().editor.get());
     w.show();
@@ -161,7 +161,7 @@ void TestCardWindows::annullaCloses()
     QVERIFY(!w.isVisible());
 }
 
-void TestCardWindows::printGoesThroughThePrintDialog()
+void tst_CardWindows::printGoesThroughThePrintDialog()
 {
     const QString pdf = f().dir.filePath(QStringLiteral("scheda.pdf"));
     f().setField(TScheda::Denominazione, QStringLiteral("500 Lire Aquila"));
@@ -177,7 +177,7 @@ void TestCardWindows::printGoesThroughThePrintDialog()
     QVERIFY(PdfText::info(pdf, QStringLiteral("Page size")).startsWith(QLatin1String("595 x 842 pts (A4)")));
 }
 
-void TestCardWindows::cancelledPrintDialogPrintsNothing()
+void tst_CardWindows::cancelledPrintDialogPrintsNothing()
 {
     frmStampaCartolina w(f().context, *f().editor, f().editor.get());
     w.show();
@@ -190,7 +190,7 @@ void TestCardWindows::cancelledPrintDialogPrintsNothing()
     QCOMPARE(f().dialogs.shown().size(), 1);
 }
 
-void TestCardWindows::printFailureWarnsAndCloses()
+void tst_CardWindows::printFailureWarnsAndCloses()
 {
     const QString existing = f().dir.filePath(QStringLiteral("vecchia.pdf"));
     QFile old(existing);
@@ -205,7 +205,7 @@ void TestCardWindows::printFailureWarnsAndCloses()
     QVERIFY(!QFile::exists(f().dir.filePath(QStringLiteral("cartella-assente/scheda.pdf"))));
 }
 
-void TestCardWindows::previewOpensAtFullSizeAndCloses()
+void tst_CardWindows::previewOpensAtFullSizeAndCloses()
 {
     frmAnteprimaCartolina w(f().context, *f().editor, f().editor.get());
     w.show();
@@ -238,7 +238,7 @@ void TestCardWindows::previewOpensAtFullSizeAndCloses()
     QVERIFY(w.findChildren<ReportPreview *>().isEmpty());
 }
 
-void TestCardWindows::previewPrintsThroughThePrintDialog()
+void tst_CardWindows::previewPrintsThroughThePrintDialog()
 {
     const QString pdf = f().dir.filePath(QStringLiteral("dall-anteprima.pdf"));
     f().setField(TScheda::Paese, QStringLiteral("Italia"));
@@ -258,7 +258,7 @@ void TestCardWindows::previewPrintsThroughThePrintDialog()
     QCOMPARE(doc.textIn(QRectF(97, 139 + 6.4, 91, 4)), QStringLiteral("Italia"));
 }
 
-void TestCardWindows::previewFullScreenTogglesBack()
+void tst_CardWindows::previewFullScreenTogglesBack()
 {
     frmAnteprimaCartolina w(f().context, *f().editor, f().editor.get());
     w.show();
@@ -278,7 +278,7 @@ void TestCardWindows::previewFullScreenTogglesBack()
     QVERIFY(!(after & Qt::WindowFullScreen));
 }
 
-void TestCardWindows::previewFailureWarnsAndCloses()
+void tst_CardWindows::previewFailureWarnsAndCloses()
 {
     FailingPreviewWindow w(f().context, *f().editor, f().editor.get());
     w.show();
@@ -287,5 +287,5 @@ void TestCardWindows::previewFailureWarnsAndCloses()
     QVERIFY(!w.isVisible());
 }
 
-QTEST_MAIN(TestCardWindows)
+QTEST_MAIN(tst_CardWindows)
 #include "tst_cardwindows.moc"

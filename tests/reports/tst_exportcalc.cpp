@@ -166,7 +166,7 @@ void compareWithCards(const QList<QStringList> &rows, const QList<TestCard> &car
 }  // namespace
 
 // The exported file as a real spreadsheet program reads it.
-class TestExportCalc : public QObject {
+class tst_ExportCalc : public QObject {
     Q_OBJECT
 
 private slots:
@@ -175,7 +175,7 @@ private slots:
     void formatsReadBackAsText();
 };
 
-void TestExportCalc::spreadsheetReadsEveryCellAsTheCardsText()
+void tst_ExportCalc::spreadsheetReadsEveryCellAsTheCardsText()
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
@@ -235,7 +235,7 @@ void TestExportCalc::spreadsheetReadsEveryCellAsTheCardsText()
     }
 }
 
-void TestExportCalc::formatsReadBackAsText_data()
+void tst_ExportCalc::formatsReadBackAsText_data()
 {
     QStringList textColumns;
     for (int c = 1; c <= 21; ++c)
@@ -256,7 +256,7 @@ void TestExportCalc::formatsReadBackAsText_data()
 }
 
 // An Italian LibreOffice reads every cell as the card's text.
-void TestExportCalc::formatsReadBackAsText()
+void tst_ExportCalc::formatsReadBackAsText()
 {
     QFETCH(QString, button);
     QFETCH(QString, exportQuestion);
@@ -283,5 +283,5 @@ void TestExportCalc::formatsReadBackAsText()
     compareWithCards(rows, cards);
 }
 
-QTEST_MAIN(TestExportCalc)
+QTEST_MAIN(tst_ExportCalc)
 #include "tst_exportcalc.moc"

@@ -101,7 +101,7 @@ Q_DECLARE_METATYPE(const Format *)
 // The CSV and Excel exports of the export window: the flow of questions and
 // file dialog, and the CSV file byte for byte (the Excel file's cells are read
 // back by a spreadsheet program in tst_exportcalc).
-class TestExportFormats : public QObject {
+class tst_ExportFormats : public QObject {
     Q_OBJECT
 
 private slots:
@@ -141,7 +141,7 @@ private:
     AppContext m_context;
 };
 
-void TestExportFormats::init()
+void tst_ExportFormats::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -152,28 +152,28 @@ void TestExportFormats::init()
     m_context.shell = &m_shell;
 }
 
-void TestExportFormats::formats()
+void tst_ExportFormats::formats()
 {
     QTest::addColumn<const Format *>("format");
     QTest::newRow("csv") << &Csv;
     QTest::newRow("excel") << &Excel;
 }
 
-std::unique_ptr<frmExpCartoline> TestExportFormats::openWindow()
+std::unique_ptr<frmExpCartoline> tst_ExportFormats::openWindow()
 {
     auto window = std::make_unique<frmExpCartoline>(m_context, archivePath(), nullptr);
     window->show();
     return window;
 }
 
-void TestExportFormats::clickExport(frmExpCartoline &window, const Format &format)
+void tst_ExportFormats::clickExport(frmExpCartoline &window, const Format &format)
 {
     auto *button = window.findChild<QAbstractButton *>(QLatin1String(format.button));
     QVERIFY(button);
     button->click();
 }
 
-void TestExportFormats::csvFileIsQuotedUtf8WithCrLf()
+void tst_ExportFormats::csvFileIsQuotedUtf8WithCrLf()
 {
     writeTestArchive(archivePath(), {Awkward, plainCard(QStringLiteral("Seconda"))});
     auto window = openWindow();
@@ -192,7 +192,7 @@ void TestExportFormats::csvFileIsQuotedUtf8WithCrLf()
     QCOMPARE(m_shell.targets, QStringList{path});
 }
 
-void TestExportFormats::editedCellReachesTheCsvOnly()
+void tst_ExportFormats::editedCellReachesTheCsvOnly()
 {
     writeTestArchive(archivePath(), {Awkward});
     const QByteArray archiveBefore = readAll(archivePath());
@@ -221,7 +221,7 @@ void TestExportFormats::editedCellReachesTheCsvOnly()
     QVERIFY(m_shell.targets.isEmpty());
 }
 
-void TestExportFormats::emptyArchiveGivesTheHeaderAlone()
+void tst_ExportFormats::emptyArchiveGivesTheHeaderAlone()
 {
     auto window = openWindow();
     const QString path = target("Vuoto.csv");
@@ -231,7 +231,7 @@ void TestExportFormats::emptyArchiveGivesTheHeaderAlone()
     QCOMPARE(readAll(path), ExpectedHeaderLine);
 }
 
-void TestExportFormats::exportToChosenFile()
+void tst_ExportFormats::exportToChosenFile()
 {
     QFETCH(const Format *, format);
     writeTestArchive(archivePath(), {Awkward});
@@ -255,7 +255,7 @@ void TestExportFormats::exportToChosenFile()
     QVERIFY(window->isVisible());
 }
 
-void TestExportFormats::answeringNoAsksNothingMore()
+void tst_ExportFormats::answeringNoAsksNothingMore()
 {
     QFETCH(const Format *, format);
     writeTestArchive(archivePath(), {Awkward});
@@ -267,7 +267,7 @@ void TestExportFormats::answeringNoAsksNothingMore()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("Collezione.nmt")});
 }
 
-void TestExportFormats::cancelledFileDialogWritesNothing()
+void tst_ExportFormats::cancelledFileDialogWritesNothing()
 {
     QFETCH(const Format *, format);
     writeTestArchive(archivePath(), {Awkward});
@@ -279,7 +279,7 @@ void TestExportFormats::cancelledFileDialogWritesNothing()
     QVERIFY(m_shell.targets.isEmpty());
 }
 
-void TestExportFormats::existingFileReplacedOnlyAfterYes_data()
+void tst_ExportFormats::existingFileReplacedOnlyAfterYes_data()
 {
     QTest::addColumn<const Format *>("format");
     QTest::addColumn<bool>("replace");
@@ -289,7 +289,7 @@ void TestExportFormats::existingFileReplacedOnlyAfterYes_data()
     QTest::newRow("excel, replaced") << &Excel << true;
 }
 
-void TestExportFormats::existingFileReplacedOnlyAfterYes()
+void tst_ExportFormats::existingFileReplacedOnlyAfterYes()
 {
     QFETCH(const Format *, format);
     QFETCH(bool, replace);
@@ -317,7 +317,7 @@ void TestExportFormats::existingFileReplacedOnlyAfterYes()
         QCOMPARE(now, earlier);
 }
 
-void TestExportFormats::readOnlyFolderIsReported()
+void tst_ExportFormats::readOnlyFolderIsReported()
 {
     QFETCH(const Format *, format);
     writeTestArchive(archivePath(), {Awkward});
@@ -338,7 +338,7 @@ void TestExportFormats::readOnlyFolderIsReported()
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 }
 
-void TestExportFormats::fullDiskKeepsEarlierFile()
+void tst_ExportFormats::fullDiskKeepsEarlierFile()
 {
     QFETCH(const Format *, format);
     QList<TestCard> many;
@@ -370,7 +370,7 @@ void TestExportFormats::fullDiskKeepsEarlierFile()
              (QStringList{QLatin1String(format->fileName), QStringLiteral("Collezione.nmt")}));
 }
 
-void TestExportFormats::hintsAndTexts_data()
+void tst_ExportFormats::hintsAndTexts_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
@@ -381,7 +381,7 @@ void TestExportFormats::hintsAndTexts_data()
                            << "Esporta l'archivio in una cartella di lavoro di Excel (.xlsx).";
 }
 
-void TestExportFormats::hintsAndTexts()
+void tst_ExportFormats::hintsAndTexts()
 {
     QFETCH(QString, control);
     QFETCH(QString, text);
@@ -400,5 +400,5 @@ void TestExportFormats::hintsAndTexts()
     QCOMPARE(panInfo->text(), QString());
 }
 
-QTEST_MAIN(TestExportFormats)
+QTEST_MAIN(tst_ExportFormats)
 #include "tst_exportformats.moc"

@@ -110,7 +110,7 @@ TestCard plainCard(const QString &name)
 
 Q_DECLARE_METATYPE(TestCard)
 
-class TestFrmExpCartoline : public QObject {
+class tst_FrmExpCartoline : public QObject {
     Q_OBJECT
 
 private slots:
@@ -150,7 +150,7 @@ private:
     AppContext m_context;
 };
 
-void TestFrmExpCartoline::init()
+void tst_FrmExpCartoline::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -161,19 +161,19 @@ void TestFrmExpCartoline::init()
     m_context.shell = &m_shell;
 }
 
-void TestFrmExpCartoline::cleanup()
+void tst_FrmExpCartoline::cleanup()
 {
     m_dir.reset();
 }
 
-std::unique_ptr<frmExpCartoline> TestFrmExpCartoline::openWindow()
+std::unique_ptr<frmExpCartoline> tst_FrmExpCartoline::openWindow()
 {
     auto window = std::make_unique<frmExpCartoline>(m_context, archivePath(), nullptr);
     window->show();
     return window;
 }
 
-void TestFrmExpCartoline::gridShowsEveryCardInItsColumns()
+void tst_FrmExpCartoline::gridShowsEveryCardInItsColumns()
 {
     writeTestArchive(archivePath(), {Verdi, plainCard(QStringLiteral("Seconda"))});
     auto window = openWindow();
@@ -239,7 +239,7 @@ void TestFrmExpCartoline::gridShowsEveryCardInItsColumns()
     VERIFY_DIALOGS(m_dialogs);
 }
 
-void TestFrmExpCartoline::gridTrimsStoredTextAndClampsLengths()
+void tst_FrmExpCartoline::gridTrimsStoredTextAndClampsLengths()
 {
     // Written by hand as another program could leave it: blanks around a
     // text, and a length byte past the field's capacity.
@@ -264,14 +264,14 @@ void TestFrmExpCartoline::gridTrimsStoredTextAndClampsLengths()
     QCOMPARE(model->index(0, 6).data().toString(), QStringLiteral("1944"));
 }
 
-void TestFrmExpCartoline::unreadableArchiveIsReported_data()
+void tst_FrmExpCartoline::unreadableArchiveIsReported_data()
 {
     QTest::addColumn<QString>("archive");
     QTest::newRow("its folder is missing") << "manca/Collezione.nmt";
     QTest::newRow("a folder in its place") << "cartella.nmt";
 }
 
-void TestFrmExpCartoline::unreadableArchiveIsReported()
+void tst_FrmExpCartoline::unreadableArchiveIsReported()
 {
     QFETCH(QString, archive);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("cartella.nmt")));
@@ -282,7 +282,7 @@ void TestFrmExpCartoline::unreadableArchiveIsReported()
     QCOMPARE(window.findChild<QTableView *>(QStringLiteral("grdRecords"))->model()->rowCount(), 0);
 }
 
-void TestFrmExpCartoline::hintsFollowTheMouse_data()
+void tst_FrmExpCartoline::hintsFollowTheMouse_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("hint");
@@ -291,7 +291,7 @@ void TestFrmExpCartoline::hintsFollowTheMouse_data()
     QTest::newRow("close") << "cmdEsci" << "Esci da questo ambiente di lavoro.";
 }
 
-void TestFrmExpCartoline::hintsFollowTheMouse()
+void tst_FrmExpCartoline::hintsFollowTheMouse()
 {
     QFETCH(QString, control);
     QFETCH(QString, hint);
@@ -313,7 +313,7 @@ void TestFrmExpCartoline::hintsFollowTheMouse()
     QCOMPARE(panInfo->text(), QString());
 }
 
-void TestFrmExpCartoline::helpAndClose()
+void tst_FrmExpCartoline::helpAndClose()
 {
     auto window = openWindow();
     QSignalSpy help(window.get(), &frmExpCartoline::helpRequested);
@@ -327,7 +327,7 @@ void TestFrmExpCartoline::helpAndClose()
 }
 
 // Escape is no command of this window: it would drop the edited cells unseen.
-void TestFrmExpCartoline::escapeKeepsTheWindowAndItsEdits()
+void tst_FrmExpCartoline::escapeKeepsTheWindowAndItsEdits()
 {
     writeTestArchive(archivePath(), {Verdi});
     auto window = openWindow();
@@ -348,7 +348,7 @@ void TestFrmExpCartoline::escapeKeepsTheWindowAndItsEdits()
     VERIFY_DIALOGS(m_dialogs);
 }
 
-void TestFrmExpCartoline::exportWritesTheWholeFile_data()
+void tst_FrmExpCartoline::exportWritesTheWholeFile_data()
 {
     QTest::addColumn<QList<TestCard>>("cards");
     QTest::addColumn<QByteArray>("rows");
@@ -357,7 +357,7 @@ void TestFrmExpCartoline::exportWritesTheWholeFile_data()
     QTest::newRow("empty archive, not opened") << QList<TestCard>{} << QByteArray() << false;
 }
 
-void TestFrmExpCartoline::exportWritesTheWholeFile()
+void tst_FrmExpCartoline::exportWritesTheWholeFile()
 {
     QFETCH(QList<TestCard>, cards);
     QFETCH(QByteArray, rows);
@@ -383,7 +383,7 @@ void TestFrmExpCartoline::exportWritesTheWholeFile()
     QVERIFY(window->isVisible());
 }
 
-void TestFrmExpCartoline::editedCellReachesFileButNotArchive()
+void tst_FrmExpCartoline::editedCellReachesFileButNotArchive()
 {
     writeTestArchive(archivePath(), {Verdi, plainCard(QStringLiteral("Seconda"))});
     const QByteArray archiveBefore = readAll(archivePath());
@@ -418,7 +418,7 @@ void TestFrmExpCartoline::editedCellReachesFileButNotArchive()
     QCOMPARE(readAll(archivePath()), archiveBefore);
 }
 
-void TestFrmExpCartoline::answeringNoWritesNothing()
+void tst_FrmExpCartoline::answeringNoWritesNothing()
 {
     writeTestArchive(archivePath(), {Verdi});
     QFile earlier(exportPath());
@@ -434,7 +434,7 @@ void TestFrmExpCartoline::answeringNoWritesNothing()
     QVERIFY(m_shell.targets.isEmpty());
 }
 
-void TestFrmExpCartoline::formulaLikeTextIsMarkedAsText()
+void tst_FrmExpCartoline::formulaLikeTextIsMarkedAsText()
 {
     TestCard formula = plainCard(QStringLiteral("Carta"));
     formula.texts[TScheda::Note] = QStringLiteral("=1+1 & altro");
@@ -451,14 +451,14 @@ void TestFrmExpCartoline::formulaLikeTextIsMarkedAsText()
     QCOMPARE(file.count("sdnum"), 1);
 }
 
-void TestFrmExpCartoline::writeFailureIsReported_data()
+void tst_FrmExpCartoline::writeFailureIsReported_data()
 {
     QTest::addColumn<bool>("folderInPlaceOfFile");
     QTest::newRow("a folder holds the file's name") << true;
     QTest::newRow("the program folder is missing") << false;
 }
 
-void TestFrmExpCartoline::writeFailureIsReported()
+void tst_FrmExpCartoline::writeFailureIsReported()
 {
     QFETCH(bool, folderInPlaceOfFile);
     writeTestArchive(archivePath(), {Verdi});
@@ -477,7 +477,7 @@ void TestFrmExpCartoline::writeFailureIsReported()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("Collezione.nmt")});
 }
 
-void TestFrmExpCartoline::fullDiskKeepsEarlierExport()
+void tst_FrmExpCartoline::fullDiskKeepsEarlierExport()
 {
     QList<TestCard> many;
     for (int i = 0; i < 40; ++i)
@@ -504,5 +504,5 @@ void TestFrmExpCartoline::fullDiskKeepsEarlierExport()
              (QStringList{QStringLiteral("Archivio_Banconote.xls"), QStringLiteral("Collezione.nmt")}));
 }
 
-QTEST_MAIN(TestFrmExpCartoline)
+QTEST_MAIN(tst_FrmExpCartoline)
 #include "tst_frmexpcartoline.moc"

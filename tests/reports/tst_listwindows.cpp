@@ -83,7 +83,7 @@ QStringList listedLines(QWidget &w)
 
 }  // namespace
 
-class TestListWindows : public QObject {
+class tst_ListWindows : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -134,7 +134,7 @@ private:
     QImage m_placeholderBack;
 };
 
-void TestListWindows::init()
+void tst_ListWindows::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_dialogs.reset();
@@ -148,21 +148,21 @@ void TestListWindows::init()
     m_placeholderBack = m_editor->photo(frmCartoline::PhotoSide::Back);
 }
 
-void TestListWindows::cleanup()
+void tst_ListWindows::cleanup()
 {
     VERIFY_DIALOGS(m_dialogs);
     m_editor.reset();
     m_dir.reset();
 }
 
-std::unique_ptr<frmInVendita> TestListWindows::openForSale()
+std::unique_ptr<frmInVendita> tst_ListWindows::openForSale()
 {
     auto w = std::make_unique<frmInVendita>(m_context, *m_editor, m_editor.get());
     w->show();
     return w;
 }
 
-std::unique_ptr<frmTrovaCartoline> TestListWindows::openSearch(const QString &tag)
+std::unique_ptr<frmTrovaCartoline> tst_ListWindows::openSearch(const QString &tag)
 {
     auto w = std::make_unique<frmTrovaCartoline>(m_context, *m_editor, m_editor.get());
     w->setCallerTag(tag);
@@ -170,7 +170,7 @@ std::unique_ptr<frmTrovaCartoline> TestListWindows::openSearch(const QString &ta
     return w;
 }
 
-void TestListWindows::runSearch(frmTrovaCartoline &w, const Criteria &criteria)
+void tst_ListWindows::runSearch(frmTrovaCartoline &w, const Criteria &criteria)
 {
     for (const auto &[name, text] : criteria)
         w.findChild<QLineEdit *>(QLatin1String(name))->setText(text);
@@ -179,7 +179,7 @@ void TestListWindows::runSearch(frmTrovaCartoline &w, const Criteria &criteria)
 
 // ---- the for-sale list ----
 
-void TestListWindows::forSaleListsEveryCardNotMarkedNoInOrder()
+void tst_ListWindows::forSaleListsEveryCardNotMarkedNoInOrder()
 {
     writeCards({named("500 Lire", true), withFlag(named("Senza flag"), ""), named("Non in vendita"),
                 withFlag(named("Minuscolo"), "no"), named("10 Lire", true)});
@@ -195,7 +195,7 @@ void TestListWindows::forSaleListsEveryCardNotMarkedNoInOrder()
     QVERIFY(!w->findChild<QLabel *>(QStringLiteral("lblTrovate")));
 }
 
-void TestListWindows::forSaleArchiveFailureEndsSilently()
+void tst_ListWindows::forSaleArchiveFailureEndsSilently()
 {
     m_editor->setArchive(m_context.path(QStringLiteral("missing-folder/Europa.nmt")), ArchiveName);
     auto w = openForSale();
@@ -206,7 +206,7 @@ void TestListWindows::forSaleArchiveFailureEndsSilently()
 
 // ---- find ----
 
-void TestListWindows::find_data()
+void tst_ListWindows::find_data()
 {
     // Each step is a find text to press "Trova" with, or "#n" for the user
     // selecting row n; after it, the selected row.
@@ -232,7 +232,7 @@ void TestListWindows::find_data()
     QTest::newRow("character outside the code page") << QStringList{"#3", "ő"} << QList<int>{3, 3};
 }
 
-void TestListWindows::find()
+void tst_ListWindows::find()
 {
     QFETCH(QStringList, steps);
     QFETCH(QList<int>, selected);
@@ -250,7 +250,7 @@ void TestListWindows::find()
     }
 }
 
-void TestListWindows::findOnEmptyListShowsMessage()
+void tst_ListWindows::findOnEmptyListShowsMessage()
 {
     writeCards({named("Non in vendita")});
     auto w = openForSale();
@@ -259,7 +259,7 @@ void TestListWindows::findOnEmptyListShowsMessage()
     QVERIFY(w->isVisible());
 }
 
-void TestListWindows::enterInFindEditMovesToTrova()
+void tst_ListWindows::enterInFindEditMovesToTrova()
 {
     auto w = openForSale();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -276,7 +276,7 @@ void TestListWindows::enterInFindEditMovesToTrova()
 
 // ---- recall ----
 
-void TestListWindows::recallWritesTheCardIntoTheEditor()
+void tst_ListWindows::recallWritesTheCardIntoTheEditor()
 {
     TScheda full = named("20 Lire", true);
     for (int f = TScheda::Fronte; f < TScheda::FieldCount; ++f) {
@@ -300,7 +300,7 @@ void TestListWindows::recallWritesTheCardIntoTheEditor()
     QCOMPARE(m_editor->archiveName(), ArchiveName);
 }
 
-void TestListWindows::recallFlag_data()
+void tst_ListWindows::recallFlag_data()
 {
     QTest::addColumn<bool>("before");
     QTest::addColumn<QByteArray>("flag");
@@ -312,7 +312,7 @@ void TestListWindows::recallFlag_data()
     QTest::newRow("no leaves it ticked") << true << QByteArray("no") << true;
 }
 
-void TestListWindows::recallFlag()
+void tst_ListWindows::recallFlag()
 {
     QFETCH(bool, before);
     QFETCH(QByteArray, flag);
@@ -331,7 +331,7 @@ void TestListWindows::recallFlag()
     QCOMPARE(m_editor->forSale(), after);
 }
 
-void TestListWindows::recallLoadsPhotosOrPlaceholders()
+void tst_ListWindows::recallLoadsPhotosOrPlaceholders()
 {
     writeCards({named("Con foto", true), named("Senza retro", true)});
     QVERIFY(QDir().mkpath(CardPhotos::folder(m_context.programFolder)));
@@ -358,7 +358,7 @@ void TestListWindows::recallLoadsPhotosOrPlaceholders()
     QCOMPARE(m_editor->photo(frmCartoline::PhotoSide::Back), m_placeholderBack);
 }
 
-void TestListWindows::recallOfEqualLinesLoadsTheLaterCard()
+void tst_ListWindows::recallOfEqualLinesLoadsTheLaterCard()
 {
     TScheda earlier = named("1000 Lire", true);
     earlier.setText(TScheda::Note, u"la prima");
@@ -373,7 +373,7 @@ void TestListWindows::recallOfEqualLinesLoadsTheLaterCard()
     QCOMPARE(m_editor->fieldText(TScheda::Note), QStringLiteral("la seconda"));
 }
 
-void TestListWindows::recallWithoutEditorCallerTagLoadsNothing()
+void tst_ListWindows::recallWithoutEditorCallerTagLoadsNothing()
 {
     writeCards({named("10 Lire")});
     auto w = openSearch(QStringLiteral("lblMemory"));
@@ -392,7 +392,7 @@ void TestListWindows::recallWithoutEditorCallerTagLoadsNothing()
     QCOMPARE(m_editor->cardNumber(), QStringLiteral("1"));
 }
 
-void TestListWindows::doubleClickOnEmptyListClosesTheWindow()
+void tst_ListWindows::doubleClickOnEmptyListClosesTheWindow()
 {
     writeCards({named("Non in vendita")});
     m_editor->showRecord(named("Sullo schermo"), 1);
@@ -404,7 +404,7 @@ void TestListWindows::doubleClickOnEmptyListClosesTheWindow()
     QCOMPARE(m_editor->cardNumber(), QStringLiteral("1"));
 }
 
-void TestListWindows::recallArchiveFailureClosesSilently()
+void tst_ListWindows::recallArchiveFailureClosesSilently()
 {
     writeCards({named("10 Lire", true)});
     auto w = openForSale();
@@ -418,7 +418,7 @@ void TestListWindows::recallArchiveFailureClosesSilently()
 
 // ---- the search window ----
 
-void TestListWindows::searchStartsOnCriteria()
+void tst_ListWindows::searchStartsOnCriteria()
 {
     auto w = openSearch();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -442,7 +442,7 @@ void TestListWindows::searchStartsOnCriteria()
                                     "txtProvenienza=Provenienza:", "txtNote=Note:"}));
 }
 
-void TestListWindows::search_data()
+void tst_ListWindows::search_data()
 {
     QTest::addColumn<Criteria>("criteria");
     QTest::addColumn<QStringList>("listed");  // denominations, in list order
@@ -461,7 +461,7 @@ void TestListWindows::search_data()
         << QStringList{"1 Lira"};
 }
 
-void TestListWindows::search()
+void tst_ListWindows::search()
 {
     QFETCH(Criteria, criteria);
     QFETCH(QStringList, listed);
@@ -486,7 +486,7 @@ void TestListWindows::search()
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtTrova"));
 }
 
-void TestListWindows::searchCreatesMissingArchive()
+void tst_ListWindows::searchCreatesMissingArchive()
 {
     QVERIFY(!QFileInfo::exists(m_archive));
     auto w = openSearch();
@@ -498,7 +498,7 @@ void TestListWindows::searchCreatesMissingArchive()
     QVERIFY(w->findChild<QWidget *>(QStringLiteral("panContainer"))->isVisible());
 }
 
-void TestListWindows::searchArchiveFailureShowsPlainBox()
+void tst_ListWindows::searchArchiveFailureShowsPlainBox()
 {
     m_editor->setArchive(m_context.path(QStringLiteral("missing-folder/Europa.nmt")), ArchiveName);
     auto w = openSearch();
@@ -517,7 +517,7 @@ void TestListWindows::searchArchiveFailureShowsPlainBox()
     QVERIFY(w->findChild<QWidget *>(QStringLiteral("panContainer"))->isVisible());
 }
 
-void TestListWindows::criteriaEnterRingAndHighlight()
+void tst_ListWindows::criteriaEnterRingAndHighlight()
 {
     auto w = openSearch();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -539,7 +539,7 @@ void TestListWindows::criteriaEnterRingAndHighlight()
     QVERIFY(w->findChild<QWidget *>(QStringLiteral("panAvvio"))->isVisible());
 }
 
-void TestListWindows::waitLabelShownWhenCercaIsPressed()
+void tst_ListWindows::waitLabelShownWhenCercaIsPressed()
 {
     auto w = openSearch();
     auto *cerca = w->findChild<QPushButton *>(QStringLiteral("btnCerca"));
@@ -552,7 +552,7 @@ void TestListWindows::waitLabelShownWhenCercaIsPressed()
     QVERIFY(w->findChild<QWidget *>(QStringLiteral("panContainer"))->isVisible());
 }
 
-void TestListWindows::closingEmptiesTheList()
+void tst_ListWindows::closingEmptiesTheList()
 {
     writeCards({named("10 Lire"), named("20 Lire")});
     auto w = openSearch();
@@ -564,7 +564,7 @@ void TestListWindows::closingEmptiesTheList()
     QVERIFY(!w->findChild<QLabel *>(QStringLiteral("lblAttendere"))->isVisible());
 }
 
-void TestListWindows::printGoesThroughThePrintDialog_data()
+void tst_ListWindows::printGoesThroughThePrintDialog_data()
 {
     QTest::addColumn<bool>("search");
     QTest::addColumn<QString>("title");
@@ -572,7 +572,7 @@ void TestListWindows::printGoesThroughThePrintDialog_data()
     QTest::newRow("for-sale window") << false << QStringLiteral("Riepilogo banconote in vendita");
 }
 
-void TestListWindows::printGoesThroughThePrintDialog()
+void tst_ListWindows::printGoesThroughThePrintDialog()
 {
     QFETCH(bool, search);
     QFETCH(QString, title);
@@ -601,7 +601,7 @@ void TestListWindows::printGoesThroughThePrintDialog()
     QVERIFY(doc.textIn(QRectF(3, 8 + 3 * 3.39 + 2.65 + 2, 272, 5)).startsWith(QLatin1String("Stampa eseguita in data ")));
 }
 
-void TestListWindows::cancelledPrintDialogPrintsNothing()
+void tst_ListWindows::cancelledPrintDialogPrintsNothing()
 {
     writeCards({named("10 Lire", true)});
     auto w = openForSale();
@@ -613,7 +613,7 @@ void TestListWindows::cancelledPrintDialogPrintsNothing()
     QCOMPARE(m_dialogs.shown().size(), 1);
 }
 
-void TestListWindows::printFailureShowsItsOwnText()
+void tst_ListWindows::printFailureShowsItsOwnText()
 {
     writeCards({named("10 Lire", true)});
     auto w = openForSale();
@@ -625,5 +625,5 @@ void TestListWindows::printFailureShowsItsOwnText()
     QCOMPARE(listOf(*w)->model()->rowCount(), 1);
 }
 
-QTEST_MAIN(TestListWindows)
+QTEST_MAIN(tst_ListWindows)
 #include "tst_listwindows.moc"

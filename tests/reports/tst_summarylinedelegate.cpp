@@ -64,14 +64,14 @@ QImage painted(QListView &view, int current)
 
 }  // namespace
 
-class TestSummaryLineDelegate : public QObject {
+class tst_SummaryLineDelegate : public QObject {
     Q_OBJECT
 private slots:
     void paintsAsQtDoes_data();
     void paintsAsQtDoes();
 };
 
-void TestSummaryLineDelegate::paintsAsQtDoes_data()
+void tst_SummaryLineDelegate::paintsAsQtDoes_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("current");
@@ -90,7 +90,7 @@ void TestSummaryLineDelegate::paintsAsQtDoes_data()
                                       << 0 << fromTheLeft;
 }
 
-void TestSummaryLineDelegate::paintsAsQtDoes()
+void tst_SummaryLineDelegate::paintsAsQtDoes()
 {
     QFETCH(QStringList, lines);
     QFETCH(int, current);
@@ -107,5 +107,5 @@ void TestSummaryLineDelegate::paintsAsQtDoes()
     QCOMPARE(differing, 0);
 }
 
-QTEST_MAIN(TestSummaryLineDelegate)
+QTEST_MAIN(tst_SummaryLineDelegate)
 #include "tst_summarylinedelegate.moc"

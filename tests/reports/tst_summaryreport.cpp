@@ -40,7 +40,7 @@ PdfText::Document printed(const SummaryLines &lines, const QString &path)
 
 }  // namespace
 
-class TestSummaryReport : public QObject {
+class tst_SummaryReport : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { ProcessFormats::apply(); }
@@ -56,7 +56,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestSummaryReport::pages_data()
+void tst_SummaryReport::pages_data()
 {
     QTest::addColumn<int>("lines");
     // Per page: first line, line count, closing line top (negative: none there).
@@ -72,7 +72,7 @@ void TestSummaryReport::pages_data()
                                  << QList<QList<double>>{{0, 53, -1}, {53, 56, -1}, {109, 10, 10 * 3.39 + 2.65}};
 }
 
-void TestSummaryReport::pages()
+void tst_SummaryReport::pages()
 {
     QFETCH(int, lines);
     QFETCH(QList<QList<double>>, pages);
@@ -112,12 +112,12 @@ void TestSummaryReport::pages()
     }
 }
 
-void TestSummaryReport::closingLine()
+void tst_SummaryReport::closingLine()
 {
     QCOMPARE(SummaryReport::closingLine(PrintedAt), ClosingLine);
 }
 
-void TestSummaryReport::linesPrintInListOrderUnderTheTitle()
+void tst_SummaryReport::linesPrintInListOrderUnderTheTitle()
 {
     SummaryLines lines;
     // Not in alphabetical order: the list's order is what prints.
@@ -138,7 +138,7 @@ void TestSummaryReport::linesPrintInListOrderUnderTheTitle()
     QCOMPARE(pdf.textIn(QRectF(3, 8 + 3 * 3.39 + 2.65 + 2, 272, 5)), ClosingLine);
 }
 
-void TestSummaryReport::longListRunsOverTwoPages()
+void tst_SummaryReport::longListRunsOverTwoPages()
 {
     const SummaryLines lines = numbered(100);
     const PdfText::Document pdf = printed(lines, m_dir.filePath("lungo.pdf"));
@@ -179,7 +179,7 @@ void TestSummaryReport::longListRunsOverTwoPages()
     QVERIFY(closing.top() > rowStarts.last().box.bottom());
 }
 
-void TestSummaryReport::emptyListPrintsTitleAndClosingLine()
+void tst_SummaryReport::emptyListPrintsTitleAndClosingLine()
 {
     const PdfText::Document pdf = printed(SummaryLines(), m_dir.filePath("vuoto.pdf"));
     QVERIFY(pdf.ok);
@@ -188,7 +188,7 @@ void TestSummaryReport::emptyListPrintsTitleAndClosingLine()
     QCOMPARE(pdf.textIn(QRectF(3, 8 + 2.65 + 2, 272, 5)), ClosingLine);
 }
 
-void TestSummaryReport::authorNamesTheMaker()
+void tst_SummaryReport::authorNamesTheMaker()
 {
     QCOMPARE(SummaryReport::layout().author(), QStringLiteral("Nummoteca"));
     const QString path = m_dir.filePath("autore.pdf");
@@ -199,5 +199,5 @@ void TestSummaryReport::authorNamesTheMaker()
     QVERIFY(PdfText::info(path, QStringLiteral("Page size")).startsWith(QLatin1String("842 x 595 pts (A4)")));
 }
 
-QTEST_MAIN(TestSummaryReport)
+QTEST_MAIN(tst_SummaryReport)
 #include "tst_summaryreport.moc"

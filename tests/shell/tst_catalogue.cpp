@@ -20,28 +20,28 @@
 using Icon = Dialogs::Icon;
 
 namespace {
-const QString kNoName =
+const QString NoName =
     QStringLiteral("Attenzione: per creare l'archivio di banconote è necessario indicarne il nome.");
-const QString kNameUsed = QStringLiteral(
+const QString NameUsed = QStringLiteral(
     "Attenzione: il nome dell'archivio di banconote indicato è già stato utilizzato in precedenza.\r\n\r\n"
     "Inserire un nome diverso oppure, se si desidera aprire un archivio di banconote già creato, premere il "
     "pulsante Apri archivio esistente.");
-const QString kNameRefused = QStringLiteral(
+const QString NameRefused = QStringLiteral(
     "Attenzione: il nome dell'archivio di banconote indicato non è valido.\r\n\r\n"
     "Il nome non può contenere i caratteri / e \\ e non può essere formato soltanto da un punto o da due punti.");
-const QString kCreated = QStringLiteral(
+const QString Created = QStringLiteral(
     "Il file relativo al nuovo archivio di banconote è stato creato con successo.\r\n\r\n"
     "E' ora possibile visualizzarlo nell'elenco degli archivi esistenti.");
-const QString kOpenEmptyList = QStringLiteral("Attenzione: l'elenco non contiene nessun archivio.");
-const QString kOpenNoSelection = QStringLiteral(
+const QString OpenEmptyList = QStringLiteral("Attenzione: l'elenco non contiene nessun archivio.");
+const QString OpenNoSelection = QStringLiteral(
     "Attenzione: selezionare l'archivio di banconote dall'elenco prima di premere il pulsante Apri archivio.");
-const QString kDeleteEmptyList = QStringLiteral("Attenzione: l'elenco non contiene nessun archivio di banconote.");
-const QString kDeleteNoSelection = QStringLiteral(
+const QString DeleteEmptyList = QStringLiteral("Attenzione: l'elenco non contiene nessun archivio di banconote.");
+const QString DeleteNoSelection = QStringLiteral(
     "Attenzione: selezionare dall'elenco l'archivio da eliminare prima di premere il pulsante del cestino.");
-const QString kDeleteQuestion = QStringLiteral(
+const QString DeleteQuestion = QStringLiteral(
     "Si sta per eliminare l'archivio di banconote selezionato. Si ricorda che il file eliminato non potrà essere "
     "recuperato.\r\n\r\nSi conferma l'eliminazione dell'archivio?");
-const QString kDeleted = QStringLiteral("L'archivio di banconote è stato eliminato con successo.");
+const QString Deleted = QStringLiteral("L'archivio di banconote è stato eliminato con successo.");
 
 QStringList entries(const QListWidget *list)
 {
@@ -122,19 +122,19 @@ void tst_Catalogue::create_data()
     QTest::addColumn<QString>("created");   // the new file, or empty
 
     const int warning = int(Icon::Warning), information = int(Icon::Information);
-    QTest::newRow("blanks around are trimmed") << QStringList() << " \t Lire  " << information << kCreated
+    QTest::newRow("blanks around are trimmed") << QStringList() << " \t Lire  " << information << Created
                                                << "Lire.nmt";
-    QTest::newRow("vertical bar is allowed") << QStringList() << "Lire|Euro" << information << kCreated
+    QTest::newRow("vertical bar is allowed") << QStringList() << "Lire|Euro" << information << Created
                                              << "Lire|Euro.nmt";
     QTest::newRow("dots inside are allowed") << QStringList() << "Regno d'Italia 1861-1946." << information
-                                             << kCreated << "Regno d'Italia 1861-1946..nmt";
-    QTest::newRow("empty") << QStringList() << "" << warning << kNoName << "";
-    QTest::newRow("blanks only") << QStringList() << "   " << warning << kNoName << "";
-    QTest::newRow("name already used") << QStringList{"Lire.nmt"} << " Lire" << warning << kNameUsed << "";
-    QTest::newRow("slash") << QStringList() << "../Lire" << warning << kNameRefused << "";
-    QTest::newRow("backslash") << QStringList() << "Lire\\Euro" << warning << kNameRefused << "";
-    QTest::newRow("one dot") << QStringList() << "." << warning << kNameRefused << "";
-    QTest::newRow("two dots") << QStringList() << " .. " << warning << kNameRefused << "";
+                                             << Created << "Regno d'Italia 1861-1946..nmt";
+    QTest::newRow("empty") << QStringList() << "" << warning << NoName << "";
+    QTest::newRow("blanks only") << QStringList() << "   " << warning << NoName << "";
+    QTest::newRow("name already used") << QStringList{"Lire.nmt"} << " Lire" << warning << NameUsed << "";
+    QTest::newRow("slash") << QStringList() << "../Lire" << warning << NameRefused << "";
+    QTest::newRow("backslash") << QStringList() << "Lire\\Euro" << warning << NameRefused << "";
+    QTest::newRow("one dot") << QStringList() << "." << warning << NameRefused << "";
+    QTest::newRow("two dots") << QStringList() << " .. " << warning << NameRefused << "";
 }
 
 void tst_Catalogue::create()
@@ -244,7 +244,7 @@ void tst_Catalogue::longestNameFitsOneMoreIsRefused()
     QCOMPARE(closed.count(), 0);
 
     field->setText(longest);
-    m_dialogs.expectNotice(Icon::Information, kCreated);
+    m_dialogs.expectNotice(Icon::Information, Created);
     QTest::mouseClick(child<QPushButton>(&window, "btnApplica"), Qt::LeftButton);
     VERIFY_DIALOGS(m_dialogs);
     QVERIFY(QFileInfo(path).isFile());
@@ -265,7 +265,7 @@ void tst_Catalogue::enterCreates()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClicks(child<QLineEdit>(&window, "txtFile"), QStringLiteral("Lire"));
-    m_dialogs.expectNotice(Icon::Information, kCreated);
+    m_dialogs.expectNotice(Icon::Information, Created);
     QTest::keyClick(child<QLineEdit>(&window, "txtFile"), Qt::Key_Return);
     VERIFY_DIALOGS(m_dialogs);
     QVERIFY(QFile::exists(folder() + QStringLiteral("Lire.nmt")));
@@ -348,7 +348,7 @@ void tst_Catalogue::openAndDeleteOnEmptyList()
     QSignalSpy chosen(&window, &frmApriCatalogo::archiveChosen);
     window.show();
     QCOMPARE(child<QLabel>(&window, "lblCreati")->text(), QStringLiteral("Sono stati creati 0 archivi di banconote."));
-    m_dialogs.expectNotice(Icon::Warning, kOpenEmptyList).expectNotice(Icon::Warning, kDeleteEmptyList);
+    m_dialogs.expectNotice(Icon::Warning, OpenEmptyList).expectNotice(Icon::Warning, DeleteEmptyList);
     QTest::mouseClick(child<QPushButton>(&window, "btnApri"), Qt::LeftButton);
     QTest::mouseClick(child<QAbstractButton>(&window, "btnElimina"), Qt::LeftButton);
     VERIFY_DIALOGS(m_dialogs);
@@ -361,7 +361,7 @@ void tst_Catalogue::openWithoutSelection()
     touch(QStringLiteral("Lire.nmt"));
     frmApriCatalogo window(m_context);
     window.show();
-    m_dialogs.expectNotice(Icon::Warning, kOpenNoSelection).expectNotice(Icon::Warning, kDeleteNoSelection);
+    m_dialogs.expectNotice(Icon::Warning, OpenNoSelection).expectNotice(Icon::Warning, DeleteNoSelection);
     QTest::mouseClick(child<QPushButton>(&window, "btnApri"), Qt::LeftButton);
     QTest::mouseClick(child<QAbstractButton>(&window, "btnElimina"), Qt::LeftButton);
     VERIFY_DIALOGS(m_dialogs);
@@ -473,7 +473,7 @@ void tst_Catalogue::deleteAnsweredNo()
     window.show();
     auto *list = child<QListWidget>(&window, "lstFiles");
     list->setCurrentRow(1);
-    m_dialogs.expectQuestion(kDeleteQuestion, false);
+    m_dialogs.expectQuestion(DeleteQuestion, false);
     QTest::mouseClick(child<QAbstractButton>(&window, "btnElimina"), Qt::LeftButton);
     VERIFY_DIALOGS(m_dialogs);
     QVERIFY(QFile::exists(folder() + QStringLiteral("Lire.nmt")));
@@ -494,7 +494,7 @@ void tst_Catalogue::deleteAnsweredYes()
     auto *count = child<QLabel>(&window, "lblCreati");
 
     list->setCurrentRow(1);
-    m_dialogs.expectQuestion(kDeleteQuestion, true).expectNotice(Icon::Information, kDeleted);
+    m_dialogs.expectQuestion(DeleteQuestion, true).expectNotice(Icon::Information, Deleted);
     QTest::mouseClick(child<QAbstractButton>(&window, "btnElimina"), Qt::LeftButton);
     VERIFY_DIALOGS(m_dialogs);
     QVERIFY(!QFile::exists(folder() + QStringLiteral("Lire.nmt")));
@@ -505,7 +505,7 @@ void tst_Catalogue::deleteAnsweredYes()
 
     // The last one: the list is empty and the sentence says 0.
     list->setCurrentRow(0);
-    m_dialogs.expectQuestion(kDeleteQuestion, true).expectNotice(Icon::Information, kDeleted);
+    m_dialogs.expectQuestion(DeleteQuestion, true).expectNotice(Icon::Information, Deleted);
     QTest::mouseClick(child<QAbstractButton>(&window, "btnElimina"), Qt::LeftButton);
     VERIFY_DIALOGS(m_dialogs);
     QCOMPARE(list->count(), 0);

@@ -3,6 +3,7 @@
 #include "shell/HelpTopics.h"
 #include "shell/NummotecaApplication.h"
 #include "storage/PasswordFile.h"
+#include "storage/ProcessFormats.h"
 #include "support/RecordingShellOpener.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestFiles.h"
@@ -38,10 +39,10 @@
 #include <stdexcept>
 
 namespace {
-const QString kCreated = QStringLiteral(
+const QString Created = QStringLiteral(
     "Il file relativo al nuovo archivio di banconote è stato creato con successo.\r\n\r\n"
     "E' ora possibile visualizzarlo nell'elenco degli archivi esistenti.");
-const QString kPassword = QStringLiteral("Zecca");
+const QString Password = QStringLiteral("Zecca");
 
 // Throws from its event handler, as a failing action would.
 class FailingObject : public QObject {
@@ -130,7 +131,7 @@ void tst_Flow::init()
     m_dialogs.reset();
     m_context = AppContext{m_dir->path() + QLatin1Char('/'), &m_dialogs, &m_shell};
     static_cast<NummotecaApplication *>(qApp)->setDialogs(&m_dialogs);
-    PasswordFile(m_context.path(PasswordFile::fileName())).store(kPassword);
+    PasswordFile(m_context.path(PasswordFile::fileName())).store(Password);
     m_flow = std::make_unique<WindowFlow>(m_context);
     m_finished = std::make_unique<QSignalSpy>(m_flow.get(), &WindowFlow::finished);
 }
@@ -162,7 +163,7 @@ void tst_Flow::touch(const QString &name)
 void tst_Flow::toLauncher()
 {
     m_flow->start();
-    m_flow->login()->findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(kPassword.toLower());
+    m_flow->login()->findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(Password.toLower());
     click(m_flow->login(), "cmdOK");
     QCOMPARE(visible(), QStringLiteral("frmAvvio"));
 }
@@ -223,7 +224,7 @@ void tst_Flow::stateTable()
         click(m_flow->launcher(), qPrintable(action));
     } else if (action == QLatin1String("create Lire")) {
         m_flow->createArchive()->findChild<QLineEdit *>(QStringLiteral("txtFile"))->setText(QStringLiteral("Lire"));
-        m_dialogs.expectNotice(Dialogs::Icon::Information, kCreated);
+        m_dialogs.expectNotice(Dialogs::Icon::Information, Created);
         click(m_flow->createArchive(), "btnApplica");
     } else if (action == QLatin1String("create cancel")) {
         click(m_flow->createArchive(), "btnAnnulla");
@@ -629,6 +630,7 @@ void tst_Flow::interruptedRestoreSettledBeforeTheLogin()
 int main(int argc, char *argv[])
 {
     NummotecaApplication app(argc, argv);
+    ProcessFormats::apply();  // as main() does
     tst_Flow test;
     return QTest::qExec(&test, argc, argv);
 }

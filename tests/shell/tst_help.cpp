@@ -23,7 +23,7 @@
 #include <memory>
 
 namespace {
-const QString kSeparator = QStringLiteral("\r\n\r\n");
+const QString Separator = QStringLiteral("\r\n\r\n");
 
 // The title and text of the help window that `open` shows modally; the window is closed by its own button.
 struct Shown {
@@ -112,7 +112,7 @@ void tst_Help::topics()
     QCOMPARE(topic.paragraphs.size(), paragraphs);
     const QString body = topic.body();
     // One empty line between paragraphs, no line break at either end or inside a paragraph.
-    QCOMPARE(body.split(kSeparator), topic.paragraphs);
+    QCOMPARE(body.split(Separator), topic.paragraphs);
     QCOMPARE(body.count(QLatin1Char('\n')), 2 * (paragraphs - 1));
     QCOMPARE(body.count(QLatin1Char('\r')), 2 * (paragraphs - 1));
     QVERIFY(!body.startsWith(QLatin1Char('\r')) && !body.endsWith(QLatin1Char('\n')));

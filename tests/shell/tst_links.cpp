@@ -46,7 +46,7 @@ Q_DECLARE_METATYPE(Link)
 // is listed, opened or created through one, no photo read or written through one;
 // nor is anything but a regular file an archive.
 // A photo folder that is itself a link (photos moved to another disk) works.
-class TestLinks : public QObject {
+class tst_Links : public QObject {
     Q_OBJECT
 
 private slots:
@@ -63,21 +63,21 @@ private:
     std::unique_ptr<QTemporaryDir> m_outside;
 };
 
-void TestLinks::init()
+void tst_Links::init()
 {
     m_program = std::make_unique<QTemporaryDir>();
     m_outside = std::make_unique<QTemporaryDir>();
     QVERIFY(m_program->isValid() && m_outside->isValid());
 }
 
-void TestLinks::put(const QString &path, const QByteArray &bytes)
+void tst_Links::put(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-void TestLinks::links_data()
+void tst_Links::links_data()
 {
     QTest::addColumn<Link>("link");
     QTest::newRow("archive link to a file outside") << Link::ArchiveToFileOutside;
@@ -88,7 +88,7 @@ void TestLinks::links_data()
     QTest::newRow("linked photo folder works") << Link::PhotoFolder;
 }
 
-void TestLinks::links()
+void tst_Links::links()
 {
     QFETCH(Link, link);
     const QByteArray victimText = "un testo qualunque.\r\n";
@@ -169,5 +169,5 @@ void TestLinks::links()
     QVERIFY(QFileInfo(CardPhotos::folder(folder())).isSymLink());
 }
 
-QTEST_GUILESS_MAIN(TestLinks)
+QTEST_GUILESS_MAIN(tst_Links)
 #include "tst_links.moc"

@@ -28,16 +28,16 @@
 #include <unistd.h>
 
 namespace {
-const QString kWrong = QStringLiteral("Attenzione: password errata.");
-const QString kReadError = QStringLiteral(
+const QString Wrong = QStringLiteral("Attenzione: password errata.");
+const QString ReadError = QStringLiteral(
     "Attenzione: si è verificato un errore durante la procedura di lettura della password. Si consiglia di "
     "reinstallare il software.");
-const QString kOldWrong = QStringLiteral("Attenzione: vecchia password errata.");
-const QString kNotConfirmed = QStringLiteral(
+const QString OldWrong = QStringLiteral("Attenzione: vecchia password errata.");
+const QString NotConfirmed = QStringLiteral(
     "Attenzione: la nuova password non è stata confermata correttamente. E' necessario reinserire entrambi i "
     "valori.");
-const QString kChanged = QStringLiteral("Modifica della password completata con successo.");
-const QString kChangeError = QStringLiteral(
+const QString Changed = QStringLiteral("Modifica della password completata con successo.");
+const QString ChangeError = QStringLiteral(
     "Attenzione: si è verificato un errore durante la procedura di modifica della password. Si consiglia di "
     "reinstallare il software.");
 
@@ -254,28 +254,28 @@ void tst_Password::login_data()
 
     QTest::newRow("same letters in any case") << Stored::Password << "NUMMOTECA" << "nUmMoTeCa" << "";
     QTest::newRow("blanks around are ignored") << Stored::Password << "Lira" << " \t lira  " << "";
-    QTest::newRow("blanks inside count") << Stored::Password << "LIRA" << "LI RA" << kWrong;
+    QTest::newRow("blanks inside count") << Stored::Password << "LIRA" << "LI RA" << Wrong;
     QTest::newRow("accented capital typed as capital") << Stored::Password << "\u00C01" << "\u00C01" << "";
-    QTest::newRow("accented small is not folded") << Stored::Password << "\u00C01" << "\u00E01" << kWrong;
+    QTest::newRow("accented small is not folded") << Stored::Password << "\u00C01" << "\u00E01" << Wrong;
     QTest::newRow("a trailing odd digit is ignored") << Stored::PasswordOddDigit << "LIRA" << "lira" << "";
     QTest::newRow("digits in either case") << Stored::PasswordLowerCase << "LIRA" << "lira" << "";
-    QTest::newRow("wrong password") << Stored::Password << "LIRA" << "LIRE" << kWrong;
-    QTest::newRow("missing file") << Stored::Missing << "" << "LIRA" << kWrong;
-    QTest::newRow("missing section") << Stored::RawFile << "[Altro]\nValore=41\n" << "LIRA" << kWrong;
-    QTest::newRow("missing key") << Stored::RawFile << "[Accesso]\nAltro=41\n" << "LIRA" << kWrong;
-    QTest::newRow("empty value") << Stored::RawValue << "" << "LIRA" << kWrong;
-    QTest::newRow("a lone digit reads as empty") << Stored::RawValue << "4" << "LIRA" << kWrong;
-    QTest::newRow("not hexadecimal") << Stored::RawValue << "4G41" << "LIRA" << kReadError;
-    QTest::newRow("hexadecimal but not a verifier") << Stored::RawValue << "4C495241" << "LIRA" << kReadError;
-    QTest::newRow("a list is not hexadecimal") << Stored::RawValue << "41,42" << "LIRA" << kReadError;
+    QTest::newRow("wrong password") << Stored::Password << "LIRA" << "LIRE" << Wrong;
+    QTest::newRow("missing file") << Stored::Missing << "" << "LIRA" << Wrong;
+    QTest::newRow("missing section") << Stored::RawFile << "[Altro]\nValore=41\n" << "LIRA" << Wrong;
+    QTest::newRow("missing key") << Stored::RawFile << "[Accesso]\nAltro=41\n" << "LIRA" << Wrong;
+    QTest::newRow("empty value") << Stored::RawValue << "" << "LIRA" << Wrong;
+    QTest::newRow("a lone digit reads as empty") << Stored::RawValue << "4" << "LIRA" << Wrong;
+    QTest::newRow("not hexadecimal") << Stored::RawValue << "4G41" << "LIRA" << ReadError;
+    QTest::newRow("hexadecimal but not a verifier") << Stored::RawValue << "4C495241" << "LIRA" << ReadError;
+    QTest::newRow("a list is not hexadecimal") << Stored::RawValue << "41,42" << "LIRA" << ReadError;
     // Crafted costs are refused before any hashing: 4 GiB of memory, passes without end, many lanes.
     QTest::newRow("memory cost above the written one")
-        << Stored::RawValue << withCost("m=4194304,t=2,p=1") << "LIRA" << kReadError;
+        << Stored::RawValue << withCost("m=4194304,t=2,p=1") << "LIRA" << ReadError;
     QTest::newRow("passes above the written ones")
-        << Stored::RawValue << withCost("m=65536,t=4294967295,p=1") << "LIRA" << kReadError;
-    QTest::newRow("more than one lane") << Stored::RawValue << withCost("m=65536,t=2,p=4") << "LIRA" << kReadError;
+        << Stored::RawValue << withCost("m=65536,t=4294967295,p=1") << "LIRA" << ReadError;
+    QTest::newRow("more than one lane") << Stored::RawValue << withCost("m=65536,t=2,p=4") << "LIRA" << ReadError;
     QTest::newRow("cost that is no number") << Stored::RawValue << withCost("m=6553x,t=2,p=1") << "LIRA"
-                                            << kReadError;
+                                            << ReadError;
     QTest::newRow("a cheaper verifier is still checked") << Stored::RawValue << cheaperVerifier() << "lira" << "";
     QTest::newRow("value in quotes, file of another program")
         << Stored::RawFile << "; commento\r\n[Altro]\r\nValore=00\r\n\r\n[Accesso]\r\nValore = \"" + withCost("m=65536,t=2,p=1") + "\"\r\n"
@@ -304,11 +304,11 @@ void tst_Password::login()
     VERIFY_DIALOGS(m_dialogs);
 
     QCOMPARE(accepted.count(), box.isEmpty() ? 1 : 0);
-    if (box == kWrong) {
+    if (box == Wrong) {
         QCOMPARE(field->text(), QString());
         QVERIFY(!ok->isEnabled());
         QVERIFY(field->hasFocus());
-    } else if (box == kReadError) {
+    } else if (box == ReadError) {
         QCOMPARE(field->text(), typed);
     }
 }
@@ -359,20 +359,20 @@ void tst_Password::change_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("nowAccepted");  // a password the file accepts afterwards
 
-    QTest::newRow("changed") << Stored::Password << "VECCHIA" << " vecchia " << "Nuova" << "Nuova" << kChanged
+    QTest::newRow("changed") << Stored::Password << "VECCHIA" << " vecchia " << "Nuova" << "Nuova" << Changed
                              << "NUOVA";
     QTest::newRow("the same as before") << Stored::Password << "VECCHIA" << "vecchia" << "vecchia" << "vecchia"
-                                        << kChanged << "vecchia";
+                                        << Changed << "vecchia";
     QTest::newRow("confirmation with blanks around") << Stored::Password << "V" << "v" << "nuova" << "  nuova "
-                                                     << kChanged << "nuova";
+                                                     << Changed << "nuova";
     QTest::newRow("wrong old password") << Stored::Password << "VECCHIA" << "vecchio" << "nuova" << "nuova"
-                                        << kOldWrong << "vecchia";
+                                        << OldWrong << "vecchia";
     QTest::newRow("confirmation differs in case") << Stored::Password << "VECCHIA" << "vecchia" << "nuova"
-                                                  << "NUOVA" << kNotConfirmed << "vecchia";
+                                                  << "NUOVA" << NotConfirmed << "vecchia";
     QTest::newRow("confirmation differs") << Stored::Password << "VECCHIA" << "vecchia" << "nuova" << "nuove"
-                                          << kNotConfirmed << "vecchia";
-    QTest::newRow("missing file") << Stored::Missing << "" << "x" << "nuova" << "nuova" << kOldWrong << "";
-    QTest::newRow("unreadable value") << Stored::RawValue << "ZZ" << "x" << "nuova" << "nuova" << kChangeError
+                                          << NotConfirmed << "vecchia";
+    QTest::newRow("missing file") << Stored::Missing << "" << "x" << "nuova" << "nuova" << OldWrong << "";
+    QTest::newRow("unreadable value") << Stored::RawValue << "ZZ" << "x" << "nuova" << "nuova" << ChangeError
                                       << "";
 }
 
@@ -407,26 +407,26 @@ void tst_Password::change()
     QTest::mouseClick(ok, Qt::LeftButton);
     VERIFY_DIALOGS(m_dialogs);
 
-    QCOMPARE(closed.count(), box == kChanged ? 1 : 0);
-    if (box == kOldWrong) {
+    QCOMPARE(closed.count(), box == Changed ? 1 : 0);
+    if (box == OldWrong) {
         QCOMPARE(oldField->text(), QString());
         QCOMPARE(newField->text(), newTyped);
         QVERIFY(oldField->hasFocus());
-    } else if (box == kNotConfirmed) {
+    } else if (box == NotConfirmed) {
         QCOMPARE(oldField->text(), oldTyped);
         QCOMPARE(newField->text(), QString());
         QCOMPARE(confirm->text(), QString());
         QVERIFY(newField->hasFocus());
-    } else if (box == kChangeError) {
+    } else if (box == ChangeError) {
         QCOMPARE(oldField->text(), oldTyped);
         QCOMPARE(confirm->text(), confirmTyped);
     }
-    if (box != kChanged)
+    if (box != Changed)
         QCOMPARE(PasswordFile(passwordPath()).rawValue(), valueBefore);
     if (!nowAccepted.isEmpty())
         QVERIFY(PasswordFile(passwordPath()).accepts(nowAccepted));
     // A real change retires the old password.
-    if (box == kChanged && oldTyped.trimmed().compare(newTyped.trimmed(), Qt::CaseInsensitive) != 0)
+    if (box == Changed && oldTyped.trimmed().compare(newTyped.trimmed(), Qt::CaseInsensitive) != 0)
         QVERIFY(!PasswordFile(passwordPath()).accepts(oldTyped));
 }
 
@@ -439,7 +439,7 @@ void tst_Password::changeReadBackByFreshLogin()
         change.findChild<QLineEdit *>(QStringLiteral("txtPasswordOld"))->setText(QStringLiteral(NUMMOTECA_FIRST_PASSWORD));
         change.findChild<QLineEdit *>(QStringLiteral("txtPasswordNew"))->setText(QStringLiteral("Moneta"));
         change.findChild<QLineEdit *>(QStringLiteral("txtConferma"))->setText(QStringLiteral("Moneta"));
-        m_dialogs.expectPlain(kChanged);
+        m_dialogs.expectPlain(Changed);
         QTest::mouseClick(change.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
         VERIFY_DIALOGS(m_dialogs);
     }
@@ -454,7 +454,7 @@ void tst_Password::changeReadBackByFreshLogin()
         showAndActivate(&login);
         QTest::keyClicks(login.findChild<QLineEdit *>(QStringLiteral("txtPassword")), attempt.typed);
         if (!attempt.accepted)
-            m_dialogs.expectPlain(kWrong);
+            m_dialogs.expectPlain(Wrong);
         QTest::mouseClick(login.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
         VERIFY_DIALOGS(m_dialogs);
         QCOMPARE(accepted.count(), attempt.accepted ? 1 : 0);
@@ -505,7 +505,7 @@ void tst_Password::failedChangeKeepsOldPassword()
         window.findChild<QLineEdit *>(QStringLiteral("txtPasswordOld"))->setText(QStringLiteral("vecchia"));
         window.findChild<QLineEdit *>(QStringLiteral("txtPasswordNew"))->setText(QStringLiteral("NUOVA"));
         window.findChild<QLineEdit *>(QStringLiteral("txtConferma"))->setText(QStringLiteral("NUOVA"));
-        m_dialogs.expectPlain(kChangeError);
+        m_dialogs.expectPlain(ChangeError);
         {
             // Room for half of the file, or no right to create a file in the folder.
             std::optional<FileSizeLimit> disk;
@@ -535,7 +535,7 @@ void tst_Password::failedChangeKeepsOldPassword()
         showAndActivate(&login);
         login.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(typed);
         if (!accepted)
-            m_dialogs.expectPlain(kWrong);
+            m_dialogs.expectPlain(Wrong);
         QTest::mouseClick(login.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
         VERIFY_DIALOGS(m_dialogs);
         QCOMPARE(entered.count(), accepted ? 1 : 0);
@@ -593,7 +593,7 @@ void tst_Password::unreadableFile()
     QSignalSpy entered(&login, &frmPassword::accepted);
     showAndActivate(&login);
     login.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(QStringLiteral("lira"));
-    m_dialogs.expectPlain(kReadError);
+    m_dialogs.expectPlain(ReadError);
     QTest::mouseClick(login.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
     VERIFY_DIALOGS(m_dialogs);
     QCOMPARE(entered.count(), 0);
@@ -603,7 +603,7 @@ void tst_Password::unreadableFile()
     change.findChild<QLineEdit *>(QStringLiteral("txtPasswordOld"))->setText(QStringLiteral("lira"));
     change.findChild<QLineEdit *>(QStringLiteral("txtPasswordNew"))->setText(QStringLiteral("nuova"));
     change.findChild<QLineEdit *>(QStringLiteral("txtConferma"))->setText(QStringLiteral("nuova"));
-    m_dialogs.expectPlain(kChangeError);
+    m_dialogs.expectPlain(ChangeError);
     QTest::mouseClick(change.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
     VERIFY_DIALOGS(m_dialogs);
     QCOMPARE(kindOf(passwordPath()), before);

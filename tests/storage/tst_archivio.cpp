@@ -110,7 +110,7 @@ Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(Found)
 Q_DECLARE_METATYPE(ArchiveAccessError::Cause)
 
-class TestArchivio : public QObject {
+class tst_Archivio : public QObject {
     Q_OBJECT
 
 private slots:
@@ -150,13 +150,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestArchivio::init()
+void tst_Archivio::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void TestArchivio::openCreatesMissingEmptyFile()
+void tst_Archivio::openCreatesMissingEmptyFile()
 {
     TArchivio archive;
     archive.OpenOrCreate(archivePath());
@@ -168,7 +168,7 @@ void TestArchivio::openCreatesMissingEmptyFile()
     archive.Close();
 }
 
-void TestArchivio::openKeepsExistingCards()
+void tst_Archivio::openKeepsExistingCards()
 {
     const QByteArray content = cards(1, 2) + QByteArray(90, 'p');
     writeFile(archivePath(), content);
@@ -179,7 +179,7 @@ void TestArchivio::openKeepsExistingCards()
     QCOMPARE(readFile(archivePath()), content);
 }
 
-void TestArchivio::count_data()
+void tst_Archivio::count_data()
 {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<qint64>("cards");
@@ -191,7 +191,7 @@ void TestArchivio::count_data()
     QTest::newRow("five cards and 100 bytes") << RecordBytes * 5 + 100 << qint64(5);
 }
 
-void TestArchivio::count()
+void tst_Archivio::count()
 {
     QFETCH(qint64, size);
     QFETCH(qint64, cards);
@@ -203,14 +203,14 @@ void TestArchivio::count()
     archive.Close();
 }
 
-void TestArchivio::append_data()
+void tst_Archivio::append_data()
 {
     QTest::addColumn<int>("existing");
     QTest::newRow("empty archive") << 0;
     QTest::newRow("seven cards") << 7;
 }
 
-void TestArchivio::append()
+void tst_Archivio::append()
 {
     QFETCH(int, existing);
     const QByteArray before = cards(1, existing);
@@ -225,7 +225,7 @@ void TestArchivio::append()
     QCOMPARE(readFile(archivePath()), before + cardBytes(100));
 }
 
-void TestArchivio::appendOverwritesPartialRecord()
+void tst_Archivio::appendOverwritesPartialRecord()
 {
     // A crash in the middle of an append leaves part of a record behind.
     writeFile(archivePath(), cards(1, 2) + cardBytes(3).left(1000));
@@ -236,7 +236,7 @@ void TestArchivio::appendOverwritesPartialRecord()
     QCOMPARE(readFile(archivePath()), cards(1, 2) + cardBytes(9));
 }
 
-void TestArchivio::appendSeveralCards()
+void tst_Archivio::appendSeveralCards()
 {
     writeFile(archivePath(), cards(1, 2) + cardBytes(3).left(1000));
     TArchivio archive;
@@ -248,7 +248,7 @@ void TestArchivio::appendSeveralCards()
     QCOMPARE(readFile(archivePath()), cards(1, 2) + cards(10, 13) + cardBytes(20));
 }
 
-void TestArchivio::writeCardLeavesOtherCards()
+void tst_Archivio::writeCardLeavesOtherCards()
 {
     writeFile(archivePath(), cards(1, 5));
     TArchivio archive;
@@ -261,7 +261,7 @@ void TestArchivio::writeCardLeavesOtherCards()
     QVERIFY(!QFileInfo::exists(RewriteJournal::pathFor(archivePath())));
 }
 
-void TestArchivio::interruptedRewriteIsCompleted_data()
+void tst_Archivio::interruptedRewriteIsCompleted_data()
 {
     QTest::addColumn<QByteArray>("journalTail");  // bytes appended to a whole journal
     QTest::addColumn<qint64>("card");
@@ -275,7 +275,7 @@ void TestArchivio::interruptedRewriteIsCompleted_data()
     QTest::newRow("journal too long") << QByteArray("x") << qint64(3) << false << false;
 }
 
-void TestArchivio::interruptedRewriteIsCompleted()
+void tst_Archivio::interruptedRewriteIsCompleted()
 {
     QFETCH(QByteArray, journalTail);
     QFETCH(qint64, card);
@@ -314,14 +314,14 @@ void TestArchivio::interruptedRewriteIsCompleted()
     QVERIFY(!QFileInfo::exists(RewriteJournal::pathFor(archivePath())));
 }
 
-void TestArchivio::journalThatIsNoFile_data()
+void tst_Archivio::journalThatIsNoFile_data()
 {
     QTest::addColumn<bool>("folder");  // else a link to a file
     QTest::newRow("link") << false;
     QTest::newRow("folder") << true;
 }
 
-void TestArchivio::journalThatIsNoFile()
+void tst_Archivio::journalThatIsNoFile()
 {
     QFETCH(bool, folder);
     writeFile(archivePath(), cards(1, 5));
@@ -356,7 +356,7 @@ void TestArchivio::journalThatIsNoFile()
     QCOMPARE(readFile(archivePath()), cards(1, 2) + cardBytes(33) + cards(4, 5));
 }
 
-void TestArchivio::openForReading_data()
+void tst_Archivio::openForReading_data()
 {
     using Cause = ArchiveAccessError::Cause;
     QTest::addColumn<Found>("found");
@@ -373,7 +373,7 @@ void TestArchivio::openForReading_data()
     QTest::newRow("save cut short: reported, not completed") << Found::SaveCutShort << false << Cause::PendingRewrite;
 }
 
-void TestArchivio::openForReading()
+void tst_Archivio::openForReading()
 {
     QFETCH(Found, found);
     QFETCH(bool, opens);
@@ -430,7 +430,7 @@ void TestArchivio::openForReading()
     QCOMPARE(readFile(journal), journalBefore);
 }
 
-void TestArchivio::readBlock()
+void tst_Archivio::readBlock()
 {
     writeFile(archivePath(), cards(1, 10) + QByteArray(100, 't'));
     TArchivio archive;
@@ -454,7 +454,7 @@ void TestArchivio::readBlock()
     archive.Close();
 }
 
-void TestArchivio::readBlockSeesCardWrittenMeanwhile()
+void tst_Archivio::readBlockSeesCardWrittenMeanwhile()
 {
     writeFile(archivePath(), cards(1, 5));
     TArchivio archive;
@@ -470,7 +470,7 @@ void TestArchivio::readBlockSeesCardWrittenMeanwhile()
 }
 
 // Operations that the archive refuses: each must throw, close the file and change nothing.
-void TestArchivio::refusedOperations_data()
+void tst_Archivio::refusedOperations_data()
 {
     QTest::addColumn<Operation>("operation");
     QTest::newRow("read card 0") << Operation([](TArchivio &a) { a.ReadCard(0); });
@@ -485,7 +485,7 @@ void TestArchivio::refusedOperations_data()
     QTest::newRow("append no cards") << Operation([](TArchivio &a) { a.AppendCards(QByteArray()); });
 }
 
-void TestArchivio::refusedOperations()
+void tst_Archivio::refusedOperations()
 {
     QFETCH(Operation, operation);
     const QByteArray content = cards(1, 5) + QByteArray(10, 't');
@@ -505,7 +505,7 @@ void TestArchivio::refusedOperations()
     QCOMPARE(readFile(archivePath()), content);
 }
 
-void TestArchivio::unusablePaths_data()
+void tst_Archivio::unusablePaths_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("isFolder");
@@ -515,7 +515,7 @@ void TestArchivio::unusablePaths_data()
     QTest::newRow("empty path") << QString() << false;
 }
 
-void TestArchivio::unusablePaths()
+void tst_Archivio::unusablePaths()
 {
     QFETCH(QString, name);
     QFETCH(bool, isFolder);
@@ -536,7 +536,7 @@ void TestArchivio::unusablePaths()
     QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, archive.Count());
 }
 
-void TestArchivio::longestPathIsAccepted()
+void tst_Archivio::longestPathIsAccepted()
 {
     // 259 characters is the longest archive path; one more is refused before touching the disk.
     const QString folder = m_dir->path() + QLatin1Char('/');
@@ -562,7 +562,7 @@ void TestArchivio::longestPathIsAccepted()
     QVERIFY(!QFileInfo::exists(tooLong));
 }
 
-void TestArchivio::readOnlyFile()
+void tst_Archivio::readOnlyFile()
 {
     writeFile(archivePath(), cards(1, 1));
     {
@@ -583,7 +583,7 @@ void TestArchivio::readOnlyFile()
     QVERIFY(QFile::remove(archivePath()));
 }
 
-void TestArchivio::failedWriteIsReported()
+void tst_Archivio::failedWriteIsReported()
 {
 #ifdef Q_OS_UNIX
     // A file size limit just past two cards stands in for a full disk: the append
@@ -621,7 +621,7 @@ void TestArchivio::failedWriteIsReported()
 #endif
 }
 
-void TestArchivio::closedAfterClose()
+void tst_Archivio::closedAfterClose()
 {
     if (!QFileInfo::exists(QStringLiteral("/proc/self/fd")))
         QSKIP("open handles are counted through /proc");
@@ -641,7 +641,7 @@ void TestArchivio::closedAfterClose()
     QCOMPARE(openHandlesTo(archivePath()), 0);
 }
 
-void TestArchivio::closedArchiveRefusesAccess_data()
+void tst_Archivio::closedArchiveRefusesAccess_data()
 {
     QTest::addColumn<Operation>("operation");
     QTest::newRow("count") << Operation([](TArchivio &a) { a.Count(); });
@@ -652,7 +652,7 @@ void TestArchivio::closedArchiveRefusesAccess_data()
     QTest::newRow("append card") << Operation([](TArchivio &a) { a.AppendCard(cardBytes(9)); });
 }
 
-void TestArchivio::closedArchiveRefusesAccess()
+void tst_Archivio::closedArchiveRefusesAccess()
 {
     QFETCH(Operation, operation);
     const QByteArray content = cards(1, 2);
@@ -668,5 +668,5 @@ void TestArchivio::closedArchiveRefusesAccess()
     QCOMPARE(openHandlesTo(archivePath()), 0);
 }
 
-QTEST_GUILESS_MAIN(TestArchivio)
+QTEST_GUILESS_MAIN(tst_Archivio)
 #include "tst_archivio.moc"

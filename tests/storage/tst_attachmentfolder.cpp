@@ -26,7 +26,7 @@ QByteArray pattern(qint64 size)
 
 }  // namespace
 
-class TestAttachmentFolder : public QObject {
+class tst_AttachmentFolder : public QObject {
     Q_OBJECT
 
 private slots:
@@ -53,7 +53,7 @@ private:
     std::optional<AttachmentFolder> m_folder;
 };
 
-void TestAttachmentFolder::init()
+void tst_AttachmentFolder::init()
 {
     m_dir.emplace();
     QVERIFY(m_dir->isValid());
@@ -62,7 +62,7 @@ void TestAttachmentFolder::init()
     QVERIFY(m_folder->create());
 }
 
-void TestAttachmentFolder::plainNames_data()
+void tst_AttachmentFolder::plainNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("plain");
@@ -85,7 +85,7 @@ void TestAttachmentFolder::plainNames_data()
     QTest::newRow("network share") << "\\\\server\\share" << false;
 }
 
-void TestAttachmentFolder::plainNames()
+void tst_AttachmentFolder::plainNames()
 {
     QFETCH(QString, name);
     QFETCH(bool, plain);
@@ -94,7 +94,7 @@ void TestAttachmentFolder::plainNames()
     QCOMPARE(m_folder->fileFor(name), plain ? inFolder(name) : QString());
 }
 
-void TestAttachmentFolder::linksInsideOnly()
+void tst_AttachmentFolder::linksInsideOnly()
 {
     TestFiles::write(inFolder(u"vero.pdf"_qs), "inside");
     TestFiles::write(outside(u"segreto.txt"_qs), "outside");
@@ -113,7 +113,7 @@ void TestAttachmentFolder::linksInsideOnly()
     QCOMPARE(m_folder->fileFor(u"nuovo.pdf"_qs), inFolder(u"nuovo.pdf"_qs));
 }
 
-void TestAttachmentFolder::folderMovedBehindALink()
+void tst_AttachmentFolder::folderMovedBehindALink()
 {
     // The collector moved the folder to another disk and left a link behind.
     QTemporaryDir otherDisk;
@@ -134,7 +134,7 @@ void TestAttachmentFolder::folderMovedBehindALink()
     QCOMPARE(m_folder->fileFor(u"fuori.pdf"_qs), QString());
 }
 
-void TestAttachmentFolder::copyNewAndReplace()
+void tst_AttachmentFolder::copyNewAndReplace()
 {
     TestFiles::write(outside(u"a.pdf"_qs), "prima versione");
     QVERIFY(m_folder->copyIn(outside(u"a.pdf"_qs), u"certificato.pdf"_qs));
@@ -150,14 +150,14 @@ void TestAttachmentFolder::copyNewAndReplace()
     QCOMPARE(QDir(inFolder(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{u"certificato.pdf"_qs});
 }
 
-void TestAttachmentFolder::copyOfTheCopyItself()
+void tst_AttachmentFolder::copyOfTheCopyItself()
 {
     TestFiles::write(inFolder(u"c.pdf"_qs), "la copia");
     QVERIFY(m_folder->copyIn(inFolder(u"c.pdf"_qs), u"c.pdf"_qs));
     QCOMPARE(TestFiles::read(inFolder(u"c.pdf"_qs)), QByteArray("la copia"));
 }
 
-void TestAttachmentFolder::copyLargerThanABlock()
+void tst_AttachmentFolder::copyLargerThanABlock()
 {
     const QByteArray data = pattern(3 * (1 << 20) + 12345);
     TestFiles::write(outside(u"grande.tif"_qs), data);
@@ -165,7 +165,7 @@ void TestAttachmentFolder::copyLargerThanABlock()
     QVERIFY(TestFiles::read(inFolder(u"grande.tif"_qs)) == data);
 }
 
-void TestAttachmentFolder::failedCopyKeepsOldCopy()
+void tst_AttachmentFolder::failedCopyKeepsOldCopy()
 {
     TestFiles::write(inFolder(u"d.pdf"_qs), "vecchia copia");
     QVERIFY(!m_folder->copyIn(outside(u"non-esiste.pdf"_qs), u"d.pdf"_qs));
@@ -180,7 +180,7 @@ void TestAttachmentFolder::failedCopyKeepsOldCopy()
     QVERIFY(QFileInfo(inFolder(u"alias.pdf"_qs)).isSymLink());
 }
 
-void TestAttachmentFolder::fullDiskKeepsOldCopy()
+void tst_AttachmentFolder::fullDiskKeepsOldCopy()
 {
     TestFiles::write(inFolder(u"e.tif"_qs), "vecchia copia");
     TestFiles::write(outside(u"e.tif"_qs), pattern(3 * (1 << 20)));
@@ -199,7 +199,7 @@ void TestAttachmentFolder::fullDiskKeepsOldCopy()
     QCOMPARE(QDir(inFolder(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{u"e.tif"_qs});
 }
 
-void TestAttachmentFolder::hostileNameCopiesNothing_data()
+void tst_AttachmentFolder::hostileNameCopiesNothing_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("endangered");  // relative to the program folder
@@ -211,7 +211,7 @@ void TestAttachmentFolder::hostileNameCopiesNothing_data()
     QTest::newRow("link out") << "fuga.nmt" << "Europa.nmt";
 }
 
-void TestAttachmentFolder::hostileNameCopiesNothing()
+void tst_AttachmentFolder::hostileNameCopiesNothing()
 {
     QFETCH(QString, name);
     QFETCH(QString, endangered);
@@ -229,5 +229,5 @@ void TestAttachmentFolder::hostileNameCopiesNothing()
     QCOMPARE(TestFiles::read(target), before);
 }
 
-QTEST_GUILESS_MAIN(TestAttachmentFolder)
+QTEST_GUILESS_MAIN(tst_AttachmentFolder)
 #include "tst_attachmentfolder.moc"

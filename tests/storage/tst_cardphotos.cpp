@@ -57,7 +57,7 @@ bool looksLike(const QImage &picture, const QImage &expected)
 
 }  // namespace
 
-class TestCardPhotos : public QObject {
+class tst_CardPhotos : public QObject {
     Q_OBJECT
 
 private slots:
@@ -89,13 +89,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestCardPhotos::init()
+void tst_CardPhotos::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void TestCardPhotos::names_data()
+void tst_CardPhotos::names_data()
 {
     QTest::addColumn<QString>("archive");
     QTest::addColumn<QString>("number");
@@ -109,7 +109,7 @@ void TestCardPhotos::names_data()
                                    << u"Europa_Foto_B_12.jpg"_qs;
 }
 
-void TestCardPhotos::names()
+void tst_CardPhotos::names()
 {
     QFETCH(QString, archive);
     QFETCH(QString, number);
@@ -123,7 +123,7 @@ void TestCardPhotos::names()
     QCOMPARE(CardPhotos::cardNumberOf(archive, backName), number.trimmed().toLongLong());
 }
 
-void TestCardPhotos::namesOfNoCard_data()
+void tst_CardPhotos::namesOfNoCard_data()
 {
     QTest::addColumn<QString>("archive");
     QTest::addColumn<QString>("fileName");
@@ -139,14 +139,14 @@ void TestCardPhotos::namesOfNoCard_data()
     QTest::newRow("photo of an archive named like a photo") << u"Euro"_qs << u"Euro_Foto_A_1_Foto_A_2.jpg"_qs;
 }
 
-void TestCardPhotos::namesOfNoCard()
+void tst_CardPhotos::namesOfNoCard()
 {
     QFETCH(QString, archive);
     QFETCH(QString, fileName);
     QCOMPARE(CardPhotos::cardNumberOf(archive, fileName), 0);
 }
 
-void TestCardPhotos::writeCreatesFolderAndBothFiles()
+void tst_CardPhotos::writeCreatesFolderAndBothFiles()
 {
     // The program folder itself is missing too: the whole chain is created.
     PhotoPair shown{filled(2000, 1000, Qt::red), filled(120, 80, Qt::blue)};
@@ -168,7 +168,7 @@ void TestCardPhotos::writeCreatesFolderAndBothFiles()
     }
 }
 
-void TestCardPhotos::writeReplacesFiles()
+void tst_CardPhotos::writeReplacesFiles()
 {
     PhotoPair first{filled(100, 50, Qt::red), filled(100, 50, Qt::blue)};
     CardPhotos::WriteCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, first, Placeholders);
@@ -181,7 +181,7 @@ void TestCardPhotos::writeReplacesFiles()
     QCOMPARE(QDir(photoFolder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
-void TestCardPhotos::photoFolderIsAFile()
+void tst_CardPhotos::photoFolderIsAFile()
 {
     QVERIFY(QDir().mkpath(programFolder()));
     QFile occupant(photoFolder());
@@ -195,7 +195,7 @@ void TestCardPhotos::photoFolderIsAFile()
     QVERIFY(QFileInfo(photoFolder()).isFile());
 }
 
-void TestCardPhotos::backCannotBeWritten()
+void tst_CardPhotos::backCannotBeWritten()
 {
     // A folder in the place of the back file makes its write fail after the front was written.
     QVERIFY(QDir().mkpath(back()));
@@ -209,14 +209,14 @@ void TestCardPhotos::backCannotBeWritten()
     QVERIFY(QFileInfo(back()).isDir());
 }
 
-void TestCardPhotos::fullDiskKeepsOldPhotos_data()
+void tst_CardPhotos::fullDiskKeepsOldPhotos_data()
 {
     QTest::addColumn<bool>("frontFits");
     QTest::newRow("no room for the front") << false;
     QTest::newRow("room for the front only") << true;
 }
 
-void TestCardPhotos::fullDiskKeepsOldPhotos()
+void tst_CardPhotos::fullDiskKeepsOldPhotos()
 {
     QFETCH(bool, frontFits);
     PhotoPair old{filled(100, 50, Qt::red), filled(100, 50, Qt::blue)};
@@ -243,7 +243,7 @@ void TestCardPhotos::fullDiskKeepsOldPhotos()
     QCOMPARE(QDir(photoFolder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
-void TestCardPhotos::load_data()
+void tst_CardPhotos::load_data()
 {
     // What lies in each file: a JPEG, a BMP under the .jpg name, bytes that are no picture, or nothing.
     QTest::addColumn<QString>("frontFile");
@@ -260,7 +260,7 @@ void TestCardPhotos::load_data()
     QTest::newRow("bitmap named jpg") << u"bmp"_qs << u"jpeg"_qs << true;
 }
 
-void TestCardPhotos::load()
+void tst_CardPhotos::load()
 {
     QFETCH(QString, frontFile);
     QFETCH(QString, backFile);
@@ -294,7 +294,7 @@ void TestCardPhotos::load()
     }
 }
 
-void TestCardPhotos::loadCreatesMissingFolder()
+void tst_CardPhotos::loadCreatesMissingFolder()
 {
     PhotoPair shown = Previous;
     CardPhotos::LoadCardPhotos(programFolder(), u"Europa"_qs, u"12"_qs, shown, Placeholders);
@@ -304,7 +304,7 @@ void TestCardPhotos::loadCreatesMissingFolder()
     QCOMPARE(shown.back, Placeholders.back);
 }
 
-void TestCardPhotos::loadedPhotosWrittenBackUnchanged()
+void tst_CardPhotos::loadedPhotosWrittenBackUnchanged()
 {
     // Low-quality JPEGs: writing them encoded anew would change their bytes.
     QVERIFY(QDir().mkpath(photoFolder()));
@@ -329,7 +329,7 @@ void TestCardPhotos::loadedPhotosWrittenBackUnchanged()
     QCOMPARE(bytesOf(CardPhotos::backPath(programFolder(), u"Europa"_qs, u"13"_qs)), backBytes);
 }
 
-void TestCardPhotos::decodedAtTheSlotsSize_data()
+void tst_CardPhotos::decodedAtTheSlotsSize_data()
 {
     QTest::addColumn<QSize>("photo");
     QTest::addColumn<QSize>("slot");
@@ -342,7 +342,7 @@ void TestCardPhotos::decodedAtTheSlotsSize_data()
     QTest::newRow("no slot size, decoded whole") << QSize(1200, 600) << QSize() << QSize(1200, 600);
 }
 
-void TestCardPhotos::decodedAtTheSlotsSize()
+void tst_CardPhotos::decodedAtTheSlotsSize()
 {
     QFETCH(QSize, photo);
     QFETCH(QSize, slot);
@@ -371,5 +371,5 @@ void TestCardPhotos::decodedAtTheSlotsSize()
     QCOMPARE(loaded.front.shown().size(), shown);
 }
 
-QTEST_GUILESS_MAIN(TestCardPhotos)
+QTEST_GUILESS_MAIN(tst_CardPhotos)
 #include "tst_cardphotos.moc"

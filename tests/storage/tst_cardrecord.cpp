@@ -108,7 +108,7 @@ TScheda rawField(TScheda::Field f, int length, const QByteArray &content)
 
 }  // namespace
 
-class TestCardRecord : public QObject {
+class tst_CardRecord : public QObject {
     Q_OBJECT
 
 private slots:
@@ -134,14 +134,14 @@ private slots:
     void randomTextsStayInTheirField();
 };
 
-void TestCardRecord::fieldTableMatchesLayout_data()
+void tst_CardRecord::fieldTableMatchesLayout_data()
 {
     QTest::addColumn<int>("field");
     for (int i = 0; i < int(std::size(Layout)); ++i)
         QTest::newRow(Layout[i].name) << i;
 }
 
-void TestCardRecord::fieldTableMatchesLayout()
+void tst_CardRecord::fieldTableMatchesLayout()
 {
     QCOMPARE(int(std::size(Layout)), int(TScheda::FieldCount));
     QFETCH(int, field);
@@ -152,7 +152,7 @@ void TestCardRecord::fieldTableMatchesLayout()
     QCOMPARE(def.control, Layout[field].control);
 }
 
-void TestCardRecord::fixtureUnpacks()
+void tst_CardRecord::fixtureUnpacks()
 {
     const TScheda card(fixtureRecord());
     const QList<FixtureField> fields = fixtureFields();
@@ -161,7 +161,7 @@ void TestCardRecord::fixtureUnpacks()
     QCOMPARE(card.forSale(), TScheda::Flag::Yes);
 }
 
-void TestCardRecord::packReproducesFixture()
+void tst_CardRecord::packReproducesFixture()
 {
     // The buffer holds the same leftovers as the fixture; packing must write the texts only.
     TScheda card(QByteArray(RecordBytes, Leftover));
@@ -172,7 +172,7 @@ void TestCardRecord::packReproducesFixture()
     QCOMPARE(card.bytes().toHex(' '), fixtureRecord().toHex(' '));
 }
 
-void TestCardRecord::emptyCard()
+void tst_CardRecord::emptyCard()
 {
     TScheda card;
     for (int i = 0; i < TScheda::FieldCount; ++i)
@@ -186,7 +186,7 @@ void TestCardRecord::emptyCard()
     QCOMPARE(card.bytes().mid(Layout[TScheda::InVendita].offset, 3), QByteArray("\x02No"));
 }
 
-void TestCardRecord::packCutsAtCapacity_data()
+void tst_CardRecord::packCutsAtCapacity_data()
 {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("input");
@@ -210,7 +210,7 @@ void TestCardRecord::packCutsAtCapacity_data()
                                            << QByteArray("19?9");
 }
 
-void TestCardRecord::packCutsAtCapacity()
+void tst_CardRecord::packCutsAtCapacity()
 {
     QFETCH(int, field);
     QFETCH(QString, input);
@@ -224,7 +224,7 @@ void TestCardRecord::packCutsAtCapacity()
     QCOMPARE(card.text(f).size(), stored.size());
 }
 
-void TestCardRecord::packTrims_data()
+void tst_CardRecord::packTrims_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("stored");
@@ -236,7 +236,7 @@ void TestCardRecord::packTrims_data()
     QTest::newRow("only blanks") << u" \t\r\n "_qs << QString();
 }
 
-void TestCardRecord::packTrims()
+void tst_CardRecord::packTrims()
 {
     QFETCH(QString, input);
     QFETCH(QString, stored);
@@ -247,13 +247,13 @@ void TestCardRecord::packTrims()
     QCOMPARE(fieldBytes(card, TScheda::Serie, stored.size()), stored.toLatin1());
 }
 
-void TestCardRecord::unpackTrims()
+void tst_CardRecord::unpackTrims()
 {
     const TScheda card = rawField(TScheda::Stato, 10, QByteArray("  SPL\t\x01  ", 10));
     QCOMPARE(card.text(TScheda::Stato), u"SPL"_qs);
 }
 
-void TestCardRecord::forSaleBytes_data()
+void tst_CardRecord::forSaleBytes_data()
 {
     QTest::addColumn<bool>("forSale");
     QTest::addColumn<QByteArray>("bytes");
@@ -261,7 +261,7 @@ void TestCardRecord::forSaleBytes_data()
     QTest::newRow("not ticked") << false << QByteArray("\x02\x4E\x6F");
 }
 
-void TestCardRecord::forSaleBytes()
+void tst_CardRecord::forSaleBytes()
 {
     QFETCH(bool, forSale);
     QFETCH(QByteArray, bytes);
@@ -276,7 +276,7 @@ void TestCardRecord::forSaleBytes()
     QCOMPARE(card.bytes().mid(at + 3), before.mid(at + 3));
 }
 
-void TestCardRecord::forSaleReading_data()
+void tst_CardRecord::forSaleReading_data()
 {
     QTest::addColumn<int>("length");
     QTest::addColumn<QByteArray>("content");
@@ -293,7 +293,7 @@ void TestCardRecord::forSaleReading_data()
     QTest::newRow("length 3 clamped to S\xC3\xAC") << 3 << QByteArray("S\xEC") << yes;
 }
 
-void TestCardRecord::forSaleReading()
+void tst_CardRecord::forSaleReading()
 {
     QFETCH(int, length);
     QFETCH(QByteArray, content);
@@ -301,7 +301,7 @@ void TestCardRecord::forSaleReading()
     QCOMPARE(int(rawField(TScheda::InVendita, length, content).forSale()), flag);
 }
 
-void TestCardRecord::shorterTextKeepsLeftovers()
+void tst_CardRecord::shorterTextKeepsLeftovers()
 {
     TScheda card;
     card.setText(TScheda::Serie, u"ABCDEFGHIJ"_qs);
@@ -311,7 +311,7 @@ void TestCardRecord::shorterTextKeepsLeftovers()
     QCOMPARE(card.text(TScheda::Serie), u"XY"_qs);
 }
 
-void TestCardRecord::lengthAboveCapacityIsClamped_data()
+void tst_CardRecord::lengthAboveCapacityIsClamped_data()
 {
     QTest::addColumn<int>("field");
     QTest::addColumn<int>("length");
@@ -323,7 +323,7 @@ void TestCardRecord::lengthAboveCapacityIsClamped_data()
     QTest::newRow("last field of 255") << int(TScheda::Desc03) << 255 << QString(250, u'D');
 }
 
-void TestCardRecord::lengthAboveCapacityIsClamped()
+void tst_CardRecord::lengthAboveCapacityIsClamped()
 {
     QFETCH(int, field);
     QFETCH(int, length);
@@ -336,7 +336,7 @@ void TestCardRecord::lengthAboveCapacityIsClamped()
     QCOMPARE(TScheda(record).text(f), text);
 }
 
-void TestCardRecord::shortRecordIsPadded()
+void tst_CardRecord::shortRecordIsPadded()
 {
     const QByteArray head = fixtureRecord().left(200);
     const TScheda card(head);
@@ -346,7 +346,7 @@ void TestCardRecord::shortRecordIsPadded()
     QCOMPARE(card.text(TScheda::Denominazione), fixtureFields()[0].text);
 }
 
-void TestCardRecord::randomRecordsNeverBreakUnpack()
+void tst_CardRecord::randomRecordsNeverBreakUnpack()
 {
     QRandomGenerator random(20240229);
     for (int round = 0; round < 2000; ++round) {
@@ -371,7 +371,7 @@ void TestCardRecord::randomRecordsNeverBreakUnpack()
     }
 }
 
-void TestCardRecord::randomTextsStayInTheirField()
+void tst_CardRecord::randomTextsStayInTheirField()
 {
     QRandomGenerator random(1969);
     const QByteArray before(RecordBytes, Leftover);
@@ -392,5 +392,5 @@ void TestCardRecord::randomTextsStayInTheirField()
     }
 }
 
-QTEST_GUILESS_MAIN(TestCardRecord)
+QTEST_GUILESS_MAIN(tst_CardRecord)
 #include "tst_cardrecord.moc"

@@ -44,7 +44,7 @@ bool replaceUnderSizeLimit(const QString &path, const QByteArray &data, rlim_t s
 
 }  // namespace
 
-class TestCheckedFile : public QObject {
+class tst_CheckedFile : public QObject {
     Q_OBJECT
 
 private slots:
@@ -65,7 +65,7 @@ private:
     std::optional<QTemporaryDir> m_dir;
 };
 
-void TestCheckedFile::writesNewAndReplacesOld()
+void tst_CheckedFile::writesNewAndReplacesOld()
 {
     const QString file = path(u"a.bin"_qs);
     QVERIFY(CheckedFile::replace(file, "first content"));
@@ -77,7 +77,7 @@ void TestCheckedFile::writesNewAndReplacesOld()
     QCOMPARE(leftovers(), QStringList{u"a.bin"_qs});
 }
 
-void TestCheckedFile::fullDiskKeepsOldFile_data()
+void tst_CheckedFile::fullDiskKeepsOldFile_data()
 {
     QTest::addColumn<int>("oldSize");
     QTest::addColumn<int>("newSize");
@@ -89,7 +89,7 @@ void TestCheckedFile::fullDiskKeepsOldFile_data()
     QTest::newRow("one byte too many") << 10 << 11 << 10;
 }
 
-void TestCheckedFile::fullDiskKeepsOldFile()
+void tst_CheckedFile::fullDiskKeepsOldFile()
 {
     QFETCH(int, oldSize);
     QFETCH(int, newSize);
@@ -111,7 +111,7 @@ void TestCheckedFile::fullDiskKeepsOldFile()
     QCOMPARE(readAll(file), data);
 }
 
-void TestCheckedFile::streamedWriteFailureKeepsOldFile()
+void tst_CheckedFile::streamedWriteFailureKeepsOldFile()
 {
     const QString file = path(u"export.xls"_qs);
     QVERIFY(writeFile(file, "old export"));
@@ -135,7 +135,7 @@ void TestCheckedFile::streamedWriteFailureKeepsOldFile()
     QCOMPARE(readAll(file), QByteArray("old export"));
 }
 
-void TestCheckedFile::unwritableFolderFails()
+void tst_CheckedFile::unwritableFolderFails()
 {
     const QString folder = path(u"locked"_qs);
     QVERIFY(QDir().mkdir(folder));
@@ -152,7 +152,7 @@ void TestCheckedFile::unwritableFolderFails()
     QVERIFY(!QFileInfo::exists(path(u"missing"_qs)));
 }
 
-void TestCheckedFile::neverWritesThroughALink()
+void tst_CheckedFile::neverWritesThroughALink()
 {
     QTemporaryDir outside;
     const QString target = outside.filePath(u"victim.txt"_qs);
@@ -170,7 +170,7 @@ void TestCheckedFile::neverWritesThroughALink()
     QVERIFY(!QFileInfo::exists(outside.filePath(u"nowhere.txt"_qs)));
 }
 
-void TestCheckedFile::droppedBeforeCommitKeepsOldFile()
+void tst_CheckedFile::droppedBeforeCommitKeepsOldFile()
 {
     const QString file = path(u"unins000.dll"_qs);
     QVERIFY(writeFile(file, "old"));
@@ -183,5 +183,5 @@ void TestCheckedFile::droppedBeforeCommitKeepsOldFile()
     QCOMPARE(leftovers(), QStringList{u"unins000.dll"_qs});
 }
 
-QTEST_GUILESS_MAIN(TestCheckedFile)
+QTEST_GUILESS_MAIN(tst_CheckedFile)
 #include "tst_checkedfile.moc"

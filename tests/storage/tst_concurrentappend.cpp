@@ -64,7 +64,7 @@ int runAppender(const QString &path, int writer)
 
 }  // namespace
 
-class TestConcurrentAppend : public QObject {
+class tst_ConcurrentAppend : public QObject {
     Q_OBJECT
 
 private slots:
@@ -74,14 +74,14 @@ private:
     void appendTogether();
 };
 
-void TestConcurrentAppend::fourProcessesAppendAtOnce()
+void tst_ConcurrentAppend::fourProcessesAppendAtOnce()
 {
     // A lost race shows only now and then; a few rounds make a missing lock hard to miss.
     for (int round = 0; round < 3 && !QTest::currentTestFailed(); ++round)
         appendTogether();
 }
 
-void TestConcurrentAppend::appendTogether()
+void tst_ConcurrentAppend::appendTogether()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -154,7 +154,7 @@ int main(int argc, char *argv[])
         return runAppender(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     }
     QCoreApplication app(argc, argv);
-    TestConcurrentAppend test;
+    tst_ConcurrentAppend test;
     return QTest::qExec(&test, argc, argv);
 }
 

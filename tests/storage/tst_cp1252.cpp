@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class TestCp1252 : public QObject {
+class tst_Cp1252 : public QObject {
     Q_OBJECT
 
 private slots:
@@ -16,7 +16,7 @@ private slots:
     void oneBytePerCharacter();
 };
 
-void TestCp1252::everyByteRoundTrips()
+void tst_Cp1252::everyByteRoundTrips()
 {
     for (int b = 0; b < 256; ++b) {
         const QByteArray byte(1, char(b));
@@ -31,21 +31,21 @@ void TestCp1252::everyByteRoundTrips()
     }
 }
 
-void TestCp1252::undefinedBytes_data()
+void tst_Cp1252::undefinedBytes_data()
 {
     QTest::addColumn<int>("byte");
     for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
         QTest::newRow(QByteArray::number(b, 16).constData()) << b;
 }
 
-void TestCp1252::undefinedBytes()
+void tst_Cp1252::undefinedBytes()
 {
     QFETCH(int, byte);
     QCOMPARE(Cp1252::decodeByte(uchar(byte)).unicode(), char16_t(byte));
     QCOMPARE(Cp1252::encode(QString(QChar(char16_t(byte)))), QByteArray(1, char(byte)));
 }
 
-void TestCp1252::definedHighRange_data()
+void tst_Cp1252::definedHighRange_data()
 {
     QTest::addColumn<int>("byte");
     QTest::addColumn<int>("unicode");
@@ -63,7 +63,7 @@ void TestCp1252::definedHighRange_data()
         QTest::addRow("%02X U+%04X", byte, unicode) << byte << unicode;
 }
 
-void TestCp1252::definedHighRange()
+void tst_Cp1252::definedHighRange()
 {
     QFETCH(int, byte);
     QFETCH(int, unicode);
@@ -71,7 +71,7 @@ void TestCp1252::definedHighRange()
     QCOMPARE(Cp1252::encode(QString(QChar(char16_t(unicode)))), QByteArray(1, char(byte)));
 }
 
-void TestCp1252::fallbacks_data()
+void tst_Cp1252::fallbacks_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
@@ -98,14 +98,14 @@ void TestCp1252::fallbacks_data()
     QTest::newRow("mixed") << u"Z\u0142oty \U0001F600 \u0151\u20ac"_qs << QByteArray("Zloty ? o\x80");
 }
 
-void TestCp1252::fallbacks()
+void tst_Cp1252::fallbacks()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     QCOMPARE(Cp1252::encode(text), bytes);
 }
 
-void TestCp1252::oneBytePerCharacter()
+void tst_Cp1252::oneBytePerCharacter()
 {
     // Every code point of the basic plane, then every supplementary one, gives exactly one byte.
     for (char32_t c = 0; c <= 0x10FFFF; c += (c < 0x10000 ? 1 : 97)) {
@@ -114,5 +114,5 @@ void TestCp1252::oneBytePerCharacter()
     }
 }
 
-QTEST_GUILESS_MAIN(TestCp1252)
+QTEST_GUILESS_MAIN(tst_Cp1252)
 #include "tst_cp1252.moc"

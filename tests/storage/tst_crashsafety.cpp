@@ -82,14 +82,14 @@ int runWriter(const QString &path, quint32 seed)
 
 }  // namespace
 
-class TestCrashSafety : public QObject {
+class tst_CrashSafety : public QObject {
     Q_OBJECT
 
 private slots:
     void killedWriterLosesAndTearsNothing();
 };
 
-void TestCrashSafety::killedWriterLosesAndTearsNothing()
+void tst_CrashSafety::killedWriterLosesAndTearsNothing()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -142,7 +142,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], WriterMode) == 0)
         return runWriter(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toUInt());
-    TestCrashSafety test;
+    tst_CrashSafety test;
     return QTest::qExec(&test, argc, argv);
 }
 

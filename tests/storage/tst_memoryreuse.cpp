@@ -36,14 +36,14 @@ void useBlocks(int count, size_t size)
 
 }  // namespace
 
-class TestMemoryReuse : public QObject {
+class tst_MemoryReuse : public QObject {
     Q_OBJECT
 private slots:
     void freedBlocksAreReusedWithoutFaults_data();
     void freedBlocksAreReusedWithoutFaults();
 };
 
-void TestMemoryReuse::freedBlocksAreReusedWithoutFaults_data()
+void tst_MemoryReuse::freedBlocksAreReusedWithoutFaults_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("mebibytes");
@@ -54,7 +54,7 @@ void TestMemoryReuse::freedBlocksAreReusedWithoutFaults_data()
     QTest::newRow("a list's blocks, on new threads") << 6 << 16 << true;
 }
 
-void TestMemoryReuse::freedBlocksAreReusedWithoutFaults()
+void tst_MemoryReuse::freedBlocksAreReusedWithoutFaults()
 {
 #if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
     QSKIP("only the GNU C library's own allocator is tuned");
@@ -82,7 +82,7 @@ int main(int argc, char **argv)
 {
     MemoryReuse::keepFreedMemory();
     QCoreApplication app(argc, argv);
-    TestMemoryReuse test;
+    tst_MemoryReuse test;
     return QTest::qExec(&test, argc, argv);
 }
 #include "tst_memoryreuse.moc"

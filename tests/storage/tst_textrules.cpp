@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-class TestTextRules : public QObject {
+class tst_TextRules : public QObject {
     Q_OBJECT
 
 private slots:
@@ -14,7 +14,7 @@ private slots:
     void trimmed();
 };
 
-void TestTextRules::foldOnlyAZ_data()
+void tst_TextRules::foldOnlyAZ_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("folded");
@@ -28,14 +28,14 @@ void TestTextRules::foldOnlyAZ_data()
     QTest::newRow("mixed") << u"Lire \u00e0 1000"_qs << u"LIRE \u00e0 1000"_qs;
 }
 
-void TestTextRules::foldOnlyAZ()
+void tst_TextRules::foldOnlyAZ()
 {
     QFETCH(QString, text);
     QFETCH(QString, folded);
     QCOMPARE(TextRules::foldAZ(text), folded);
 }
 
-void TestTextRules::byteFoldAgreesWithTextFold()
+void tst_TextRules::byteFoldAgreesWithTextFold()
 {
     // Scans fold the archive's bytes, windows fold texts: both must agree on every byte.
     for (int b = 0; b < 256; ++b) {
@@ -44,7 +44,7 @@ void TestTextRules::byteFoldAgreesWithTextFold()
     }
 }
 
-void TestTextRules::trimmed_data()
+void tst_TextRules::trimmed_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("trimmed");
@@ -58,12 +58,12 @@ void TestTextRules::trimmed_data()
     QTest::newRow("DEL is not trimmed") << u"\u007fx"_qs << u"\u007fx"_qs;
 }
 
-void TestTextRules::trimmed()
+void tst_TextRules::trimmed()
 {
     QFETCH(QString, text);
     QFETCH(QString, trimmed);
     QCOMPARE(TextRules::trimmed(text), trimmed);
 }
 
-QTEST_GUILESS_MAIN(TestTextRules)
+QTEST_GUILESS_MAIN(tst_TextRules)
 #include "tst_textrules.moc"

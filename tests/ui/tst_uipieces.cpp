@@ -1,6 +1,7 @@
 #include "ui/ElidedLabel.h"
 #include "ui/FieldHighlight.h"
 #include "ui/MessageDialogs.h"
+#include "ui/Palette.h"
 #include "ui/PictureBox.h"
 #include "ui/PictureButton.h"
 #include "storage/ProcessFormats.h"
@@ -222,7 +223,7 @@ void tst_UiPieces::backgroundSpansTheWindowAtEveryHeight()
 {
     QWidget window;
     WindowBackground::apply(&window);
-    const QColor steelBlue = WindowBackground::SteelBlue;
+    const QColor steelBlue = Palette::SteelBlue;
     auto near = [](QColor actual, QColor expected) {
         return qAbs(actual.red() - expected.red()) <= 3 && qAbs(actual.green() - expected.green()) <= 3
                && qAbs(actual.blue() - expected.blue()) <= 3;

@@ -2,6 +2,7 @@
 // Usage: nmt_guide <output.pdf>   (run with QT_QPA_PLATFORM=offscreen)
 
 #include "shell/HelpTopics.h"
+#include "ui/Palette.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -22,12 +23,12 @@ QString chapterHtml(const HelpTopic &chapter)
 
 QString guideHtml()
 {
-    QString html = QStringLiteral(
+    QString html = Palette::styleSheet(
         "<html><head><style>"
-        "h1 { color: #4682b4; font-size: 26pt; margin-bottom: 0; }"
-        "h2 { color: #dc143c; font-size: 16pt; margin-top: 28px; margin-bottom: 10px; }"
-        "p { color: #1f3b57; font-size: 11pt; line-height: 140%; margin-bottom: 10px; }"
-        ".subtitle { color: #4682b4; font-size: 13pt; }"
+        "h1 { color: @SteelBlue; font-size: 26pt; margin-bottom: 0; }"
+        "h2 { color: @Crimson; font-size: 16pt; margin-top: 28px; margin-bottom: 10px; }"
+        "p { color: @DarkSlate; font-size: 11pt; line-height: 140%; margin-bottom: 10px; }"
+        ".subtitle { color: @SteelBlue; font-size: 13pt; }"
         "</style></head><body>"
         "<table width='100%'><tr><td width='110'><img src=':/pictures/app-icon.png' width='96' height='96'></td>"
         "<td valign='middle'><h1>Nummoteca</h1>"

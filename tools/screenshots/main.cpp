@@ -5,6 +5,7 @@
 #include "ui/AppContext.h"
 #include "shell/HelpTopics.h"
 #include "shell/frmApriCatalogo.h"
+#include "storage/ProcessFormats.h"
 #include "storage/TScheda.h"
 #include "shell/frmAvvio.h"
 #include "editor/frmCartoline.h"
@@ -103,6 +104,7 @@ bool renderEditor(const AppContext &context, const QDir &out)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ProcessFormats::apply();
     if (argc < 2) {
         std::fprintf(stderr, "usage: nmt_shell_screenshots <output folder> [--all]\n");
         return 2;

@@ -3,6 +3,7 @@
 
 #include "ui/AppContext.h"
 #include "ui/MessageDialogs.h"
+#include "storage/ProcessFormats.h"
 #include "storage/TScheda.h"
 #include "collection/frmStatistiche.h"
 
@@ -87,6 +88,7 @@ bool writeSample(const QString &path)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ProcessFormats::apply();
     if (argc < 2) {
         std::fprintf(stderr, "usage: nmt_stats_screenshot <output file>\n");
         return 2;
