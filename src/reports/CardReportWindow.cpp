@@ -6,7 +6,7 @@
 #include "ui/PictureBox.h"
 #include "storage/ProcessFormats.h"
 #include "ui/WindowBackground.h"
-#include "editor/frmCartoline.h"
+#include "ui/CardOnScreen.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -20,7 +20,7 @@ const QString SmallerPhotoAdvice = QStringLiteral("Si consiglia di ridurre le di
 constexpr QSize WindowSize(440, 250);
 }  // namespace
 
-CardReportWindow::CardReportWindow(const AppContext &context, const frmCartoline &editor, const Texts &texts,
+CardReportWindow::CardReportWindow(const AppContext &context, const CardOnScreen &editor, const Texts &texts,
                                    QWidget *parent)
     : QDialog(parent), m_context(context), m_editor(editor), m_failure(texts.failure)
 {
@@ -76,7 +76,7 @@ void CardReportWindow::showEvent(QShowEvent *event)
 
 void CardReportWindow::takePhoto()
 {
-    const QImage photo = m_editor.photo(frmCartoline::PhotoSide::Front);
+    const QImage photo = m_editor.photo(CardOnScreen::PhotoSide::Front);
     m_imgLogo->setPicture(photo.isNull() ? m_imgTemp->picture() : photo);
 }
 

@@ -7,7 +7,7 @@
 class PictureBox;
 class QPushButton;
 class Report;
-class frmCartoline;
+class CardOnScreen;
 
 // What the card print and preview windows share: the action button and
 // "Annulla", the decorative picture, the hidden images imgLogo (the picture
@@ -25,7 +25,7 @@ public:
         QString failure;       // the failure warning's first part
     };
 
-    CardReportWindow(const AppContext &context, const frmCartoline &editor, const Texts &texts, QWidget *parent);
+    CardReportWindow(const AppContext &context, const CardOnScreen &editor, const Texts &texts, QWidget *parent);
 
     // The picture the report will print (imgLogo).
     QImage pictureToPrint() const;
@@ -45,7 +45,7 @@ private:
     void takePhoto();
 
     AppContext m_context;
-    const frmCartoline &m_editor;
+    const CardOnScreen &m_editor;
     QString m_failure;
     PictureBox *m_imgLogo;
     PictureBox *m_imgTemp;

@@ -2,7 +2,7 @@
 
 #include "reportcore/ReportLook.h"
 #include "storage/TextRules.h"
-#include "editor/frmCartoline.h"
+#include "ui/CardOnScreen.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ Report CardSheet::layout()
     return Report(QStringLiteral("Scheda Banconota"), ReportLook::Author, QPageLayout::Portrait, {page});
 }
 
-void CardSheet::fill(Report &report, const frmCartoline &editor, const QImage &photo)
+void CardSheet::fill(Report &report, const CardOnScreen &editor, const QImage &photo)
 {
     report.setOrientation(QPageLayout::Portrait);
     report.setPicture(QStringLiteral("imgLogo"), photo);
@@ -83,7 +83,7 @@ void CardSheet::fill(Report &report, const frmCartoline &editor, const QImage &p
         report.setText(valueName(box.field), TextRules::trimmed(editor.fieldText(box.field)));
 }
 
-Report CardSheet::filled(const frmCartoline &editor, const QImage &photo)
+Report CardSheet::filled(const CardOnScreen &editor, const QImage &photo)
 {
     Report report = layout();
     fill(report, editor, photo);

@@ -7,7 +7,7 @@
 
 #include <array>
 
-class frmCartoline;
+class CardOnScreen;
 
 // The printed card "Scheda Banconota": one A4 portrait page with the archive
 // name, the denomination on a royal-blue bar, the front photo and the
@@ -60,6 +60,6 @@ QString valueName(TScheda::Field field);
 // The layout as designed, not yet filled.
 Report layout();
 // Fills it from the editor's controls as they are now, trimmed, and the photo.
-void fill(Report &report, const frmCartoline &editor, const QImage &photo);
-Report filled(const frmCartoline &editor, const QImage &photo);
+void fill(Report &report, const CardOnScreen &editor, const QImage &photo);
+Report filled(const CardOnScreen &editor, const QImage &photo);
 }  // namespace CardSheet

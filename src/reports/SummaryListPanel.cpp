@@ -11,7 +11,7 @@
 #include "storage/TArchivio.h"
 #include "storage/TextRules.h"
 #include "ui/WaitCursor.h"
-#include "editor/frmCartoline.h"
+#include "ui/CardOnScreen.h"
 
 #include <QBoxLayout>
 #include <QDateTime>
@@ -164,7 +164,7 @@ void SummaryListPanel::btnTrovaClick()
     m_lastFind = folded;
 }
 
-void SummaryListPanel::recallInto(frmCartoline &editor, bool deliver)
+void SummaryListPanel::recallInto(CardOnScreen &editor, bool deliver)
 {
     const WaitCursor wait;
     try {

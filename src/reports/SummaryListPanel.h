@@ -14,7 +14,7 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class SummaryListModel;
-class frmCartoline;
+class CardOnScreen;
 
 // What the search and for-sale windows share: the find edit and "Trova",
 // the list of summary lines with its hint, "Stampa" and "Chiudi", the find,
@@ -45,7 +45,7 @@ public:
     // Loads every card whose line equals the selected one into the editor,
     // the last such card of the file winning; `deliver` false only scans
     // (a caller that may not hand cards back). Failures end it silently.
-    void recallInto(frmCartoline &editor, bool deliver);
+    void recallInto(CardOnScreen &editor, bool deliver);
     // Prints the list as it stands ("Stampa") after the print dialog; a
     // failure is shown with its own text.
     void btnStampaClick();

@@ -8,12 +8,12 @@
 #include "storage/TArchivio.h"
 #include "ui/WaitCursor.h"
 #include "storage/ProcessFormats.h"
-#include "editor/frmCartoline.h"
+#include "ui/CardOnScreen.h"
 
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-frmInVendita::frmInVendita(const AppContext &context, frmCartoline &editor, QWidget *parent)
+frmInVendita::frmInVendita(const AppContext &context, CardOnScreen &editor, QWidget *parent)
     : QDialog(parent), m_context(context), m_editor(editor)
 {
     ProcessFormats::apply();

@@ -12,7 +12,7 @@
 #include "storage/TScheda.h"
 #include "storage/TextRules.h"
 #include "storage/ProcessFormats.h"
-#include "editor/frmCartoline.h"
+#include "ui/CardOnScreen.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -59,7 +59,7 @@ const QString CallerEditor = QStringLiteral("cartoline");
 
 }  // namespace
 
-frmTrovaCartoline::frmTrovaCartoline(const AppContext &context, frmCartoline &editor, QWidget *parent)
+frmTrovaCartoline::frmTrovaCartoline(const AppContext &context, CardOnScreen &editor, QWidget *parent)
     : QDialog(parent), m_context(context), m_editor(editor)
 {
     ProcessFormats::apply();
