@@ -59,6 +59,15 @@ CardReportWindow::CardReportWindow(const AppContext &context, const CardOnScreen
     connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::close);
 }
 
+CardSheet::Card CardReportWindow::shownCard(const CardOnScreen &editor)
+{
+    CardSheet::Card card;
+    card.archiveName = editor.archiveName();
+    for (int f = 0; f < TScheda::TextFieldCount; ++f)
+        card.fields[f] = editor.fieldText(TScheda::Field(f));
+    return card;
+}
+
 QImage CardReportWindow::pictureToPrint() const
 {
     return m_imgLogo->picture();
@@ -85,7 +94,7 @@ void CardReportWindow::btnStampaClick()
     Run run = Run::Failed;
     try {
         Report report = CardSheet::layout();
-        CardSheet::fill(report, m_editor, m_imgLogo->picture());
+        CardSheet::fill(report, shownCard(m_editor), m_imgLogo->picture());
         run = runReport(report);
     } catch (const std::exception &) {
         // Reported below with the window's own warning.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/CardSheet.h"
 #include "ui/AppContext.h"
 
 #include <QDialog>
@@ -26,6 +27,9 @@ public:
     };
 
     CardReportWindow(const AppContext &context, const CardOnScreen &editor, const Texts &texts, QWidget *parent);
+
+    // What the card sheet prints of the card on screen as it is now.
+    static CardSheet::Card shownCard(const CardOnScreen &editor);
 
     // The picture the report will print (imgLogo).
     QImage pictureToPrint() const;
