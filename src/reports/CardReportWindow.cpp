@@ -1,6 +1,6 @@
 #include "reports/CardReportWindow.h"
 
-#include "reports/CardSheet.h"
+#include "reportcore/CardSheet.h"
 #include "ui/Dialogs.h"
 #include "ui/ListWindowLook.h"
 #include "ui/PictureBox.h"

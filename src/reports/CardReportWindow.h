@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/CardSheet.h"
+#include "reportcore/CardSheet.h"
 #include "ui/AppContext.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "CardFixture.h"
 #include "reports/CardReportWindow.h"
-#include "reports/CardSheet.h"
+#include "reportcore/CardSheet.h"
 #include "PdfText.h"
 #include "storage/ProcessFormats.h"
 #include "reportcore/ReportPainter.h"

@@ -3,7 +3,7 @@
 // Usage: nmt_report_samples <output folder>   (run with QT_QPA_PLATFORM=offscreen)
 // Then: pdftoppm -png -r 70 -singlefile <folder>/scheda.pdf docs/screenshots/card-sheet
 
-#include "reports/CardSheet.h"
+#include "reportcore/CardSheet.h"
 #include "reportcore/CardSummary.h"
 #include "storage/ProcessFormats.h"
 #include "reports/ReportPrinting.h"

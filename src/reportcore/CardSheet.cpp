@@ -1,4 +1,4 @@
-#include "reports/CardSheet.h"
+#include "reportcore/CardSheet.h"
 
 #include "reportcore/ReportLook.h"
 #include "storage/TextRules.h"
