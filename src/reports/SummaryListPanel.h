@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportcore/SummaryLines.h"
+#include "ui/AppContext.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,7 +23,8 @@ class CardOnScreen;
 class SummaryListPanel : public QWidget {
     Q_OBJECT
 public:
-    SummaryListPanel(Dialogs &dialogs, QWidget *parent);
+    // `clock` gives the date and time the printed summary carries.
+    SummaryListPanel(Dialogs &dialogs, AppContext::Clock clock, QWidget *parent);
 
     // The title the printed summary carries.
     void setReportTitle(const QString &title) { m_reportTitle = title; }
@@ -58,6 +60,7 @@ private:
     void select(int row);
 
     Dialogs &m_dialogs;
+    AppContext::Clock m_clock;
     SummaryListModel *m_model;
     QLineEdit *m_txtTrova;
     QPushButton *m_btnTrova;

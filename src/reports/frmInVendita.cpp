@@ -21,7 +21,7 @@ frmInVendita::frmInVendita(const AppContext &context, CardOnScreen &editor, QWid
     setWindowTitle(QStringLiteral(" Riepilogo banconote in vendita"));
     resize(1000, 600);
     WindowBackground::apply(this);
-    m_list = new SummaryListPanel(*m_context.dialogs, this);
+    m_list = new SummaryListPanel(*m_context.dialogs, m_context.clock, this);
     m_list->setReportTitle(QStringLiteral("Riepilogo banconote in vendita"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_list);

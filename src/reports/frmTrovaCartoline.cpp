@@ -141,7 +141,7 @@ QWidget *frmTrovaCartoline::buildResultsPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("panContainer"));
-    m_list = new SummaryListPanel(*m_context.dialogs, panel);
+    m_list = new SummaryListPanel(*m_context.dialogs, m_context.clock, panel);
     m_list->setReportTitle(QStringLiteral("Riepilogo banconote in archivio"));
     m_lblTrovate = new QLabel(panel);
     m_lblTrovate->setObjectName(QStringLiteral("lblTrovate"));
