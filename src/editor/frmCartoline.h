@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 
 // The record editor: one card of the open archive at a time. Its state lives
@@ -67,6 +69,6 @@ protected:
 
 private:
     struct Private;
-    Private *d;
+    std::unique_ptr<Private> d;
     AppContext m_context;
 };
