@@ -43,8 +43,6 @@ public:
     QImage photo(PhotoSide side) const override;
     void setPhoto(PhotoSide side, const QImage &picture) override;
 
-    const AppContext &context() const { return m_context; }
-
 signals:
     // The editor was closed (cmdEsci or the title bar); the shell shows the launcher.
     void closed();
