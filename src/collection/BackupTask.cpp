@@ -34,6 +34,7 @@ Outcome run(QWidget *parent, const QString &label, const std::function<BackupRes
 void atExit(const AppContext &context)
 {
     BackupStore store(context.programFolder);
+    store.setClock(context.clock);
     const Outcome outcome =
         run(nullptr, QStringLiteral("Copia di sicurezza della collezione in corso..."),
             [&store](const BackupProgress &progress) { return store.createIfDue(progress); });

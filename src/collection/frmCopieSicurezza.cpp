@@ -30,6 +30,7 @@ frmCopieSicurezza::frmCopieSicurezza(const AppContext &context, QWidget *parent)
       m_grid(new QTableView(this))
 {
     setObjectName(QStringLiteral("frmCopieSicurezza"));
+    m_store.setClock(context.clock);
 
     auto *icon = ShellLook::iconPicture(SharedIcons::path("backups"), 40, this);
     icon->move(20, 18);

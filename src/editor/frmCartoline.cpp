@@ -758,16 +758,14 @@ void frmCartoline::Private::save()
 // ---- the window ----
 
 frmCartoline::frmCartoline(const AppContext &context, QWidget *parent)
-    : QWidget(parent), d(new Private(this)), m_context(context)
+    : QWidget(parent), d(std::make_unique<Private>(this)), m_context(context)
 {
     d->build();
     setWindowState(Qt::WindowMaximized);
 }
 
-frmCartoline::~frmCartoline()
-{
-    delete d;
-}
+// Out of line: Private is complete only here.
+frmCartoline::~frmCartoline() = default;
 
 void frmCartoline::setArchive(const QString &archivePath, const QString &archiveName)
 {

@@ -1,48 +1,47 @@
 #pragma once
 
 #include "ui/AppContext.h"
+#include "ui/CardOnScreen.h"
 #include "storage/TScheda.h"
 
 #include <QImage>
 #include <QWidget>
+
+#include <memory>
 
 class QLabel;
 
 // The record editor: one card of the open archive at a time. Its state lives
 // in its controls (lblFile, lblNome, lblPosizione, the twenty edits, the
 // check box, the attachment labels and the two photo slots).
-class frmCartoline : public QWidget {
+class frmCartoline : public QWidget, public CardOnScreen {
     Q_OBJECT
 public:
-    enum class PhotoSide { Front, Back };  // imgFoto, imgFoto02
-
     explicit frmCartoline(const AppContext &context, QWidget *parent = nullptr);
     ~frmCartoline() override;
 
     // Hand-over from the archive catalogue: lblFile and lblNome.
     void setArchive(const QString &archivePath, const QString &archiveName);
-    QString archivePath() const;   // lblFile, trimmed
-    QString archiveName() const;   // lblNome, trimmed
+    QString archivePath() const override;   // lblFile, trimmed
+    QString archiveName() const override;   // lblNome, trimmed
     QString cardNumber() const;    // lblPosizione, trimmed; empty for a new card
 
     void ClearEditor();
     // Writes a card into the controls as showing a card does (fields, flag,
     // attachment labels, number) and loads its photos.
-    void showRecord(const TScheda &card, qint64 number);
+    void showRecord(const TScheda &card, qint64 number) override;
 
     // The card on screen as the controls hold it (untrimmed): one of the twenty
     // edits or one of the six attachment labels (File01 .. Desc03).
-    QString fieldText(TScheda::Field field) const;
+    QString fieldText(TScheda::Field field) const override;
     bool forSale() const;
     // The attachments window writes the six attachment labels back.
     void setAttachmentText(TScheda::Field field, const QString &text);
 
     // The pictures of the two photo slots; the webcam import writes one.
     // A picture set here has no file behind it: saving encodes it once.
-    QImage photo(PhotoSide side) const;
-    void setPhoto(PhotoSide side, const QImage &picture);
-
-    const AppContext &context() const { return m_context; }
+    QImage photo(PhotoSide side) const override;
+    void setPhoto(PhotoSide side, const QImage &picture) override;
 
 signals:
     // The editor was closed (cmdEsci or the title bar); the shell shows the launcher.
@@ -68,6 +67,6 @@ protected:
 
 private:
     struct Private;
-    Private *d;
+    std::unique_ptr<Private> d;
     AppContext m_context;
 };

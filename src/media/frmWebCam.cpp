@@ -6,7 +6,7 @@
 #include "ui/SavePictureDialog.h"
 #include "storage/TextRules.h"
 #include "ui/WindowBackground.h"
-#include "editor/frmCartoline.h"
+#include "ui/CardOnScreen.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -28,7 +28,7 @@ QImage designPicture(const char *resource)
 }
 }  // namespace
 
-frmWebCam::frmWebCam(const AppContext &context, std::unique_ptr<Camera> camera, frmCartoline &editor,
+frmWebCam::frmWebCam(const AppContext &context, std::unique_ptr<Camera> camera, CardOnScreen &editor,
                      QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_context(context),
@@ -145,9 +145,9 @@ void frmWebCam::btnImportaFotoClick()
     m_camera->switchOff();
     const QString tag = TextRules::trimmed(lblMemory->text());
     if (tag == QLatin1String("foto01"))
-        m_editor.setPhoto(frmCartoline::PhotoSide::Front, imgTarget->picture());
+        m_editor.setPhoto(CardOnScreen::PhotoSide::Front, imgTarget->picture());
     else if (tag == QLatin1String("foto02"))
-        m_editor.setPhoto(frmCartoline::PhotoSide::Back, imgTarget->picture());
+        m_editor.setPhoto(CardOnScreen::PhotoSide::Back, imgTarget->picture());
     accept();
 }
 

@@ -10,14 +10,14 @@ class Camera;
 class PictureBox;
 class QLabel;
 class QPushButton;
-class frmCartoline;
+class CardOnScreen;
 
 // Takes a still with the camera and imports it into the editor's photo slot
 // that the caller tag names ("foto01" front, "foto02" back).
 class frmWebCam : public QDialog {
     Q_OBJECT
 public:
-    frmWebCam(const AppContext &context, std::unique_ptr<Camera> camera, frmCartoline &editor,
+    frmWebCam(const AppContext &context, std::unique_ptr<Camera> camera, CardOnScreen &editor,
               QWidget *parent = nullptr);
     ~frmWebCam() override;
 
@@ -35,7 +35,7 @@ private:
 
     AppContext m_context;
     std::unique_ptr<Camera> m_camera;
-    frmCartoline &m_editor;
+    CardOnScreen &m_editor;
     QLabel *lblMemory;
     PictureBox *imgCamera;
     PictureBox *imgTarget;

@@ -1,11 +1,11 @@
 #include "reports/CardReportWindow.h"
 
-#include "reports/CardSheet.h"
+#include "reportcore/CardSheet.h"
 #include "ui/Dialogs.h"
 #include "ui/ListWindowLook.h"
 #include "ui/PictureBox.h"
 #include "ui/WindowBackground.h"
-#include "editor/frmCartoline.h"
+#include "ui/CardOnScreen.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -19,7 +19,7 @@ const QString SmallerPhotoAdvice = QStringLiteral("Si consiglia di ridurre le di
 constexpr QSize WindowSize(440, 250);
 }  // namespace
 
-CardReportWindow::CardReportWindow(const AppContext &context, const frmCartoline &editor, const Texts &texts,
+CardReportWindow::CardReportWindow(const AppContext &context, const CardOnScreen &editor, const Texts &texts,
                                    QWidget *parent)
     : QDialog(parent), m_context(context), m_editor(editor), m_failure(texts.failure)
 {
@@ -57,6 +57,15 @@ CardReportWindow::CardReportWindow(const AppContext &context, const frmCartoline
     connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::close);
 }
 
+CardSheet::Card CardReportWindow::shownCard(const CardOnScreen &editor)
+{
+    CardSheet::Card card;
+    card.archiveName = editor.archiveName();
+    for (int f = 0; f < TScheda::TextFieldCount; ++f)
+        card.fields[f] = editor.fieldText(TScheda::Field(f));
+    return card;
+}
+
 QImage CardReportWindow::pictureToPrint() const
 {
     return m_imgLogo->picture();
@@ -74,7 +83,7 @@ void CardReportWindow::showEvent(QShowEvent *event)
 
 void CardReportWindow::takePhoto()
 {
-    const QImage photo = m_editor.photo(frmCartoline::PhotoSide::Front);
+    const QImage photo = m_editor.photo(CardOnScreen::PhotoSide::Front);
     m_imgLogo->setPicture(photo.isNull() ? m_imgTemp->picture() : photo);
 }
 
@@ -83,7 +92,7 @@ void CardReportWindow::btnStampaClick()
     Run run = Run::Failed;
     try {
         Report report = CardSheet::layout();
-        CardSheet::fill(report, m_editor, m_imgLogo->picture());
+        CardSheet::fill(report, shownCard(m_editor), m_imgLogo->picture());
         run = runReport(report);
     } catch (const std::exception &) {
         // Reported below with the window's own warning.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reportcore/CardSheet.h"
 #include "ui/AppContext.h"
 
 #include <QDialog>
@@ -7,7 +8,7 @@
 class PictureBox;
 class QPushButton;
 class Report;
-class frmCartoline;
+class CardOnScreen;
 
 // What the card print and preview windows share: the action button and
 // "Annulla", the decorative picture, the hidden images imgLogo (the picture
@@ -25,7 +26,10 @@ public:
         QString failure;       // the failure warning's first part
     };
 
-    CardReportWindow(const AppContext &context, const frmCartoline &editor, const Texts &texts, QWidget *parent);
+    CardReportWindow(const AppContext &context, const CardOnScreen &editor, const Texts &texts, QWidget *parent);
+
+    // What the card sheet prints of the card on screen as it is now.
+    static CardSheet::Card shownCard(const CardOnScreen &editor);
 
     // The picture the report will print (imgLogo).
     QImage pictureToPrint() const;
@@ -45,7 +49,7 @@ private:
     void takePhoto();
 
     AppContext m_context;
-    const frmCartoline &m_editor;
+    const CardOnScreen &m_editor;
     QString m_failure;
     PictureBox *m_imgLogo;
     PictureBox *m_imgTemp;

@@ -11,10 +11,9 @@
 #include "storage/TArchivio.h"
 #include "storage/TextRules.h"
 #include "ui/WaitCursor.h"
-#include "editor/frmCartoline.h"
+#include "ui/CardOnScreen.h"
 
 #include <QBoxLayout>
-#include <QDateTime>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +41,8 @@ protected:
 
 }  // namespace
 
-SummaryListPanel::SummaryListPanel(Dialogs &dialogs, QWidget *parent) : QWidget(parent), m_dialogs(dialogs)
+SummaryListPanel::SummaryListPanel(Dialogs &dialogs, AppContext::Clock clock, QWidget *parent)
+    : QWidget(parent), m_dialogs(dialogs), m_clock(std::move(clock))
 {
     m_txtTrova = new QLineEdit(this);
     m_txtTrova->setObjectName(QStringLiteral("txtTrova"));
@@ -164,7 +164,7 @@ void SummaryListPanel::btnTrovaClick()
     m_lastFind = folded;
 }
 
-void SummaryListPanel::recallInto(frmCartoline &editor, bool deliver)
+void SummaryListPanel::recallInto(CardOnScreen &editor, bool deliver)
 {
     const WaitCursor wait;
     try {
@@ -179,7 +179,7 @@ void SummaryListPanel::recallInto(frmCartoline &editor, bool deliver)
 
 void SummaryListPanel::btnStampaClick()
 {
-    const Report report = SummaryReport::filled(m_reportTitle, lines(), QDateTime::currentDateTime());
+    const Report report = SummaryReport::filled(m_reportTitle, lines(), m_clock());
     const ReportPrinting::Result result = ReportPrinting::print(report, m_dialogs, window());
     if (result.outcome == ReportPrinting::Outcome::Failed)
         m_dialogs.plain(window(), result.failure);

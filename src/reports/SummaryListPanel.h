@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportcore/SummaryLines.h"
+#include "ui/AppContext.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,7 +15,7 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class SummaryListModel;
-class frmCartoline;
+class CardOnScreen;
 
 // What the search and for-sale windows share: the find edit and "Trova",
 // the list of summary lines with its hint, "Stampa" and "Chiudi", the find,
@@ -22,7 +23,8 @@ class frmCartoline;
 class SummaryListPanel : public QWidget {
     Q_OBJECT
 public:
-    SummaryListPanel(Dialogs &dialogs, QWidget *parent);
+    // `clock` gives the date and time the printed summary carries.
+    SummaryListPanel(Dialogs &dialogs, AppContext::Clock clock, QWidget *parent);
 
     // The title the printed summary carries.
     void setReportTitle(const QString &title) { m_reportTitle = title; }
@@ -45,7 +47,7 @@ public:
     // Loads every card whose line equals the selected one into the editor,
     // the last such card of the file winning; `deliver` false only scans
     // (a caller that may not hand cards back). Failures end it silently.
-    void recallInto(frmCartoline &editor, bool deliver);
+    void recallInto(CardOnScreen &editor, bool deliver);
     // Prints the list as it stands ("Stampa") after the print dialog; a
     // failure is shown with its own text.
     void btnStampaClick();
@@ -58,6 +60,7 @@ private:
     void select(int row);
 
     Dialogs &m_dialogs;
+    AppContext::Clock m_clock;
     SummaryListModel *m_model;
     QLineEdit *m_txtTrova;
     QPushButton *m_btnTrova;

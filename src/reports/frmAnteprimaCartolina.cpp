@@ -2,7 +2,7 @@
 
 #include "reports/ReportPreview.h"
 
-frmAnteprimaCartolina::frmAnteprimaCartolina(const AppContext &context, const frmCartoline &editor, QWidget *parent)
+frmAnteprimaCartolina::frmAnteprimaCartolina(const AppContext &context, const CardOnScreen &editor, QWidget *parent)
     : CardReportWindow(context, editor,
                        {QStringLiteral("frmAnteprimaCartolina"), QStringLiteral(" Anteprima di stampa"),
                         QStringLiteral("Mostra anteprima"), "preview", QStringLiteral(":/pictures/preview-window.png"),

@@ -6,7 +6,7 @@
 class frmAnteprimaCartolina : public CardReportWindow {
     Q_OBJECT
 public:
-    frmAnteprimaCartolina(const AppContext &context, const frmCartoline &editor, QWidget *parent = nullptr);
+    frmAnteprimaCartolina(const AppContext &context, const CardOnScreen &editor, QWidget *parent = nullptr);
 
 protected:
     Run runReport(const Report &report) override;

@@ -7,19 +7,19 @@
 #include "reportcore/SummaryScan.h"
 #include "storage/TArchivio.h"
 #include "ui/WaitCursor.h"
-#include "editor/frmCartoline.h"
+#include "ui/CardOnScreen.h"
 
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-frmInVendita::frmInVendita(const AppContext &context, frmCartoline &editor, QWidget *parent)
+frmInVendita::frmInVendita(const AppContext &context, CardOnScreen &editor, QWidget *parent)
     : QDialog(parent), m_context(context), m_editor(editor)
 {
     setObjectName(QStringLiteral("frmInVendita"));
     setWindowTitle(QStringLiteral(" Riepilogo banconote in vendita"));
     resize(1000, 600);
     WindowBackground::apply(this);
-    m_list = new SummaryListPanel(*m_context.dialogs, this);
+    m_list = new SummaryListPanel(*m_context.dialogs, m_context.clock, this);
     m_list->setReportTitle(QStringLiteral("Riepilogo banconote in vendita"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_list);

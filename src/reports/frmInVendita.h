@@ -5,14 +5,14 @@
 #include <QDialog>
 
 class SummaryListPanel;
-class frmCartoline;
+class CardOnScreen;
 
 // The for-sale summary: one summary line per card of the open archive whose
 // flag is not "No", with find, recall into the editor and print.
 class frmInVendita : public QDialog {
     Q_OBJECT
 public:
-    frmInVendita(const AppContext &context, frmCartoline &editor, QWidget *parent = nullptr);
+    frmInVendita(const AppContext &context, CardOnScreen &editor, QWidget *parent = nullptr);
 
     SummaryListPanel &list() const { return *m_list; }
 
@@ -26,6 +26,6 @@ private:
     void lstRecordsDblClick();
 
     AppContext m_context;
-    frmCartoline &m_editor;
+    CardOnScreen &m_editor;
     SummaryListPanel *m_list;
 };

@@ -2,7 +2,7 @@
 
 #include "reports/ReportPrinting.h"
 
-frmStampaCartolina::frmStampaCartolina(const AppContext &context, const frmCartoline &editor, QWidget *parent)
+frmStampaCartolina::frmStampaCartolina(const AppContext &context, const CardOnScreen &editor, QWidget *parent)
     : CardReportWindow(context, editor,
                        {QStringLiteral("frmStampaCartolina"), QStringLiteral(" Stampa documento"),
                         QStringLiteral("Stampa"), "print", QStringLiteral(":/pictures/print-window.png"),

@@ -6,7 +6,7 @@
 class frmStampaCartolina : public CardReportWindow {
     Q_OBJECT
 public:
-    frmStampaCartolina(const AppContext &context, const frmCartoline &editor, QWidget *parent = nullptr);
+    frmStampaCartolina(const AppContext &context, const CardOnScreen &editor, QWidget *parent = nullptr);
 
 protected:
     Run runReport(const Report &report) override;

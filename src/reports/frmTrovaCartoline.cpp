@@ -11,7 +11,7 @@
 #include "storage/TArchivio.h"
 #include "storage/TScheda.h"
 #include "storage/TextRules.h"
-#include "editor/frmCartoline.h"
+#include "ui/CardOnScreen.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -58,7 +58,7 @@ const QString CallerEditor = QStringLiteral("cartoline");
 
 }  // namespace
 
-frmTrovaCartoline::frmTrovaCartoline(const AppContext &context, frmCartoline &editor, QWidget *parent)
+frmTrovaCartoline::frmTrovaCartoline(const AppContext &context, CardOnScreen &editor, QWidget *parent)
     : QDialog(parent), m_context(context), m_editor(editor)
 {
     setObjectName(QStringLiteral("frmTrovaCartoline"));
@@ -139,7 +139,7 @@ QWidget *frmTrovaCartoline::buildResultsPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("panContainer"));
-    m_list = new SummaryListPanel(*m_context.dialogs, panel);
+    m_list = new SummaryListPanel(*m_context.dialogs, m_context.clock, panel);
     m_list->setReportTitle(QStringLiteral("Riepilogo banconote in archivio"));
     m_lblTrovate = new QLabel(panel);
     m_lblTrovate->setObjectName(QStringLiteral("lblTrovate"));

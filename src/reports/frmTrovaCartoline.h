@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 class SummaryListPanel;
-class frmCartoline;
+class CardOnScreen;
 
 // The multi-field search: ten criteria on the criteria panel, then the
 // matching cards as summary lines on the results panel, with find, recall
@@ -17,7 +17,7 @@ class frmCartoline;
 class frmTrovaCartoline : public QDialog {
     Q_OBJECT
 public:
-    frmTrovaCartoline(const AppContext &context, frmCartoline &editor, QWidget *parent = nullptr);
+    frmTrovaCartoline(const AppContext &context, CardOnScreen &editor, QWidget *parent = nullptr);
 
     // The caller tag (hidden lblMemory); only "cartoline" lets a recall reach the editor.
     void setCallerTag(const QString &tag);
@@ -37,7 +37,7 @@ private:
     void lstRecordsDblClick();
 
     AppContext m_context;
-    frmCartoline &m_editor;
+    CardOnScreen &m_editor;
     QList<QLineEdit *> m_criteria;  // in the order of the criteria table
     QWidget *m_panAvvio;
     QWidget *m_panContainer;

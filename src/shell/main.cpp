@@ -31,7 +31,8 @@ int main(int argc, char *argv[])
 
     MessageDialogs dialogs;
     DesktopShellOpener shell;
-    const AppContext context{QCoreApplication::applicationDirPath() + QLatin1Char('/'), &dialogs, &shell};
+    const AppContext context{QCoreApplication::applicationDirPath() + QLatin1Char('/'), &dialogs, &shell,
+                             AppContext::realClock};
     app.setDialogs(&dialogs);
 
     WindowFlow flow(context);

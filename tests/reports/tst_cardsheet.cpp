@@ -1,5 +1,6 @@
 #include "CardFixture.h"
-#include "reports/CardSheet.h"
+#include "reports/CardReportWindow.h"
+#include "reportcore/CardSheet.h"
 #include "PdfText.h"
 #include "storage/ProcessFormats.h"
 #include "reportcore/ReportPainter.h"
@@ -12,6 +13,12 @@
 #include <set>
 
 namespace {
+
+// The sheet filled from the card on screen, as the print window fills it.
+Report filledFrom(const frmCartoline &editor, const QImage &photo)
+{
+    return CardSheet::filled(CardReportWindow::shownCard(editor), photo);
+}
 
 QRectF valueBox(const CardSheet::FieldBox &b)
 {
@@ -130,7 +137,7 @@ void tst_CardSheet::everyTextSitsInItsBox()
     CardFixture f;
     f.fillEveryField();
     f.setField(TScheda::Denominazione, QStringLiteral("  1000 Lire Verdi  "));
-    const PdfText::Document pdf = printed(CardSheet::filled(*f.editor, QImage()), QStringLiteral("campi.pdf"));
+    const PdfText::Document pdf = printed(filledFrom(*f.editor, QImage()), QStringLiteral("campi.pdf"));
     QVERIFY(pdf.ok);
     QCOMPARE(pdf.pages, 1);
 
@@ -178,7 +185,7 @@ void tst_CardSheet::longTextIsCutAtTheBoxEdge()
     CardFixture f;
     f.setField(TScheda::Field(field), text);
     QCOMPARE(f.field(TScheda::Field(field))->text(), text);
-    const PdfText::Document pdf = printed(CardSheet::filled(*f.editor, QImage()), QStringLiteral("lungo.pdf"));
+    const PdfText::Document pdf = printed(filledFrom(*f.editor, QImage()), QStringLiteral("lungo.pdf"));
     QVERIFY(pdf.ok);
     QRectF box(2, 6.2, 186, 6);
     for (const CardSheet::FieldBox &b : CardSheet::Boxes) {
@@ -204,7 +211,7 @@ void tst_CardSheet::bracketsPrintAsTheyAre()
     f.editor->setArchive(f.context.path(QStringLiteral("x.nmt")), QStringLiteral("[Europa] [DATE]"));
     f.setField(TScheda::Note, QStringLiteral("[Page#] <b>&amp; [TOTALPAGES]"));
     f.setField(TScheda::Denominazione, QStringLiteral("[Denominazione]"));
-    const PdfText::Document pdf = printed(CardSheet::filled(*f.editor, QImage()), QStringLiteral("parentesi.pdf"));
+    const PdfText::Document pdf = printed(filledFrom(*f.editor, QImage()), QStringLiteral("parentesi.pdf"));
     QVERIFY(pdf.ok);
     QCOMPARE(pdf.textIn(QRectF(1, 0.5, 188, 4)), QStringLiteral("[Europa] [DATE]"));
     QCOMPARE(pdf.textIn(QRectF(2, 6.2, 186, 6)), QStringLiteral("[Denominazione]"));
@@ -230,7 +237,7 @@ void tst_CardSheet::photoFitsItsBox()
     CardFixture f;
     const QColor red(220, 20, 30);
     const double dotsPerMm = 5;
-    const QImage page = rendered(CardSheet::filled(*f.editor, plainPicture(picture.width(), picture.height(), red)), dotsPerMm);
+    const QImage page = rendered(filledFrom(*f.editor, plainPicture(picture.width(), picture.height(), red)), dotsPerMm);
     QVERIFY(!page.isNull());
     const QRectF got = colourExtent(page, red, dotsPerMm);
     const double tolerance = 2 / dotsPerMm;
@@ -257,7 +264,7 @@ void tst_CardSheet::unsavedCardPrintsWhatTheEditorShows()
     const QColor blue(20, 40, 230);
     f.editor->setPhoto(frmCartoline::PhotoSide::Front, plainPicture(300, 200, green));
     f.editor->setPhoto(frmCartoline::PhotoSide::Back, plainPicture(300, 200, blue));
-    const Report report = CardSheet::filled(*f.editor, f.editor->photo(frmCartoline::PhotoSide::Front));
+    const Report report = filledFrom(*f.editor, f.editor->photo(frmCartoline::PhotoSide::Front));
 
     const PdfText::Document pdf = printed(report, QStringLiteral("nonsalvata.pdf"));
     QVERIFY(pdf.ok);

@@ -31,6 +31,8 @@ namespace {
 
 const QString ArchiveName = QStringLiteral("Europa");
 const QString EmptyListMessage = QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce.");
+// The windows' clock: a print carries this moment, not the computer's.
+const QDateTime PrintedAt(QDate(2031, 11, 28), QTime(21, 47, 3));
 
 // In list order; "lire" occurs in rows 0, 2 and 4, "marchi" only in row 3.
 QList<TScheda> forSaleCards()
@@ -140,6 +142,7 @@ void tst_ListWindows::init()
     m_dialogs.reset();
     m_context.programFolder = m_dir->path() + QLatin1Char('/');
     m_context.dialogs = &m_dialogs;
+    m_context.clock = [] { return PrintedAt; };
     m_archive = m_context.path(ArchiveName + QStringLiteral(".nmt"));
     m_editor = std::make_unique<frmCartoline>(m_context);
     m_editor->setArchive(m_archive, ArchiveName);
@@ -598,7 +601,8 @@ void tst_ListWindows::printGoesThroughThePrintDialog()
     QCOMPARE(lines.size(), 3);
     for (int i = 0; i < lines.size(); ++i)
         QCOMPARE(doc.textIn(QRectF(3, 8 + i * 3.39, 273, 3.39)), lines[i].simplified());
-    QVERIFY(doc.textIn(QRectF(3, 8 + 3 * 3.39 + 2.65 + 2, 272, 5)).startsWith(QLatin1String("Stampa eseguita in data ")));
+    QCOMPARE(doc.textIn(QRectF(3, 8 + 3 * 3.39 + 2.65 + 2, 272, 5)),
+             QStringLiteral("Stampa eseguita in data 28/11/2031 alle ore 21:47:03"));
 }
 
 void tst_ListWindows::cancelledPrintDialogPrintsNothing()

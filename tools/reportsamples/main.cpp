@@ -3,21 +3,17 @@
 // Usage: nmt_report_samples <output folder>   (run with QT_QPA_PLATFORM=offscreen)
 // Then: pdftoppm -png -r 70 -singlefile <folder>/scheda.pdf docs/screenshots/card-sheet
 
-#include "ui/AppContext.h"
-#include "reports/CardSheet.h"
+#include "reportcore/CardSheet.h"
 #include "reportcore/CardSummary.h"
 #include "storage/ProcessFormats.h"
 #include "reports/ReportPrinting.h"
 #include "reportcore/SummaryLines.h"
 #include "reportcore/SummaryReport.h"
-#include "editor/frmCartoline.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QLineEdit>
 #include <QPrinter>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -49,11 +45,8 @@ bool printToPdf(const Report &report, const QString &path)
 
 bool cardSheet(const QString &path)
 {
-    QTemporaryDir folder;
-    const AppContext context{folder.path() + QLatin1Char('/'), nullptr, nullptr};
-    frmCartoline editor(context);
-    editor.setArchive(context.path(QStringLiteral("Regno d'Italia.nmt")), QStringLiteral("Regno d'Italia"));
-    editor.ClearEditor();
+    CardSheet::Card card;
+    card.archiveName = QStringLiteral("Regno d'Italia");
     const std::pair<TScheda::Field, const char *> fields[] = {
         {TScheda::Denominazione, "1000 Lire \"Medusa\""},
         {TScheda::Tipologia, "Biglietto di Banca"},
@@ -77,8 +70,9 @@ bool cardSheet(const QString &path)
         {TScheda::Note, "Piccola piega centrale, colori vivaci"},
     };
     for (const auto &[field, text] : fields)
-        editor.findChild<QLineEdit *>(QLatin1String(TScheda::field(field).control))->setText(QString::fromUtf8(text));
-    return printToPdf(CardSheet::filled(editor, editor.photo(frmCartoline::PhotoSide::Front)), path);
+        card.fields[field] = QString::fromUtf8(text);
+    // A card without photos prints the front slot's placeholder.
+    return printToPdf(CardSheet::filled(card, QImage(QStringLiteral(":/pictures/placeholder-front.png"))), path);
 }
 
 bool searchList(const QString &path)

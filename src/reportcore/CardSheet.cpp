@@ -1,8 +1,7 @@
-#include "reports/CardSheet.h"
+#include "reportcore/CardSheet.h"
 
 #include "reportcore/ReportLook.h"
 #include "storage/TextRules.h"
-#include "editor/frmCartoline.h"
 
 namespace {
 
@@ -73,19 +72,19 @@ Report CardSheet::layout()
     return Report(QStringLiteral("Scheda Banconota"), ReportLook::Author, QPageLayout::Portrait, {page});
 }
 
-void CardSheet::fill(Report &report, const frmCartoline &editor, const QImage &photo)
+void CardSheet::fill(Report &report, const Card &card, const QImage &photo)
 {
     report.setOrientation(QPageLayout::Portrait);
     report.setPicture(QStringLiteral("imgLogo"), photo);
-    report.setText(valueName(TScheda::Denominazione), TextRules::trimmed(editor.fieldText(TScheda::Denominazione)));
-    report.setText(QStringLiteral("txtNome"), editor.archiveName());
+    report.setText(valueName(TScheda::Denominazione), TextRules::trimmed(card.fields[TScheda::Denominazione]));
+    report.setText(QStringLiteral("txtNome"), card.archiveName);
     for (const FieldBox &box : Boxes)
-        report.setText(valueName(box.field), TextRules::trimmed(editor.fieldText(box.field)));
+        report.setText(valueName(box.field), TextRules::trimmed(card.fields[box.field]));
 }
 
-Report CardSheet::filled(const frmCartoline &editor, const QImage &photo)
+Report CardSheet::filled(const Card &card, const QImage &photo)
 {
     Report report = layout();
-    fill(report, editor, photo);
+    fill(report, card, photo);
     return report;
 }

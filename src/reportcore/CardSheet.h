@@ -7,8 +7,6 @@
 
 #include <array>
 
-class frmCartoline;
-
 // The printed card "Scheda Banconota": one A4 portrait page with the archive
 // name, the denomination on a royal-blue bar, the front photo and the
 // captioned boxes of nineteen fields.
@@ -57,9 +55,16 @@ inline const QRectF PhotoBox{1, 16, 188, 121};
 // The value text box's name: the editor control it is filled from.
 QString valueName(TScheda::Field field);
 
+// What the sheet prints of a card: the archive's name and the twenty field
+// texts as the editor shows them, saved or not (filling trims them).
+struct Card {
+    QString archiveName;
+    std::array<QString, TScheda::TextFieldCount> fields;  // by TScheda::Field
+};
+
 // The layout as designed, not yet filled.
 Report layout();
-// Fills it from the editor's controls as they are now, trimmed, and the photo.
-void fill(Report &report, const frmCartoline &editor, const QImage &photo);
-Report filled(const frmCartoline &editor, const QImage &photo);
+// Fills it from the card and the photo.
+void fill(Report &report, const Card &card, const QImage &photo);
+Report filled(const Card &card, const QImage &photo);
 }  // namespace CardSheet
