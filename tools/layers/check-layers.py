@@ -12,16 +12,16 @@ import re
 import sys
 
 # Higher numbers sit higher; a layer leans only on lower numbers. Layers of one
-# number (reports and media) do not lean on each other.
+# number do not lean on each other: the editor, the list and print windows and
+# the media windows meet only through ui's card on screen and the window flow.
 RANKS = {
     "storage": 0,
     "reportcore": 1, "backup": 1,
     "import": 2,
     "ui": 3, "cli": 3,
-    "editor": 4,
-    "reports": 5, "media": 5,
-    "collection": 6,
-    "shell": 7,
+    "editor": 4, "reports": 4, "media": 4,
+    "collection": 5,
+    "shell": 6,
 }
 WIDGET_FREE = {"storage", "reportcore", "backup", "import", "cli"}
 WIDGET_MODULES = {"Widgets", "PrintSupport", "Multimedia", "MultimediaWidgets", "Svg", "Charts", "OpenGLWidgets"}
