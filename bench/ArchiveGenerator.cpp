@@ -32,6 +32,8 @@ private:
     quint64 m_state;
 };
 
+// Word lists, laid out by hand.
+// clang-format off
 const char *const Amounts[] = {"1", "2", "5", "10", "20", "25", "50", "100", "200", "500", "1000", "2000",
                                "5000", "10000", "50000", "100000", "500000"};
 const char *const Units[] = {"Lire", "Lire", "Lire", "Franchi", "Marchi", "Dollari", "Sterline", "Pesetas",
@@ -106,6 +108,7 @@ const char *const AttachmentDescriptions[] = {"Certificato di autenticità rilas
                                               "Scansione ad alta risoluzione per il catalogo",
                                               "Pagina del catalogo con la quotazione aggiornata",
                                               "Corrispondenza con il venditore"};
+// clang-format on
 
 QString joined(Random &r, const char *const *list, int count, int items, const QString &separator)
 {
