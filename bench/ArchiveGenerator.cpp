@@ -11,7 +11,8 @@ namespace {
 // splitmix64: tiny, well mixed and identical everywhere (std distributions are not).
 class Random {
 public:
-    Random(quint32 seed, int number) : m_state((quint64(seed) << 32) ^ quint64(quint32(number)) ^ 0x9E3779B97F4A7C15ull) {}
+    Random(quint32 seed, int number) : m_state((quint64(seed) << 32) ^ quint64(quint32(number)) ^ 0x9E3779B97F4A7C15ull)
+    {}
 
     quint64 next()
     {
@@ -165,13 +166,15 @@ TScheda ArchiveGenerator::card(quint32 seed, int number)
     c.setText(TScheda::Serie, serial(r));
     c.setText(TScheda::Fronte, description(r));
     c.setText(TScheda::Anno, QString::number(year));
-    c.setText(TScheda::Valore, QStringLiteral("%1,%2").arg(r.between(1, 2500)).arg(r.below(100), 2, 10, QLatin1Char('0')));
+    c.setText(TScheda::Valore,
+              QStringLiteral("%1,%2").arg(r.between(1, 2500)).arg(r.below(100), 2, 10, QLatin1Char('0')));
     c.setText(TScheda::Dimensioni, QStringLiteral("%1 x %2 mm").arg(r.between(110, 240)).arg(r.between(60, 130)));
     c.setText(TScheda::Carta, QStringLiteral("Carta filigranata bianca; colori ")
                                   + joined(r, Colours, int(std::size(Colours)), 3, QStringLiteral(", ")));
     c.setText(TScheda::Rarita, r.pick(Rarities));
     c.setText(TScheda::Disegnatore, r.pick(Designers));
-    c.setText(TScheda::Sicurezza, joined(r, Securities, int(std::size(Securities)), r.between(2, 4), QStringLiteral(", ")));
+    c.setText(TScheda::Sicurezza,
+              joined(r, Securities, int(std::size(Securities)), r.between(2, 4), QStringLiteral(", ")));
     c.setText(TScheda::Catalogo, QStringLiteral("%1 %2%3; %4 %5")
                                      .arg(r.pick(Catalogues))
                                      .arg(r.between(1, 900))
@@ -180,13 +183,17 @@ TScheda ArchiveGenerator::card(quint32 seed, int number)
                                      .arg(r.between(1, 900)));
     c.setText(TScheda::Periodo, QStringLiteral("Dal %1 al %2").arg(year).arg(year + r.between(2, 30)));
     c.setText(TScheda::Retro, description(r));
-    c.setText(TScheda::Provenienza, r.below(2) ? QStringLiteral("Acquistata presso ") + r.pick(Shops) + QStringLiteral(" di ") + r.pick(Cities)
-                                               : QStringLiteral("Asta di ") + r.pick(Cities) + QStringLiteral(", lotto n. ")
-                                                     + QString::number(r.between(1, 3000)));
+    c.setText(TScheda::Provenienza,
+              r.below(2)
+                  ? QStringLiteral("Acquistata presso ") + r.pick(Shops) + QStringLiteral(" di ") + r.pick(Cities)
+                  : QStringLiteral("Asta di ") + r.pick(Cities) + QStringLiteral(", lotto n. ")
+                        + QString::number(r.between(1, 3000)));
     c.setText(TScheda::Data, date(r));
     c.setText(TScheda::Stato, r.pick(Conditions));
-    c.setText(TScheda::Luogo, QStringLiteral("%1 %2, pagina %3").arg(r.pick(Places)).arg(r.between(1, 12)).arg(r.between(1, 40)));
-    c.setText(TScheda::Note, joined(r, Remarks, int(std::size(Remarks)), r.between(1, 3), QStringLiteral("; ")) + QLatin1Char('.'));
+    c.setText(TScheda::Luogo,
+              QStringLiteral("%1 %2, pagina %3").arg(r.pick(Places)).arg(r.between(1, 12)).arg(r.between(1, 40)));
+    c.setText(TScheda::Note,
+              joined(r, Remarks, int(std::size(Remarks)), r.between(1, 3), QStringLiteral("; ")) + QLatin1Char('.'));
     c.setForSale(r.below(3) == 0);
     const TScheda::Field files[] = {TScheda::File01, TScheda::File02, TScheda::File03};
     const TScheda::Field descriptions[] = {TScheda::Desc01, TScheda::Desc02, TScheda::Desc03};

@@ -4,14 +4,14 @@
 // Prints times, their ratios and the peak memory of each phase.
 
 #include "ArchiveGenerator.h"
-#include "storage/Cp1252.h"
-#include "ui/Dialogs.h"
 #include "reportcore/ExportModel.h"
+#include "reports/frmExpCartoline.h"
+#include "storage/Cp1252.h"
 #include "storage/MemoryReuse.h"
-#include "ui/ShellOpener.h"
 #include "storage/TArchivio.h"
 #include "storage/TScheda.h"
-#include "reports/frmExpCartoline.h"
+#include "ui/Dialogs.h"
+#include "ui/ShellOpener.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,10 +33,7 @@ constexpr quint32 Seed = 20240611;
 class BenchDialogs final : public Dialogs {
 public:
     void notice(QWidget *, Icon, const QString &text) override { fail(text); }
-    bool question(QWidget *, const QString &text) override
-    {
-        return text.startsWith(QLatin1String("L'esportazione"));
-    }
+    bool question(QWidget *, const QString &text) override { return text.startsWith(QLatin1String("L'esportazione")); }
     void plain(QWidget *, const QString &text) override { fail(text); }
     QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return saveTarget; }

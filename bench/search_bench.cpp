@@ -8,16 +8,16 @@
 // growth of each case from the first size to the last is printed too.
 
 #include "ArchiveGenerator.h"
+#include "Timing.h"
 #include "reportcore/CardBlocks.h"
 #include "reportcore/CardMatcher.h"
 #include "reportcore/CardSummary.h"
+#include "reportcore/SummaryLines.h"
+#include "reportcore/SummaryScan.h"
+#include "reports/SummaryListModel.h"
 #include "storage/Cp1252.h"
 #include "storage/MemoryReuse.h"
-#include "reportcore/SummaryLines.h"
-#include "reports/SummaryListModel.h"
-#include "reportcore/SummaryScan.h"
 #include "storage/TArchivio.h"
-#include "Timing.h"
 #include "storage/TScheda.h"
 
 #include <QCoreApplication>
@@ -33,25 +33,25 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
 
-const char *const Columns[] = {"denominazione", "tipologia", "paese", "serie", "fronte", "anno", "valore",
-                               "dimensioni", "carta", "rarita", "disegnatore", "sicurezza", "catalogo",
-                               "periodo", "retro", "provenienza", "data", "stato", "luogo", "note",
-                               "invendita", "file01", "file02", "file03", "desc01", "desc02", "desc03"};
+const char *const Columns[] = {"denominazione", "tipologia",  "paese",     "serie",       "fronte",      "anno",
+                               "valore",        "dimensioni", "carta",     "rarita",      "disegnatore", "sicurezza",
+                               "catalogo",      "periodo",    "retro",     "provenienza", "data",        "stato",
+                               "luogo",         "note",       "invendita", "file01",      "file02",      "file03",
+                               "desc01",        "desc02",     "desc03"};
 static_assert(std::size(Columns) == TScheda::FieldCount);
 
 // The summary line built by SQL: each piece filled with spaces and cut, the value whole.
-const char *const LineSql =
-    "substr(denominazione || '                            ', 1, 28) || '  Tipo: ' || "
-    "substr(tipologia || '                        ', 1, 24) || '  Anno: ' || "
-    "substr(anno || '    ', 1, 4) || '  Paese: ' || "
-    "substr(paese || '                        ', 1, 24) || '  Serie: ' || "
-    "substr(serie || '                    ', 1, 20) || '  Valore: \u20ac ' || valore";
+const char *const LineSql = "substr(denominazione || '                            ', 1, 28) || '  Tipo: ' || "
+                            "substr(tipologia || '                        ', 1, 24) || '  Anno: ' || "
+                            "substr(anno || '    ', 1, 4) || '  Paese: ' || "
+                            "substr(paese || '                        ', 1, 24) || '  Serie: ' || "
+                            "substr(serie || '                    ', 1, 20) || '  Valore: \u20ac ' || valore";
 
 qint64 statusKilobytes(const char *key)
 {
@@ -228,7 +228,8 @@ SizeFigures runSize(const QString &folder, int cards, int rounds, bool withSqlit
     const QByteArray order = " ORDER BY line COLLATE NOCASE";
     const QByteArray searchSql = select
                                  + " WHERE denominazione LIKE '%' || ?1 || '%' AND paese LIKE '%' || ?2 || '%'"
-                                   " AND note LIKE '%' || ?3 || '%'" + order;
+                                   " AND note LIKE '%' || ?3 || '%'"
+                                 + order;
     const QList<QByteArray> searchParameters = {"LIRE", "ital", "Firma"};
     const QByteArray allSql = select + order;
     const QByteArray forSaleSql = select + " WHERE invendita <> 'No'" + order;
@@ -378,7 +379,8 @@ int main(int argc, char **argv)
     if (results.size() >= 2) {
         const SizeFigures &from = results.front();
         const SizeFigures &to = results.back();
-        std::printf("\ngrowth %d -> %d cards (%.2f x the cards)\n", from.cards, to.cards, double(to.cards) / from.cards);
+        std::printf("\ngrowth %d -> %d cards (%.2f x the cards)\n", from.cards, to.cards,
+                    double(to.cards) / from.cards);
         std::printf("  %-26s %6.2f x\n", "reading the archive alone", to.readMs / from.readMs);
         for (const auto &[name, figures] : from.cases)
             std::printf("  %-26s %6.2f x\n", name.c_str(), to.cases.at(name).oursMs / figures.oursMs);

@@ -7,10 +7,10 @@
 // Defaults: 100000 cards, 7 rounds.
 
 #include "ArchiveGenerator.h"
+#include "Timing.h"
 #include "reportcore/ArchiveStatistics.h"
 #include "storage/MemoryReuse.h"
 #include "storage/TArchivio.h"
-#include "Timing.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -69,8 +69,8 @@ int main(int argc, char *argv[])
     }
     const double read = Timing::median(readMs);
     const double scan = Timing::median(scanMs);
-    std::printf("cards %lld, for sale %lld, total value %s, countries shown %lld, decades %lld\n",
-                last.cards(), last.cardsForSale(), qPrintable(ArchiveStatistics::formatAmount(last.totalValue())),
+    std::printf("cards %lld, for sale %lld, total value %s, countries shown %lld, decades %lld\n", last.cards(),
+                last.cardsForSale(), qPrintable(ArchiveStatistics::formatAmount(last.totalValue())),
                 qint64(last.byCountry().size()), qint64(last.byDecade().size()));
     std::printf("\nmedians of %d rounds      ms    x read\n", rounds);
     std::printf("read the file alone  %8.1f    %6.2f\n", read, 1.0);

@@ -6,36 +6,36 @@
 //
 //   QT_QPA_PLATFORM=offscreen window_bench [cards] [rounds]   (defaults: 100000, 7)
 
-#include "ui/AppContext.h"
 #include "ArchiveGenerator.h"
-#include "reportcore/CardMatcher.h"
-#include "storage/CardPhotos.h"
-#include "reportcore/CardSummary.h"
-#include "storage/Cp1252.h"
-#include "reportcore/ExportModel.h"
-#include "storage/MemoryReuse.h"
-#include "storage/ProcessFormats.h"
-#include "support/ScriptedDialogs.h"
-#include "reportcore/SummaryLines.h"
-#include "reportcore/SummaryScan.h"
-#include "storage/TArchivio.h"
 #include "Timing.h"
 #include "editor/frmCartoline.h"
+#include "reportcore/CardMatcher.h"
+#include "reportcore/CardSummary.h"
+#include "reportcore/ExportModel.h"
+#include "reportcore/SummaryLines.h"
+#include "reportcore/SummaryScan.h"
 #include "reports/frmExpCartoline.h"
 #include "reports/frmInVendita.h"
 #include "reports/frmTrovaCartoline.h"
+#include "storage/CardPhotos.h"
+#include "storage/Cp1252.h"
+#include "storage/MemoryReuse.h"
+#include "storage/ProcessFormats.h"
+#include "storage/TArchivio.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/AppContext.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,9 +147,9 @@ int main(int argc, char **argv)
     QApplication::processEvents();
 
     const CardMatcher everyCard = CardMatcher::search({});
-    const CardMatcher threeCriteria = CardMatcher::search(
-        {{TScheda::Denominazione, QStringLiteral("LIRE")}, {TScheda::Paese, QStringLiteral("ital")},
-         {TScheda::Note, QStringLiteral("Firma")}});
+    const CardMatcher threeCriteria = CardMatcher::search({{TScheda::Denominazione, QStringLiteral("LIRE")},
+                                                           {TScheda::Paese, QStringLiteral("ital")},
+                                                           {TScheda::Note, QStringLiteral("Firma")}});
 
     auto search = [&](const QString &denomination, const QString &country, const QString &notes) {
         frmTrovaCartoline w(context, editor, &editor);

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString expected = fieldText(record, def.offset, def.capacity);
         const QString text = card.text(f);
         check(text == expected, def.name);
-        check(decode(TScheda::fieldBytes(record.constData(), f).toByteArray()) == text, "field bytes decode to the text");
+        check(decode(TScheda::fieldBytes(record.constData(), f).toByteArray()) == text,
+              "field bytes decode to the text");
         repacked.setText(f, text);
         check(repacked.text(f) == text, "pack then unpack gives the text back");
         const int length = static_cast<unsigned char>(repacked.bytes()[def.offset]);

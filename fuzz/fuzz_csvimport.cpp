@@ -2,9 +2,9 @@
 // crash, records start on growing lines, cells written back with RFC 4180
 // quoting read back as they were, and every row becomes a whole card.
 
+#include "FuzzReference.h"
 #include "import/CsvReader.h"
 #include "import/CsvSource.h"
-#include "FuzzReference.h"
 #include "import/RowConverter.h"
 #include "storage/TScheda.h"
 

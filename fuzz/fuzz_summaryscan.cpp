@@ -1,9 +1,9 @@
 // The summary scans: the search's matching, the for-sale test and the summary
 // line, all worked on the record bytes, against the same rules on unpacked text.
 
+#include "FuzzReference.h"
 #include "reportcore/CardMatcher.h"
 #include "reportcore/CardSummary.h"
-#include "FuzzReference.h"
 #include "storage/TScheda.h"
 
 #include <cstdint>
@@ -21,10 +21,10 @@ QString referenceLine(const QByteArray &record)
     const auto field = [&](TScheda::Field f) {
         return fieldText(record, TScheda::Fields[f].offset, TScheda::Fields[f].capacity);
     };
-    return fitted(field(TScheda::Denominazione), 28) + QStringLiteral("  Tipo: ") + fitted(field(TScheda::Tipologia), 24)
-           + QStringLiteral("  Anno: ") + fitted(field(TScheda::Anno), 4) + QStringLiteral("  Paese: ")
-           + fitted(field(TScheda::Paese), 24) + QStringLiteral("  Serie: ") + fitted(field(TScheda::Serie), 20)
-           + QStringLiteral("  Valore: \u20ac ") + field(TScheda::Valore);
+    return fitted(field(TScheda::Denominazione), 28) + QStringLiteral("  Tipo: ")
+           + fitted(field(TScheda::Tipologia), 24) + QStringLiteral("  Anno: ") + fitted(field(TScheda::Anno), 4)
+           + QStringLiteral("  Paese: ") + fitted(field(TScheda::Paese), 24) + QStringLiteral("  Serie: ")
+           + fitted(field(TScheda::Serie), 20) + QStringLiteral("  Valore: \u20ac ") + field(TScheda::Valore);
 }
 }  // namespace
 
@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         criteria.append({f, QString::fromLatin1(reinterpret_cast<const char *>(data + at + 2), qsizetype(length))});
         at += 2 + length;
     }
-    QByteArray record(reinterpret_cast<const char *>(data + at), qsizetype(qMin<size_t>(size - at, TScheda::RecordSize)));
+    QByteArray record(reinterpret_cast<const char *>(data + at),
+                      qsizetype(qMin<size_t>(size - at, TScheda::RecordSize)));
     record.append(QByteArray(TScheda::RecordSize - record.size(), '\0'));
 
     bool expected = true;
@@ -51,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     check(CardMatcher::search(criteria).matches(record.constData()) == expected, "search match");
 
-    const QString flag = fieldText(record, TScheda::Fields[TScheda::InVendita].offset, TScheda::Fields[TScheda::InVendita].capacity);
+    const QString flag =
+        fieldText(record, TScheda::Fields[TScheda::InVendita].offset, TScheda::Fields[TScheda::InVendita].capacity);
     check(CardMatcher::forSale().matches(record.constData()) == (flag != QLatin1String("No")), "for-sale match");
 
     QByteArray line;

@@ -28,8 +28,7 @@ QString cents(const QString &sign, QString whole, const QString &decimals)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QRegularExpression number(
-        QStringLiteral("^ *([+-]?)(\\d*)(?:(,)(\\d*))?(?:[eE][+-]?\\d+)? *\\z"));
+    static const QRegularExpression number(QStringLiteral("^ *([+-]?)(\\d*)(?:(,)(\\d*))?(?:[eE][+-]?\\d+)? *\\z"));
     static const QRegularExpression plain(QStringLiteral("^ *([+-]?)(\\d{1,13})(?:,(\\d\\d))? *\\z"));
     static const QRegularExpression amount(QStringLiteral("^-?\\d+,\\d\\d\\z"));
 
@@ -52,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Any other number lands within half a cent of its value, or on 0,00 when it overflows.
     QString dotted = text.trimmed();
     dotted.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (dotted.startsWith(QLatin1Char('.')) || dotted.startsWith(QLatin1String("-.")) || dotted.startsWith(QLatin1String("+.")))
+    if (dotted.startsWith(QLatin1Char('.')) || dotted.startsWith(QLatin1String("-."))
+        || dotted.startsWith(QLatin1String("+.")))
         dotted.insert(dotted.indexOf(QLatin1Char('.')), QLatin1Char('0'));
     bool ok = false;
     const double value = dotted.toDouble(&ok);

@@ -50,8 +50,8 @@ QList<Item> collect(const QString &programFolder)
 
 Kind classify(const QString &entry)
 {
-    for (const auto &[prefix, kind] : {std::pair{photoPrefix(), Kind::Photo},
-                                       std::pair{attachmentPrefix(), Kind::Attachment}}) {
+    for (const auto &[prefix, kind] :
+         {std::pair{photoPrefix(), Kind::Photo}, std::pair{attachmentPrefix(), Kind::Attachment}}) {
         if (entry == prefix)
             return Kind::Folder;
         if (entry.startsWith(prefix))

@@ -1,17 +1,17 @@
 #include "backup/BackupStore.h"
 
-#include "storage/AttachmentFolder.h"
 #include "backup/BackupContent.h"
 #include "backup/BackupZip.h"
+#include "backup/ProgressMeter.h"
+#include "backup/RestoreSwap.h"
+#include "storage/AttachmentFolder.h"
 #include "storage/ByteLock.h"
 #include "storage/CardPhotos.h"
 #include "storage/CheckedFile.h"
 #include "storage/Crypt.h"
 #include "storage/DiskSync.h"
 #include "storage/PasswordFile.h"
-#include "backup/ProgressMeter.h"
 #include "storage/RegularFile.h"
-#include "backup/RestoreSwap.h"
 #include "storage/TScheda.h"
 #include "storage/TextRules.h"
 
@@ -136,12 +136,9 @@ private:
 }  // namespace
 
 BackupStore::BackupStore(const QString &programFolder, int keep)
-    : m_programFolder(programFolder),
-      m_folder(programFolder + QStringLiteral("Backup/")),
-      m_keep(qMax(1, keep)),
+    : m_programFolder(programFolder), m_folder(programFolder + QStringLiteral("Backup/")), m_keep(qMax(1, keep)),
       m_now([] { return QDateTime::currentDateTime(); })
-{
-}
+{}
 
 QString BackupStore::fileNameFor(const QDateTime &created)
 {
@@ -177,8 +174,8 @@ BackupResult BackupStore::createLocked(const BackupProgress &progress, const QSt
     // Written once and read back once.
     ProgressMeter meter(progress, 2 * bytes);
 
-    const QString temporary = m_folder + TemporaryStart + QString::number(QRandomGenerator::global()->generate64(), 16)
-                              + TemporaryEnd;
+    const QString temporary =
+        m_folder + TemporaryStart + QString::number(QRandomGenerator::global()->generate64(), 16) + TemporaryEnd;
     auto dropTemporary = qScopeGuard([&temporary] { QFile::remove(temporary); });
     QList<BackupZip::Entry> written;
     QString unreadable;
@@ -233,8 +230,8 @@ void BackupStore::removeLeftovers() const
     // A restore killed while unpacking leaves its files beside their places;
     // with a journal they are still needed to finish or undo it.
     if (!QFileInfo::exists(journalPath())) {
-        for (const QString &place : {m_programFolder, CardPhotos::folder(m_programFolder) + u'/',
-                                     AttachmentFolder(m_programFolder).path()}) {
+        for (const QString &place :
+             {m_programFolder, CardPhotos::folder(m_programFolder) + u'/', AttachmentFolder(m_programFolder).path()}) {
             QDir destination(place);
             for (const QString &name : destination.entryList({StagingStart + u'*'}, QDir::Files | QDir::Hidden))
                 destination.remove(name);
@@ -242,8 +239,8 @@ void BackupStore::removeLeftovers() const
     }
     QDir folder(m_folder);
     // The zip library's own temporary file takes the name with a suffix.
-    const QStringList partial = folder.entryList({TemporaryStart + u'*' + TemporaryEnd + u'*'},
-                                                 QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList partial =
+        folder.entryList({TemporaryStart + u'*' + TemporaryEnd + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : partial)
         folder.remove(name);
     const QStringList staging =
@@ -265,8 +262,8 @@ void BackupStore::prune(const QString &spared) const
 QList<BackupInfo> BackupStore::list() const
 {
     QList<BackupInfo> found;
-    const QFileInfoList files = QDir(m_folder).entryInfoList({NameStart + u'*' + NameEnd},
-                                                             QDir::Files | QDir::NoSymLinks);
+    const QFileInfoList files =
+        QDir(m_folder).entryInfoList({NameStart + u'*' + NameEnd}, QDir::Files | QDir::NoSymLinks);
     for (const QFileInfo &file : files) {
         BackupInfo info;
         info.created = createdFromName(file.fileName());
@@ -311,16 +308,16 @@ const QString &untouchedText()
 
 BackupResult refusedEntry(const QString &name)
 {
-    return failure(QStringLiteral("Attenzione: la copia di sicurezza contiene un elemento non ammesso (\"%1\").\r\n\r\n")
-                       .arg(name)
-                   + untouchedText());
+    return failure(
+        QStringLiteral("Attenzione: la copia di sicurezza contiene un elemento non ammesso (\"%1\").\r\n\r\n").arg(name)
+        + untouchedText());
 }
 
 BackupResult invalidContent(const QString &name)
 {
-    return failure(QStringLiteral("Attenzione: la copia di sicurezza contiene un file non valido (\"%1\").\r\n\r\n")
-                       .arg(name)
-                   + untouchedText());
+    return failure(
+        QStringLiteral("Attenzione: la copia di sicurezza contiene un file non valido (\"%1\").\r\n\r\n").arg(name)
+        + untouchedText());
 }
 
 // A password file the login can read: a verifier under its key. Anything
@@ -371,8 +368,7 @@ InterruptedRestore BackupStore::finishInterruptedRestore()
 InterruptedRestore BackupStore::recoverLocked()
 {
     switch (RestoreSwap::recover(m_programFolder, journalPath())) {
-    case RestoreSwap::Outcome::Nothing:
-        return {};
+    case RestoreSwap::Outcome::Nothing: return {};
     case RestoreSwap::Outcome::Done:
         return {QStringLiteral("Un ripristino interrotto è stato portato a termine: la collezione è quella della "
                                "copia di sicurezza ripristinata."),
@@ -381,8 +377,7 @@ InterruptedRestore BackupStore::recoverLocked()
         return {QStringLiteral("Un ripristino interrotto è stato annullato: la collezione è tornata com'era prima "
                                "del ripristino."),
                 true};
-    case RestoreSwap::Outcome::Failed:
-        break;
+    case RestoreSwap::Outcome::Failed: break;
     }
     return {QStringLiteral("Attenzione: un ripristino interrotto non ha potuto essere né completato né annullato. "
                            "Accertarsi di possedere i privilegi di scrittura nella cartella del programma e nelle "
@@ -404,8 +399,8 @@ std::optional<QDate> BackupStore::passwordChangedBy(const QString &zipPath) cons
 
 BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProgress &progress)
 {
-    const QString unreadable = QStringLiteral("Attenzione: il file \"%1\" non è una copia di sicurezza leggibile.")
-                                   .arg(shown(zipPath));
+    const QString unreadable =
+        QStringLiteral("Attenzione: il file \"%1\" non è una copia di sicurezza leggibile.").arg(shown(zipPath));
     QString offending;
     if (!BackupZip::namesFreeOfControls(zipPath, &offending))
         return offending.isEmpty() ? failure(unreadable) : refusedEntry(offending);
@@ -447,8 +442,8 @@ BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProg
         return invalidContent(BackupContent::PasswordFileName);
 
     // Every folder the restore writes to must take a file before anything moves.
-    const bool madeFolders = QDir().mkpath(CardPhotos::folder(m_programFolder))
-                             && AttachmentFolder(m_programFolder).create();
+    const bool madeFolders =
+        QDir().mkpath(CardPhotos::folder(m_programFolder)) && AttachmentFolder(m_programFolder).create();
     for (const QString &folder : folders) {
         if (!madeFolders || !writable(m_programFolder + folder))
             return failure(QStringLiteral("Attenzione: impossibile scrivere nella cartella \"%1\".\r\n\r\nAccertarsi "
@@ -491,12 +486,14 @@ BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProg
     }
 
     // The archives go back to the backup's set; the ones made since are in the backup just taken.
-    const QStringList current = QDir(m_programFolder).entryList({QStringLiteral("*") + BackupContent::ArchiveExtension},
-                                                                QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    const QStringList current = QDir(m_programFolder)
+                                    .entryList({QStringLiteral("*") + BackupContent::ArchiveExtension},
+                                               QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString &name : current) {
         if (!archives.contains(name))
-            moves.append({name, QString(),
-                          BackupContent::RestoreStagingPrefix + id + QStringLiteral("-via-") + QString::number(moves.size())});
+            moves.append(
+                {name, QString(),
+                 BackupContent::RestoreStagingPrefix + id + QStringLiteral("-via-") + QString::number(moves.size())});
     }
 
     QString failedPath;
@@ -506,9 +503,9 @@ BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProg
         return {true, before.path, QString()};
     }
     if (outcome == RestoreSwap::Outcome::RolledBack)
-        return failure(QStringLiteral("Attenzione: il ripristino non è riuscito su \"%1\".\r\n\r\n")
-                           .arg(shown(failedPath))
-                       + untouchedText());
+        return failure(
+            QStringLiteral("Attenzione: il ripristino non è riuscito su \"%1\".\r\n\r\n").arg(shown(failedPath))
+            + untouchedText());
     // Staged files stay: the journal needs them to finish the rollback at the next start.
     dropStaged.dismiss();
     return failure(QStringLiteral("Attenzione: il ripristino si è interrotto su \"%1\" e non tutti i file sono tornati "

@@ -1,8 +1,8 @@
 #include "backup/BackupZip.h"
 
+#include "backup/ProgressMeter.h"
 #include "storage/CheckedFile.h"
 #include "storage/DiskSync.h"
-#include "backup/ProgressMeter.h"
 #include "storage/RegularFile.h"
 
 #include <QFile>
@@ -71,8 +71,8 @@ private:
         case ZIP_SOURCE_ERROR: return zip_error_to_data(&m_error, data, length);
         case ZIP_SOURCE_FREE: delete this; return 0;
         case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
         default: zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0); return -1;
         }
     }
@@ -139,8 +139,7 @@ bool addFile(zip_t *zip, const BackupContent::Item &item, ProgressMeter &meter, 
     const bool deflate = BackupContent::deflated(item.kind);
     struct stat info {};
     const quint32 mode = ::lstat(QFile::encodeName(item.path).constData(), &info) == 0 ? info.st_mode : 0100644;
-    return zip_set_file_compression(zip, zip_uint64_t(index), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
-                                    deflate ? 1 : 0)
+    return zip_set_file_compression(zip, zip_uint64_t(index), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, deflate ? 1 : 0)
                == 0
            && zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, mode << 16) == 0;
 }
@@ -160,9 +159,9 @@ bool writeEmptyZip(const QString &path)
     int handle = -1;
     if (!createExclusive(path, &handle))
         return false;
-    const bool written = ::write(handle, EndRecordAlone.constData(), size_t(EndRecordAlone.size()))
-                             == EndRecordAlone.size()
-                         && ::fsync(handle) == 0;
+    const bool written =
+        ::write(handle, EndRecordAlone.constData(), size_t(EndRecordAlone.size())) == EndRecordAlone.size()
+        && ::fsync(handle) == 0;
     return ::close(handle) == 0 && written;
 }
 
@@ -179,8 +178,7 @@ bool statEntry(zip_t *zip, zip_uint64_t index, BackupZip::Entry &info)
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
     if (zip_stat_index(zip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)
-        || !(st.valid & ZIP_STAT_CRC)
-        || zip_file_get_external_attributes(zip, index, 0, &system, &attributes) != 0)
+        || !(st.valid & ZIP_STAT_CRC) || zip_file_get_external_attributes(zip, index, 0, &system, &attributes) != 0)
         return false;
     const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     info = {QString::fromUtf8(st.name), qint64(st.size), st.crc, attributes >> 16, encrypted};
@@ -309,9 +307,8 @@ bool namesFreeOfControls(const QString &path, QString *offending)
     return true;
 }
 
-
-bool write(const QString &path, const QList<BackupContent::Item> &items, ProgressMeter &meter,
-           QList<Entry> *written, QString *problem)
+bool write(const QString &path, const QList<BackupContent::Item> &items, ProgressMeter &meter, QList<Entry> *written,
+           QString *problem)
 {
     problem->clear();
     written->clear();
@@ -408,10 +405,11 @@ bool extract(const QString &path, const QList<int> &indexes, const QStringList &
         if (!statEntry(zip.get(), index, entry))
             return false;
         CheckedFile out(targets[next]);
-        const bool ok = out.open()
-                        && readData(zip.get(), index, entry,
-                                    [&](QByteArrayView block) { return out.write(block) && meter.advance(block.size()); })
-                        && out.commit();
+        const bool ok =
+            out.open()
+            && readData(zip.get(), index, entry,
+                        [&](QByteArrayView block) { return out.write(block) && meter.advance(block.size()); })
+            && out.commit();
         if (!ok) {
             *problem = entry.name;
             return false;

@@ -12,9 +12,9 @@ namespace BackupZip {
 
 struct Entry {
     QString name;
-    qint64 size = 0;    // uncompressed
+    qint64 size = 0;  // uncompressed
     quint32 crc = 0;
-    quint32 mode = 0;   // Unix type and permissions from the external attributes; 0 when none
+    quint32 mode = 0;  // Unix type and permissions from the external attributes; 0 when none
     bool encrypted = false;
 };
 
@@ -22,8 +22,8 @@ struct Entry {
 // there is not followed). Every write is checked and the file synced. On
 // failure `problem` names the file that could not be read, or is empty when
 // the zip could not be written.
-bool write(const QString &path, const QList<BackupContent::Item> &items, ProgressMeter &meter,
-           QList<Entry> *written, QString *problem);
+bool write(const QString &path, const QList<BackupContent::Item> &items, ProgressMeter &meter, QList<Entry> *written,
+           QString *problem);
 // Reads the zip back whole: the same entries in the same order with the same
 // sizes and checksums, and every entry's data decompresses to its checksum.
 bool verify(const QString &path, const QList<Entry> &expected, ProgressMeter &meter);

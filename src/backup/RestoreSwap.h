@@ -36,8 +36,8 @@ using Proceed = std::function<bool()>;
 
 // Carries the moves out, committing at the end; on a failed rename it rolls
 // back at once. `failedPath` names the file that could not be moved.
-Outcome carryOut(const QString &programFolder, const QString &journal, const QList<Move> &moves,
-                 QString *failedPath, const Proceed &proceed = {});
+Outcome carryOut(const QString &programFolder, const QString &journal, const QList<Move> &moves, QString *failedPath,
+                 const Proceed &proceed = {});
 // Finishes a restore a kill interrupted after it committed, or undoes one
 // interrupted before; Nothing when the journal is absent.
 Outcome recover(const QString &programFolder, const QString &journal);

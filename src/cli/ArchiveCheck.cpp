@@ -29,7 +29,7 @@ ArchiveCheck ArchiveCheck::run(const QString &programFolder, const QString &arch
 bool ArchiveCheck::clean() const
 {
     return trailingBytes == 0 && longFields.isEmpty() && oddFlags.isEmpty() && strayPhotos.isEmpty()
-        && blockedJournal.isEmpty();
+           && blockedJournal.isEmpty();
 }
 
 void ArchiveCheck::checkCard(const char *record, qint64 number)

@@ -1,23 +1,23 @@
 #include "cli/CliCommands.h"
 
-#include "storage/ArchiveCatalogue.h"
-#include "cli/ArchiveCheck.h"
-#include "reportcore/ArchiveStatistics.h"
 #include "backup/BackupStore.h"
-#include "reportcore/CardBlocks.h"
-#include "reportcore/CardMatcher.h"
+#include "cli/ArchiveCheck.h"
 #include "cli/CliFailure.h"
 #include "cli/CliOutput.h"
-#include "reportcore/CsvExportFile.h"
 #include "cli/ExitCode.h"
+#include "cli/FileArgument.h"
+#include "reportcore/ArchiveStatistics.h"
+#include "reportcore/CardBlocks.h"
+#include "reportcore/CardMatcher.h"
+#include "reportcore/CsvExportFile.h"
 #include "reportcore/ExportFile.h"
 #include "reportcore/ExportModel.h"
-#include "cli/FileArgument.h"
-#include "storage/ProcessFormats.h"
 #include "reportcore/SummaryLines.h"
 #include "reportcore/SummaryScan.h"
-#include "storage/TArchivio.h"
 #include "reportcore/XlsxExportFile.h"
+#include "storage/ArchiveCatalogue.h"
+#include "storage/ProcessFormats.h"
+#include "storage/TArchivio.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,10 +51,9 @@ CliFailure noSuchArchive(const QString &name)
 Archive resolveArchive(const QString &programFolder, const QString &given)
 {
     if (given.isEmpty() || !ArchiveCatalogue::isPlainName(given))
-        throw CliFailure{ExitCode::Usage,
-                         text("nome di archivio non valido: %1 (si indica il nome, senza cartelle)",
-                              "not a valid archive name: %1 (give the name, without folders)")
-                             .arg(CliOutput::escaped(given))};
+        throw CliFailure{ExitCode::Usage, text("nome di archivio non valido: %1 (si indica il nome, senza cartelle)",
+                                               "not a valid archive name: %1 (give the name, without folders)")
+                                              .arg(CliOutput::escaped(given))};
     const QStringList entries = ArchiveCatalogue::list(programFolder);
     QString found;
     for (const QString &entry : entries) {
@@ -79,8 +78,7 @@ Archive archiveArgument(const CommandContext &c)
 {
     const QString entry = CliOutput::escaped(archive.entry);
     switch (error.cause()) {
-    case ArchiveAccessError::Cause::Missing:
-        throw noSuchArchive(archive.entry);
+    case ArchiveAccessError::Cause::Missing: throw noSuchArchive(archive.entry);
     case ArchiveAccessError::Cause::PendingRewrite:
         throw CliFailure{ExitCode::Failure,
                          text("l'archivio %1 ha un salvataggio rimasto a metà (%2), che questo comando non completa "
@@ -148,8 +146,9 @@ int show(const CommandContext &c)
     bool ok = false;
     const qint64 number = numberText.toLongLong(&ok);
     if (!ok || number < 1 || numberText.startsWith(QLatin1Char('+')))
-        throw CliFailure{ExitCode::Usage, text("numero di scheda non valido: %1", "not a valid card number: %1")
-                                              .arg(CliOutput::escaped(numberText))};
+        throw CliFailure{
+            ExitCode::Usage,
+            text("numero di scheda non valido: %1", "not a valid card number: %1").arg(CliOutput::escaped(numberText))};
     const Archive archive = archiveArgument(c);
     TScheda card;
     qint64 count = 0;
@@ -172,8 +171,8 @@ int show(const CommandContext &c)
     for (int slot = 0; slot < 3; ++slot) {
         const QString n = QString::number(slot + 1);
         c.out.line(labelled(QStringLiteral("Allegato ") + n, card.text(TScheda::Field(TScheda::File01 + slot))));
-        c.out.line(labelled(QStringLiteral("Descrizione allegato ") + n,
-                            card.text(TScheda::Field(TScheda::Desc01 + slot))));
+        c.out.line(
+            labelled(QStringLiteral("Descrizione allegato ") + n, card.text(TScheda::Field(TScheda::Desc01 + slot))));
     }
     return finished(c.out);
 }
@@ -232,10 +231,9 @@ int copyToOutput(const CommandContext &c, const ExportFormat &format, const Expo
     const QTemporaryDir scratch;
     const QString path = scratch.filePath(QStringLiteral("export.") + QLatin1String(format.name));
     if (!scratch.isValid() || !format.write(path, grid))
-        throw CliFailure{ExitCode::Failure,
-                         text("impossibile scrivere l'esportazione in un file temporaneo (in %1)",
-                              "cannot write the export to a temporary file (in %1)")
-                             .arg(CliOutput::escaped(QDir::toNativeSeparators(QDir::tempPath())))};
+        throw CliFailure{ExitCode::Failure, text("impossibile scrivere l'esportazione in un file temporaneo (in %1)",
+                                                 "cannot write the export to a temporary file (in %1)")
+                                                .arg(CliOutput::escaped(QDir::toNativeSeparators(QDir::tempPath())))};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw CliFailure{ExitCode::Failure, text("impossibile rileggere l'esportazione dal file temporaneo",
@@ -387,8 +385,8 @@ int restore(const CommandContext &c)
     FileArgument::requireRegular(zip);
     BackupStore store(c.programFolder);
     if (const std::optional<QDate> day = store.passwordChangedBy(zip))
-        CliOutput::error(QStringLiteral("la password tornerà quella in uso il %1")
-                             .arg(day->toString(QStringLiteral("dd/MM/yyyy"))));
+        CliOutput::error(
+            QStringLiteral("la password tornerà quella in uso il %1").arg(day->toString(QStringLiteral("dd/MM/yyyy"))));
     return backupOutcome(c, store.restore(zip));
 }
 

@@ -2,14 +2,14 @@
 
 #include "backup/BackupStore.h"
 
-#include "reportcore/CardMatcher.h"
 #include "cli/CliCommands.h"
 #include "cli/CliFailure.h"
 #include "cli/CliLanguage.h"
 #include "cli/CliOutput.h"
 #include "cli/ExitCode.h"
-#include "storage/PasswordFile.h"
 #include "cli/PasswordInput.h"
+#include "reportcore/CardMatcher.h"
+#include "storage/PasswordFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,13 +29,15 @@ const QString FolderVariable = QStringLiteral("NUMMOTECA_HOME");
 
 QString usageLine()
 {
-    return text("Uso: nummoteca-cli [opzioni] COMANDO [argomenti]", "Usage: nummoteca-cli [options] COMMAND [arguments]");
+    return text("Uso: nummoteca-cli [opzioni] COMANDO [argomenti]",
+                "Usage: nummoteca-cli [options] COMMAND [arguments]");
 }
 
 [[noreturn]] void usageError(const QString &message)
 {
-    throw CliFailure{ExitCode::Usage, message + QLatin1Char('\n') + usageLine() + QLatin1Char('\n')
-                                          + text("Per l'aiuto: nummoteca-cli --help", "For help: nummoteca-cli --help")};
+    throw CliFailure{ExitCode::Usage,
+                     message + QLatin1Char('\n') + usageLine() + QLatin1Char('\n')
+                         + text("Per l'aiuto: nummoteca-cli --help", "For help: nummoteca-cli --help")};
 }
 
 constexpr int HelpWidth = 80;
@@ -96,8 +98,9 @@ NummotecaCli::NummotecaCli(QStringList arguments) : m_arguments(std::move(argume
 QString NummotecaCli::helpText()
 {
     QString help = usageLine() + QStringLiteral("\n\n");
-    help += paragraph(text("Il compagno a riga di comando di Nummoteca: legge gli archivi della cartella del programma.",
-                           "The command-line companion of Nummoteca: reads the archives of the program folder."));
+    help +=
+        paragraph(text("Il compagno a riga di comando di Nummoteca: legge gli archivi della cartella del programma.",
+                       "The command-line companion of Nummoteca: reads the archives of the program folder."));
     help += text("\nComandi:\n", "\nCommands:\n");
     for (const Command &c : CliCommands::all())
         help += row(QString::fromLatin1(c.name) + QLatin1Char(' ') + c.arguments.text(), c.help.text());
@@ -207,9 +210,9 @@ QString NummotecaCli::programFolder() const
     const QFileInfo info(folder);
     const QString shown = CliOutput::escaped(QDir::toNativeSeparators(folder));
     if (!info.exists())
-        throw CliFailure{ExitCode::NotFound,
-                         text("la cartella del programma %1 non esiste", "the program folder %1 does not exist")
-                             .arg(shown)};
+        throw CliFailure{
+            ExitCode::NotFound,
+            text("la cartella del programma %1 non esiste", "the program folder %1 does not exist").arg(shown)};
     if (!info.isDir())
         throw CliFailure{ExitCode::Usage,
                          text("il percorso %1 non è una cartella", "the path %1 is not a folder").arg(shown)};

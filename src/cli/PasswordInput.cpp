@@ -92,8 +92,7 @@ namespace PasswordInput {
 QString fromTerminal()
 {
     if (!isatty(STDIN_FILENO))
-        fail(ExitCode::Usage,
-             "la password si legge dal terminale: senza terminale indicarla con --password-file FILE",
+        fail(ExitCode::Usage, "la password si legge dal terminale: senza terminale indicarla con --password-file FILE",
              "the password is read from the terminal: without one, give it with --password-file FILE");
     QByteArray line;
     {
@@ -123,10 +122,9 @@ QString fromFile(const QString &path)
     QFile file(path);
     // Never waiting on the opening: a pipe put there meanwhile is refused too.
     if (!RegularFile::open(file, QIODevice::ReadOnly, RegularFile::LastLink::Followed))
-        throw CliFailure{ExitCode::Failure,
-                         CliLanguage::text("impossibile leggere il file della password %1",
-                                           "cannot read the password file %1")
-                             .arg(CliOutput::escaped(path))};
+        throw CliFailure{ExitCode::Failure, CliLanguage::text("impossibile leggere il file della password %1",
+                                                              "cannot read the password file %1")
+                                                .arg(CliOutput::escaped(path))};
     QByteArray line = file.readLine(MaxLine);
     return decodedAndWiped(line);
 }

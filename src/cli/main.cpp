@@ -1,6 +1,6 @@
 #include "cli/CliLanguage.h"
-#include "storage/MemoryReuse.h"
 #include "cli/NummotecaCli.h"
+#include "storage/MemoryReuse.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -33,8 +33,7 @@ QVariant BackupListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_backups.size())
         return {};
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter
-                                   | (index.column() >= Archives ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(Qt::AlignVCenter | (index.column() >= Archives ? Qt::AlignRight : Qt::AlignLeft));
     if (role != Qt::DisplayRole)
         return {};
     const BackupInfo &b = m_backups[index.row()];

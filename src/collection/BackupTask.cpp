@@ -35,9 +35,8 @@ void atExit(const AppContext &context)
 {
     BackupStore store(context.programFolder);
     store.setClock(context.clock);
-    const Outcome outcome =
-        run(nullptr, QStringLiteral("Copia di sicurezza della collezione in corso..."),
-            [&store](const BackupProgress &progress) { return store.createIfDue(progress); });
+    const Outcome outcome = run(nullptr, QStringLiteral("Copia di sicurezza della collezione in corso..."),
+                                [&store](const BackupProgress &progress) { return store.createIfDue(progress); });
     if (!outcome.result.ok && !outcome.cancelled)
         context.dialogs->notice(nullptr, Dialogs::Icon::Error, outcome.result.error);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/AppContext.h"
 #include "backup/BackupStore.h"
+#include "ui/AppContext.h"
 
 #include <functional>
 

@@ -17,17 +17,15 @@ namespace {
 QString whenText(const BackupInfo &backup)
 {
     return QStringLiteral("del %1 alle %2")
-        .arg(backup.created.toString(QStringLiteral("dd/MM/yyyy")), backup.created.toString(QStringLiteral("HH:mm:ss")));
+        .arg(backup.created.toString(QStringLiteral("dd/MM/yyyy")),
+             backup.created.toString(QStringLiteral("HH:mm:ss")));
 }
 
 }  // namespace
 
 frmCopieSicurezza::frmCopieSicurezza(const AppContext &context, QWidget *parent)
-    : FixedDialog(QStringLiteral(" Copie di sicurezza"), QSize(640, 470), parent),
-      m_context(context),
-      m_store(context.programFolder),
-      m_model(new BackupListModel(this)),
-      m_grid(new QTableView(this))
+    : FixedDialog(QStringLiteral(" Copie di sicurezza"), QSize(640, 470), parent), m_context(context),
+      m_store(context.programFolder), m_model(new BackupListModel(this)), m_grid(new QTableView(this))
 {
     setObjectName(QStringLiteral("frmCopieSicurezza"));
     m_store.setClock(context.clock);
@@ -115,10 +113,9 @@ void frmCopieSicurezza::btnRipristinaClick()
     const BackupInfo chosen = m_model->backup(selected.front().row());
     // A password that changes back must never come as a surprise at the next login.
     const std::optional<QDate> passwordDay = m_store.passwordChangedBy(chosen.path);
-    const QString passwordNote =
-        passwordDay ? QStringLiteral("La password tornerà quella in uso il %1.\r\n\r\n")
-                          .arg(passwordDay->toString(QStringLiteral("dd/MM/yyyy")))
-                    : QString();
+    const QString passwordNote = passwordDay ? QStringLiteral("La password tornerà quella in uso il %1.\r\n\r\n")
+                                                   .arg(passwordDay->toString(QStringLiteral("dd/MM/yyyy")))
+                                             : QString();
     if (!m_context.dialogs->question(
             this, QStringLiteral("Si sta per riportare la collezione allo stato della copia di sicurezza %1: archivi, "
                                  "foto, allegati e password di accesso torneranno come erano in quel momento."
@@ -128,9 +125,9 @@ void frmCopieSicurezza::btnRipristinaClick()
                       .arg(whenText(chosen), passwordNote)))
         return;
 
-    const BackupTask::Outcome outcome =
-        BackupTask::run(this, QStringLiteral("Ripristino della copia di sicurezza in corso..."),
-                        [this, &chosen](const BackupProgress &progress) { return m_store.restore(chosen.path, progress); });
+    const BackupTask::Outcome outcome = BackupTask::run(
+        this, QStringLiteral("Ripristino della copia di sicurezza in corso..."),
+        [this, &chosen](const BackupProgress &progress) { return m_store.restore(chosen.path, progress); });
     refresh(chosen.path);
     if (outcome.cancelled)
         return;

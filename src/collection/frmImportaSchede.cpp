@@ -2,11 +2,11 @@
 
 #include "import/CardImport.h"
 #include "import/ColumnMatcher.h"
-#include "ui/Dialogs.h"
 #include "import/ImportPreviewModel.h"
+#include "storage/TArchivio.h"
+#include "ui/Dialogs.h"
 #include "ui/Palette.h"
 #include "ui/SharedIcons.h"
-#include "storage/TArchivio.h"
 #include "ui/WaitCursor.h"
 
 #include <QComboBox>
@@ -31,16 +31,14 @@ const QString ChooseCaption = QStringLiteral("Selezionare il file CSV da importa
 const QString ChooseFilter = QStringLiteral("File CSV (*.csv *.txt);;Tutti i file (*)");
 const QString Unreadable = QStringLiteral("Attenzione: non è possibile leggere il file selezionato.");
 const QString Empty = QStringLiteral("Attenzione: il file selezionato è vuoto.");
-const QString NotText =
-    QStringLiteral("Attenzione: il file selezionato non è un file di testo in formato CSV.");
-const QString TooLarge = QStringLiteral(
-    "Attenzione: il file selezionato è troppo grande per essere importato (oltre 256 MB).");
+const QString NotText = QStringLiteral("Attenzione: il file selezionato non è un file di testo in formato CSV.");
+const QString TooLarge =
+    QStringLiteral("Attenzione: il file selezionato è troppo grande per essere importato (oltre 256 MB).");
 const QString HeaderOnly = QStringLiteral(
     "Attenzione: il file selezionato contiene soltanto la riga delle intestazioni: non ci sono schede da "
     "importare.");
 const QString NoFile = QStringLiteral("Attenzione: scegliere prima il file da importare.");
-const QString NoColumn =
-    QStringLiteral("Attenzione: nessuna colonna del file è associata a un campo della scheda.");
+const QString NoColumn = QStringLiteral("Attenzione: nessuna colonna del file è associata a un campo della scheda.");
 const QString Ignore = QStringLiteral("(ignora)");
 
 struct DelimiterChoice {
@@ -55,8 +53,8 @@ constexpr DelimiterChoice Delimiters[] = {
 
 QString doneText(qint64 appended, const QString &archive)
 {
-    const QString added = appended == 1 ? QStringLiteral("1 scheda aggiunta")
-                                        : QStringLiteral("%1 schede aggiunte").arg(appended);
+    const QString added =
+        appended == 1 ? QStringLiteral("1 scheda aggiunta") : QStringLiteral("%1 schede aggiunte").arg(appended);
     return QStringLiteral("Importazione completata: %1 all'archivio «%2».").arg(added, archive);
 }
 
@@ -78,7 +76,7 @@ QString stoppedText(qint64 appended, const QString &archive)
 QString archiveFailureText(qint64 appended, int firstLineLeftOut, const QString &archive)
 {
     return ArchiveAccessError::message() + QStringLiteral("\n\r\n\r") + stoppedText(appended, archive)
-        + QStringLiteral(" La riga %1 del file e le seguenti non sono state importate.").arg(firstLineLeftOut);
+           + QStringLiteral(" La riga %1 del file e le seguenti non sono state importate.").arg(firstLineLeftOut);
 }
 
 QString failureText(CsvSource::Failure failure)
@@ -108,11 +106,9 @@ QLabel *label(const QString &text, QWidget *parent, bool bold = false)
 }
 }  // namespace
 
-frmImportaSchede::frmImportaSchede(const AppContext &context, const QString &archivePath,
-                                   const QString &archiveName, QWidget *parent)
-    : FixedDialog(Caption, QSize(960, 760), parent),
-      m_context(context),
-      m_archivePath(archivePath),
+frmImportaSchede::frmImportaSchede(const AppContext &context, const QString &archivePath, const QString &archiveName,
+                                   QWidget *parent)
+    : FixedDialog(Caption, QSize(960, 760), parent), m_context(context), m_archivePath(archivePath),
       m_archiveName(archiveName)
 {
     setObjectName(QStringLiteral("frmImportaSchede"));
@@ -144,12 +140,12 @@ void frmImportaSchede::buildLayout()
     heading->addWidget(lblTitolo, 1);
     page->addLayout(heading);
 
-    auto *lblIstruzioni = label(
-        QStringLiteral("Scegli il file CSV salvato dal foglio di calcolo: la prima riga contiene le intestazioni "
-                       "delle colonne. Controlla il campo della scheda che ogni colonna riempie e l'anteprima, "
-                       "poi premi \"Importa\". Le schede sono aggiunte in fondo all'archivio «%1».")
-            .arg(m_archiveName),
-        this);
+    auto *lblIstruzioni =
+        label(QStringLiteral("Scegli il file CSV salvato dal foglio di calcolo: la prima riga contiene le intestazioni "
+                             "delle colonne. Controlla il campo della scheda che ogni colonna riempie e l'anteprima, "
+                             "poi premi \"Importa\". Le schede sono aggiunte in fondo all'archivio «%1».")
+                  .arg(m_archiveName),
+              this);
     lblIstruzioni->setObjectName(QStringLiteral("lblIstruzioni"));
     lblIstruzioni->setWordWrap(true);
     page->addWidget(lblIstruzioni);
@@ -194,8 +190,8 @@ void frmImportaSchede::buildLayout()
     scrColonne->setWidget(panColonne);
     page->addWidget(scrColonne);
 
-    page->addWidget(label(QStringLiteral("Anteprima delle prime righe (a sinistra il numero di riga del file):"),
-                          this, true));
+    page->addWidget(
+        label(QStringLiteral("Anteprima delle prime righe (a sinistra il numero di riga del file):"), this, true));
     m_preview = new ImportPreviewModel(this);
     grdAnteprima = new QTableView(this);
     grdAnteprima->setObjectName(QStringLiteral("grdAnteprima"));
@@ -230,10 +226,10 @@ void frmImportaSchede::buildLayout()
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    btnImporta = ShellLook::button(QStringLiteral("btnImporta"), QStringLiteral("Importa"),
-                                   SharedIcons::path("import"), this);
-    btnAnnulla = ShellLook::button(QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"),
-                                   SharedIcons::path("cancel"), this);
+    btnImporta =
+        ShellLook::button(QStringLiteral("btnImporta"), QStringLiteral("Importa"), SharedIcons::path("import"), this);
+    btnAnnulla =
+        ShellLook::button(QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), SharedIcons::path("cancel"), this);
     btnChiudi = addCloseButton(QRect());
     for (QPushButton *b : {btnImporta, btnAnnulla, btnChiudi}) {
         b->setMinimumSize(140, 40);
@@ -315,9 +311,9 @@ void frmImportaSchede::fillColumnChoices(const QStringList &headers)
     m_columnChoices.clear();
     const QList<int> fields = matcher().match(headers);
     for (int c = 0; c < headers.size(); ++c) {
-        auto *header = label(headers[c].isEmpty() ? QStringLiteral("(colonna %1 senza intestazione)").arg(c + 1)
-                                                  : headers[c],
-                             panColonne);
+        auto *header =
+            label(headers[c].isEmpty() ? QStringLiteral("(colonna %1 senza intestazione)").arg(c + 1) : headers[c],
+                  panColonne);
         header->setObjectName(QStringLiteral("lblColonna%1").arg(c + 1, 2, 10, QLatin1Char('0')));
         header->setToolTip(headers[c]);
         header->setMaximumWidth(200);
@@ -435,10 +431,10 @@ void frmImportaSchede::finish(Outcome outcome)
     switch (outcome) {
     case Outcome::Done:
         m_context.dialogs->notice(this, Dialogs::Icon::Information,
-                                  doneText(appended, m_archiveName) +
-                                      (problems ? QStringLiteral("\r\n\r\nLe righe segnalate sono elencate nella "
-                                                                 "finestra.")
-                                                : QString()));
+                                  doneText(appended, m_archiveName)
+                                      + (problems ? QStringLiteral("\r\n\r\nLe righe segnalate sono elencate nella "
+                                                                   "finestra.")
+                                                  : QString()));
         break;
     case Outcome::Stopped:
         m_context.dialogs->notice(this, Dialogs::Icon::Information, stoppedText(appended, m_archiveName));

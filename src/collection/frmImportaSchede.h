@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/AppContext.h"
 #include "import/CsvSource.h"
+#include "ui/AppContext.h"
 #include "ui/ShellLook.h"
 
 #include <QList>

@@ -2,11 +2,11 @@
 
 #include "reportcore/ArchiveStatistics.h"
 #include "storage/CheckedFile.h"
+#include "storage/TArchivio.h"
 #include "ui/Dialogs.h"
 #include "ui/ListWindowLook.h"
 #include "ui/Palette.h"
 #include "ui/ReplaceQuestion.h"
-#include "storage/TArchivio.h"
 #include "ui/WaitCursor.h"
 #include "ui/WindowBackground.h"
 
@@ -165,17 +165,18 @@ frmStatistiche::frmStatistiche(const AppContext &context, const QString &archive
 
     auto *charts = new QGridLayout;
     charts->setSpacing(10);
-    charts->addWidget(buildChartPanel(chtPaesi, {"chtPaesi", "btnSalvaPaesi", QStringLiteral("Schede per paese di emissione"),
-                                                 QStringLiteral("Schede per paese.png")}),
-                      0, 0, 2, 1);
+    charts->addWidget(
+        buildChartPanel(chtPaesi, {"chtPaesi", "btnSalvaPaesi", QStringLiteral("Schede per paese di emissione"),
+                                   QStringLiteral("Schede per paese.png")}),
+        0, 0, 2, 1);
     charts->addWidget(buildChartPanel(chtDecenni, {"chtDecenni", "btnSalvaDecenni",
                                                    QStringLiteral("Schede per decennio di emissione"),
                                                    QStringLiteral("Schede per decennio.png")}),
                       0, 1);
-    charts->addWidget(buildChartPanel(chtStati, {"chtStati", "btnSalvaStati",
-                                                 QStringLiteral("Schede per stato di conservazione"),
-                                                 QStringLiteral("Schede per stato di conservazione.png")}),
-                      1, 1);
+    charts->addWidget(
+        buildChartPanel(chtStati, {"chtStati", "btnSalvaStati", QStringLiteral("Schede per stato di conservazione"),
+                                   QStringLiteral("Schede per stato di conservazione.png")}),
+        1, 1);
     charts->setColumnStretch(0, 1);
     charts->setColumnStretch(1, 1);
 

@@ -1,8 +1,8 @@
 #include "editor/PhotoSlot.h"
 
+#include "storage/PictureFile.h"
 #include "ui/Dialogs.h"
 #include "ui/PictureBox.h"
-#include "storage/PictureFile.h"
 #include "ui/SavePictureDialog.h"
 #include "ui/WaitCursor.h"
 
@@ -72,15 +72,10 @@ void PhotoSlot::loadFile(const QString &path)
     const WaitCursor busy;
     const PictureFile::ReadResult result = PictureFile::read(path, PictureFile::Links::Follow, shownSize());
     switch (result.status) {
-    case PictureFile::ReadStatus::Read:
-        setPhoto(result.photo);
-        break;
-    case PictureFile::ReadStatus::Unreadable:
-        showPlaceholder();
-        break;
+    case PictureFile::ReadStatus::Read: setPhoto(result.photo); break;
+    case PictureFile::ReadStatus::Unreadable: showPlaceholder(); break;
     case PictureFile::ReadStatus::UnknownFormat:
-    case PictureFile::ReadStatus::Undecodable:
-        break;
+    case PictureFile::ReadStatus::Undecodable: break;
     }
 }
 

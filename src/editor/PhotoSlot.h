@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/AppContext.h"
 #include "storage/Photo.h"
+#include "ui/AppContext.h"
 
 #include <QObject>
 

@@ -73,11 +73,8 @@ void ValueField::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
     case Qt::Key_Left:
-    case Qt::Key_Right:
-        QLineEdit::keyPressEvent(event);
-        return;
-    default:
-        break;
+    case Qt::Key_Right: QLineEdit::keyPressEvent(event); return;
+    default: break;
     }
     if (typesAllowedCharacter(event))
         QLineEdit::keyPressEvent(event);

@@ -1,14 +1,14 @@
 #include "editor/frmAllegaCartella.h"
 
+#include "editor/frmCartoline.h"
+#include "storage/TScheda.h"
+#include "storage/TextRules.h"
 #include "ui/Dialogs.h"
 #include "ui/FieldHighlight.h"
 #include "ui/Palette.h"
 #include "ui/SharedIcons.h"
 #include "ui/TMisc.h"
-#include "storage/TScheda.h"
-#include "storage/TextRules.h"
 #include "ui/WindowBackground.h"
-#include "editor/frmCartoline.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -35,13 +35,13 @@ const char EditorTag[] = "cartoline";
 const QString DialogCaption = QStringLiteral("Selezionare il file da allegare:");
 // "*" and not "*.*": on this platform many files have no extension.
 const QString AllFiles = QStringLiteral("Tutti i file (*)");
-const QString OverwriteQuestion = QString::fromUtf8(
-    "Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.\r\n\r\n"
-    "Si vuole sovrascrivere il file esistente?");
-const QString BannerText = QStringLiteral(
-    "Scegliere i file da allegare alla scheda con il pulsante Sfoglia. "
-    "Fare poi clic su Applica e chiudi e, nella scheda, sul pulsante Salva per conservare le modifiche. "
-    "Premere Apri per aprire un file allegato.");
+const QString OverwriteQuestion =
+    QString::fromUtf8("Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.\r\n\r\n"
+                      "Si vuole sovrascrivere il file esistente?");
+const QString BannerText =
+    QStringLiteral("Scegliere i file da allegare alla scheda con il pulsante Sfoglia. "
+                   "Fare poi clic su Applica e chiudi e, nella scheda, sul pulsante Salva per conservare le modifiche. "
+                   "Premere Apri per aprire un file allegato.");
 
 constexpr char Style[] = R"(
 QFrame[role="slot"] { background: white; border: 1px solid @PaleBlue; border-radius: 8px; }
@@ -78,8 +78,7 @@ QLabel *caption(const QString &text, const QRect &place, QWidget *parent)
     return label;
 }
 
-QPushButton *button(const QString &name, const QString &text, const char *icon, const QRect &place,
-                    QWidget *parent)
+QPushButton *button(const QString &name, const QString &text, const char *icon, const QRect &place, QWidget *parent)
 {
     auto *b = new QPushButton(SharedIcons::named(icon), text, parent);
     b->setObjectName(name);
@@ -148,8 +147,8 @@ QFrame *frmAllegaCartella::buildSlot(int n)
     eraser->setFocusPolicy(Qt::NoFocus);
     eraser->setGeometry(338, 29, 22, 22);
 
-    QPushButton *sfoglia = button(numbered("btnSfoglia", n), QStringLiteral("Sfoglia..."), "folder",
-                                  QRect(368, 25, 118, 30), box);
+    QPushButton *sfoglia =
+        button(numbered("btnSfoglia", n), QStringLiteral("Sfoglia..."), "folder", QRect(368, 25, 118, 30), box);
     slot.btnApri = button(numbered("btnApri", n), QStringLiteral("Apri"), "file", QRect(494, 25, 102, 30), box);
     slot.btnApri->setEnabled(false);
 
@@ -167,10 +166,10 @@ QFrame *frmAllegaCartella::buildSlot(int n)
 
 void frmAllegaCartella::buildButtons()
 {
-    QPushButton *btnApplica = button(QStringLiteral("btnApplica"), QStringLiteral("Applica e chiudi"), "ok",
-                                     QRect(316, 490, 180, 34), this);
-    QPushButton *btnAnnulla = button(QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), "cancel",
-                                     QRect(504, 490, 118, 34), this);
+    QPushButton *btnApplica =
+        button(QStringLiteral("btnApplica"), QStringLiteral("Applica e chiudi"), "ok", QRect(316, 490, 180, 34), this);
+    QPushButton *btnAnnulla =
+        button(QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), "cancel", QRect(504, 490, 118, 34), this);
     connect(btnApplica, &QAbstractButton::clicked, this, &frmAllegaCartella::btnApplicaClick);
     connect(btnAnnulla, &QAbstractButton::clicked, this, &QDialog::reject);
 }
@@ -262,8 +261,7 @@ void frmAllegaCartella::btnApplicaClick()
         return;
     for (int n = 0; n < SlotCount; ++n) {
         m_editor.setAttachmentText(TScheda::Field(TScheda::File01 + n), slotName(n));
-        m_editor.setAttachmentText(TScheda::Field(TScheda::Desc01 + n),
-                                   TextRules::trimmed(m_slots[n].txtDesc->text()));
+        m_editor.setAttachmentText(TScheda::Field(TScheda::Desc01 + n), TextRules::trimmed(m_slots[n].txtDesc->text()));
     }
     accept();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/AppContext.h"
 #include "storage/AttachmentFolder.h"
 #include "storage/TScheda.h"
+#include "ui/AppContext.h"
 
 #include <QDialog>
 

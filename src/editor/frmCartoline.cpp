@@ -1,30 +1,30 @@
 #include "editor/frmCartoline.h"
 
+#include "editor/EnterRing.h"
+#include "editor/PhotoSlot.h"
+#include "editor/ValueField.h"
+#include "editor/frmAllegaCartella.h"
 #include "storage/CardPhotos.h"
 #include "storage/Cp1252.h"
+#include "storage/TArchivio.h"
+#include "storage/TextRules.h"
 #include "ui/Dialogs.h"
 #include "ui/ElidedLabel.h"
-#include "editor/EnterRing.h"
 #include "ui/FieldHighlight.h"
 #include "ui/Palette.h"
 #include "ui/PictureBox.h"
 #include "ui/PictureButton.h"
-#include "editor/PhotoSlot.h"
 #include "ui/SharedIcons.h"
 #include "ui/StatusHints.h"
-#include "storage/TArchivio.h"
-#include "storage/TextRules.h"
-#include "editor/ValueField.h"
 #include "ui/WaitCursor.h"
 #include "ui/WindowBackground.h"
-#include "editor/frmAllegaCartella.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QIcon>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -55,11 +55,9 @@ constexpr RequiredField RequiredFields[] = {
     {TScheda::Denominazione,
      "Attenzione: per salvare la scheda è necessario indicare la denominazione della banconota."},
     {TScheda::Tipologia, "Attenzione: per salvare la scheda è necessario indicare la tipologia di banconota."},
-    {TScheda::Paese,
-     "Attenzione: per salvare la scheda è necessario indicare il Paese di emissione della banconota."},
+    {TScheda::Paese, "Attenzione: per salvare la scheda è necessario indicare il Paese di emissione della banconota."},
     {TScheda::Serie, "Attenzione: per salvare la scheda è necessario indicare la serie della banconota."},
-    {TScheda::Anno,
-     "Attenzione: per salvare la scheda è necessario indicare l'anno di emissione della banconota."},
+    {TScheda::Anno, "Attenzione: per salvare la scheda è necessario indicare l'anno di emissione della banconota."},
 };
 
 // A field as the user knows it: its caption without the colon.
@@ -76,9 +74,10 @@ QString standInQuestion(const QList<TScheda::Field> &fields)
         names << QLatin1Char('"') + fieldName(f) + QLatin1Char('"');
     const QString last = names.takeLast();
     const QString listed = names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
-    const QString opening = names.isEmpty()
-        ? QStringLiteral("Attenzione: il campo %1 contiene caratteri che l'archivio non può memorizzare.")
-        : QStringLiteral("Attenzione: i campi %1 contengono caratteri che l'archivio non può memorizzare.");
+    const QString opening =
+        names.isEmpty()
+            ? QStringLiteral("Attenzione: il campo %1 contiene caratteri che l'archivio non può memorizzare.")
+            : QStringLiteral("Attenzione: i campi %1 contengono caratteri che l'archivio non può memorizzare.");
     return opening.arg(listed)
            + QStringLiteral("\r\n\r\nSalvando la scheda questi caratteri saranno sostituiti dalla stessa lettera senza "
                             "accento o, dove questa manca, da un punto interrogativo.\r\n\r\n"
@@ -94,17 +93,13 @@ struct FieldPlace {
     int width;
 };
 constexpr FieldPlace FieldPlaces[FieldCount] = {
-    {TScheda::Denominazione, 0, 0, 501},
-    {TScheda::Tipologia, 1, 0, 181},     {TScheda::Paese, 1, 189, 152},      {TScheda::Serie, 1, 349, 152},
-    {TScheda::Fronte, 2, 0, 501},
-    {TScheda::Anno, 3, 0, 136},          {TScheda::Valore, 3, 144, 140},     {TScheda::Dimensioni, 3, 292, 209},
-    {TScheda::Carta, 4, 0, 330},         {TScheda::Rarita, 4, 338, 163},
-    {TScheda::Disegnatore, 5, 0, 200},   {TScheda::Sicurezza, 5, 208, 293},
-    {TScheda::Catalogo, 6, 0, 246},      {TScheda::Periodo, 6, 254, 247},
-    {TScheda::Retro, 7, 0, 501},
-    {TScheda::Provenienza, 8, 0, 363},   {TScheda::Data, 8, 371, 130},
-    {TScheda::Stato, 9, 0, 246},         {TScheda::Luogo, 9, 254, 247},
-    {TScheda::Note, 10, 0, 0},  // label on its left, see placeNoteRow
+    {TScheda::Denominazione, 0, 0, 501}, {TScheda::Tipologia, 1, 0, 181},    {TScheda::Paese, 1, 189, 152},
+    {TScheda::Serie, 1, 349, 152},       {TScheda::Fronte, 2, 0, 501},       {TScheda::Anno, 3, 0, 136},
+    {TScheda::Valore, 3, 144, 140},      {TScheda::Dimensioni, 3, 292, 209}, {TScheda::Carta, 4, 0, 330},
+    {TScheda::Rarita, 4, 338, 163},      {TScheda::Disegnatore, 5, 0, 200},  {TScheda::Sicurezza, 5, 208, 293},
+    {TScheda::Catalogo, 6, 0, 246},      {TScheda::Periodo, 6, 254, 247},    {TScheda::Retro, 7, 0, 501},
+    {TScheda::Provenienza, 8, 0, 363},   {TScheda::Data, 8, 371, 130},       {TScheda::Stato, 9, 0, 246},
+    {TScheda::Luogo, 9, 254, 247},       {TScheda::Note, 10, 0, 0},  // label on its left, see placeNoteRow
 };
 constexpr int FieldsLeft = 10;
 constexpr int FieldsTop = 8;
@@ -134,14 +129,10 @@ Step navigationStep(Move move, qint64 current, qint64 count)
     if (count == 0)
         return {Step::EmptyArchive};
     switch (move) {
-    case Move::First:
-        return {Step::Read, 1};
-    case Move::Previous:
-        return {Step::Read, current >= 2 ? current - 1 : 1};
-    case Move::Next:
-        return current < count ? Step{Step::Read, current + 1} : Step{Step::Nothing};
-    case Move::Last:
-        return {Step::Read, count};
+    case Move::First: return {Step::Read, 1};
+    case Move::Previous: return {Step::Read, current >= 2 ? current - 1 : 1};
+    case Move::Next: return current < count ? Step{Step::Read, current + 1} : Step{Step::Nothing};
+    case Move::Last: return {Step::Read, count};
     }
     return {Step::Nothing};
 }
@@ -284,7 +275,8 @@ void frmCartoline::Private::buildBackground()
 
 PictureButton *frmCartoline::Private::buildCommand(QWidget *parent, const Command &command, QSize size)
 {
-    const QString picture = size == IconSize ? SharedIcons::path(command.picture) : QString::fromLatin1(command.picture);
+    const QString picture =
+        size == IconSize ? SharedIcons::path(command.picture) : QString::fromLatin1(command.picture);
     auto *button = new PictureButton(picture, size, parent);
     button->setObjectName(QString::fromLatin1(command.name));
     hints->setHint(button, QString::fromUtf8(command.hint));
@@ -313,25 +305,24 @@ void frmCartoline::Private::buildToolbar()
     auto command = [this](const Command &c) { return buildCommand(panContainer, c, IconSize); };
     auto wide = [this](const Command &c) { return buildCommand(panContainer, c, WidePictureSize); };
 
-    PictureButton *cmdNuovo = command({"cmdNuovo", "new", "Prepara la schermata per l'inserimento di una nuova scheda."});
+    PictureButton *cmdNuovo =
+        command({"cmdNuovo", "new", "Prepara la schermata per l'inserimento di una nuova scheda."});
     PictureButton *cmdSalva = command({"cmdSalva", "save", "Salva la scheda in archivio."});
     PictureButton *cmdTrova = command({"cmdTrova", "search", "Trova schede in archivio."});
-    PictureButton *cmdCercaDisponibili = command(
-        {"cmdCercaDisponibili", "for-sale", "Visualizza il riepilogo delle banconote in vendita."});
+    PictureButton *cmdCercaDisponibili =
+        command({"cmdCercaDisponibili", "for-sale", "Visualizza il riepilogo delle banconote in vendita."});
     PictureButton *cmdFile = wide({"cmdFile", ":/pictures/attach-wide.png", "Allega file alla scheda corrente."});
-    PictureButton *cmdAnteprima = command(
-        {"cmdAnteprima", "preview", "Visualizza l'anteprima di stampa della scheda corrente."});
+    PictureButton *cmdAnteprima =
+        command({"cmdAnteprima", "preview", "Visualizza l'anteprima di stampa della scheda corrente."});
     PictureButton *cmdStampa = wide({"cmdStampa", ":/pictures/print-wide.png", "Stampa la scheda corrente."});
     PictureButton *cmdPrimo = command({"cmdPrimo", "first", "Visualizza la prima scheda in archivio."});
-    PictureButton *cmdIndietro = command(
-        {"cmdIndietro", "previous", "Visualizza la scheda precedente in archivio."});
+    PictureButton *cmdIndietro = command({"cmdIndietro", "previous", "Visualizza la scheda precedente in archivio."});
     PictureButton *cmdAvanti = command({"cmdAvanti", "next", "Visualizza la scheda successiva in archivio."});
     PictureButton *cmdUltimo = command({"cmdUltimo", "last", "Visualizza l'ultima scheda in archivio."});
     PictureButton *cmdEsporta = command({"cmdEsporta", "export", "Esporta l'archivio in un file di Excel."});
-    PictureButton *cmdSlideShow = command(
-        {"cmdSlideShow", "slideshow", "Esegui lo slide show delle banconote in archivio."});
-    PictureButton *cmdGuida = command(
-        {"cmdGuida", "help", "Visualizza la pagina della guida sensibile al contesto."});
+    PictureButton *cmdSlideShow =
+        command({"cmdSlideShow", "slideshow", "Esegui lo slide show delle banconote in archivio."});
+    PictureButton *cmdGuida = command({"cmdGuida", "help", "Visualizza la pagina della guida sensibile al contesto."});
     PictureButton *cmdEsci = command({"cmdEsci", "exit", "Esci da questa schermata."});
 
     lblPosizione = new QLabel(panContainer);
@@ -518,7 +509,8 @@ void frmCartoline::Private::buildStatusLine()
     PictureButton *cmdStatistiche = buildCommand(
         bar, {"cmdStatistiche", ":/pictures/statistics-wide.png", "Visualizza le statistiche dell'archivio."},
         StatisticsPictureSize);
-    cmdStatistiche->move(bar->width() - StatisticsPictureSize.width() - 3, (bar->height() - StatisticsPictureSize.height()) / 2);
+    cmdStatistiche->move(bar->width() - StatisticsPictureSize.width() - 3,
+                         (bar->height() - StatisticsPictureSize.height()) / 2);
     QObject::connect(cmdStatistiche, &QAbstractButton::clicked, q, &frmCartoline::statisticsRequested);
 }
 
@@ -602,17 +594,14 @@ void frmCartoline::Private::navigate(Move move)
         archive.Close();
 
         switch (step.kind) {
-        case Step::Read:
-            showCard(card, step.card);
-            break;
+        case Step::Read: showCard(card, step.card); break;
         case Step::EmptyArchive:
             if (move == Move::Next)
                 lblPosizione->clear();
             q->m_context.dialogs->notice(q, Dialogs::Icon::Information,
                                          QStringLiteral("L'archivio non contiene nessuna scheda."));
             break;
-        case Step::Nothing:
-            break;
+        case Step::Nothing: break;
         }
     } catch (const ArchiveAccessError &error) {
         reportArchiveFailure(error);
@@ -645,8 +634,8 @@ void frmCartoline::Private::setSlots(const PhotoPair &pair)
 void frmCartoline::Private::loadPhotos()
 {
     PhotoPair pair = shownPhotos();
-    CardPhotos::LoadCardPhotos(q->m_context.programFolder, q->archiveName(), q->cardNumber(), pair,
-                               placeholders(), frontSlot->shownSize());
+    CardPhotos::LoadCardPhotos(q->m_context.programFolder, q->archiveName(), q->cardNumber(), pair, placeholders(),
+                               frontSlot->shownSize());
     setSlots(pair);
 }
 
@@ -719,8 +708,7 @@ void frmCartoline::Private::pack()
 void frmCartoline::Private::writePhotos()
 {
     PhotoPair pair = shownPhotos();
-    CardPhotos::WriteCardPhotos(q->m_context.programFolder, q->archiveName(), q->cardNumber(), pair,
-                                placeholders());
+    CardPhotos::WriteCardPhotos(q->m_context.programFolder, q->archiveName(), q->cardNumber(), pair, placeholders());
     setSlots(pair);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "storage/TScheda.h"
 #include "ui/AppContext.h"
 #include "ui/CardOnScreen.h"
-#include "storage/TScheda.h"
 
 #include <QImage>
 #include <QWidget>
@@ -22,9 +22,9 @@ public:
 
     // Hand-over from the archive catalogue: lblFile and lblNome.
     void setArchive(const QString &archivePath, const QString &archiveName);
-    QString archivePath() const override;   // lblFile, trimmed
-    QString archiveName() const override;   // lblNome, trimmed
-    QString cardNumber() const;    // lblPosizione, trimmed; empty for a new card
+    QString archivePath() const override;  // lblFile, trimmed
+    QString archiveName() const override;  // lblNome, trimmed
+    QString cardNumber() const;            // lblPosizione, trimmed; empty for a new card
 
     void ClearEditor();
     // Writes a card into the controls as showing a card does (fields, flag,
@@ -48,18 +48,18 @@ signals:
     void closed();
     // Toolbar commands whose windows live in other layers; the shell opens them
     // modally with the editor as owner.
-    void searchRequested();        // cmdTrova
-    void forSaleRequested();       // cmdCercaDisponibili
-    void attachmentsRequested();   // cmdFile
-    void previewRequested();       // cmdAnteprima
-    void printRequested();         // cmdStampa
-    void exportRequested();        // cmdEsporta
-    void slideshowRequested();     // cmdSlideShow
-    void statisticsRequested();    // cmdStatistiche, at the end of the status bar
+    void searchRequested();       // cmdTrova
+    void forSaleRequested();      // cmdCercaDisponibili
+    void attachmentsRequested();  // cmdFile
+    void previewRequested();      // cmdAnteprima
+    void printRequested();        // cmdStampa
+    void exportRequested();       // cmdEsporta
+    void slideshowRequested();    // cmdSlideShow
+    void statisticsRequested();   // cmdStatistiche, at the end of the status bar
     // Photo slot commands whose windows live in the media layer.
-    void zoomRequested(frmCartoline::PhotoSide side);     // btnZoomFoto, btnZoomFoto02
-    void webcamRequested(frmCartoline::PhotoSide side);   // btnAcquisisciFoto, btnAcquisisciFoto02
-    void helpRequested();          // cmdGuida
+    void zoomRequested(frmCartoline::PhotoSide side);    // btnZoomFoto, btnZoomFoto02
+    void webcamRequested(frmCartoline::PhotoSide side);  // btnAcquisisciFoto, btnAcquisisciFoto02
+    void helpRequested();                                // cmdGuida
 
 protected:
     void closeEvent(QCloseEvent *event) override;

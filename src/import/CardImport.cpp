@@ -19,12 +19,9 @@ int lineCount(const QByteArray &bytes)
 
 CardImport::CardImport(const CsvSource &source, char delimiter, const QList<int> &fieldOfColumn,
                        const QString &archivePath)
-    : m_reader(source, delimiter),
-      m_converter(fieldOfColumn),
-      m_archivePath(archivePath),
+    : m_reader(source, delimiter), m_converter(fieldOfColumn), m_archivePath(archivePath),
       m_totalLines(lineCount(source.bytes()))
-{
-}
+{}
 
 bool CardImport::step(int rows)
 {
@@ -72,10 +69,10 @@ void CardImport::append(const QByteArray &records, const QList<int> &lines, cons
         if (problem.line < m_firstLineLeftOut)
             m_problems.append(problem);
     }
-    m_problems.append({m_firstLineLeftOut,
-                       QStringLiteral("la scheda non è stata scritta nell'archivio: questa riga e le seguenti "
-                                      "non sono state importate (schede aggiunte: %1)")
-                           .arg(m_appended)});
+    m_problems.append(
+        {m_firstLineLeftOut, QStringLiteral("la scheda non è stata scritta nell'archivio: questa riga e le seguenti "
+                                            "non sono state importate (schede aggiunte: %1)")
+                                 .arg(m_appended)});
     throw ArchiveAccessError();
 }
 

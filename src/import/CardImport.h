@@ -11,8 +11,7 @@
 // the batches done stay in the archive. The first record is the header.
 class CardImport {
 public:
-    CardImport(const CsvSource &source, char delimiter, const QList<int> &fieldOfColumn,
-               const QString &archivePath);
+    CardImport(const CsvSource &source, char delimiter, const QList<int> &fieldOfColumn, const QString &archivePath);
 
     // Reads up to `rows` more rows and appends their cards under one append
     // lock; false once the file is read through. An archive failure ends the

@@ -1,7 +1,7 @@
 #include "import/CsvSource.h"
 
-#include "storage/Cp1252.h"
 #include "import/CsvReader.h"
+#include "storage/Cp1252.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,8 +54,8 @@ bool looksLikeText(const QByteArray &bytes)
     if (bytes.contains('\0'))
         return false;
     const QByteArrayView head(bytes.constData(), std::min(bytes.size(), SniffBytes));
-    const auto controls = std::count_if(head.begin(), head.end(),
-                                        [](char c) { return isBinaryControl(static_cast<unsigned char>(c)); });
+    const auto controls =
+        std::count_if(head.begin(), head.end(), [](char c) { return isBinaryControl(static_cast<unsigned char>(c)); });
     return controls * 100 <= head.size();
 }
 

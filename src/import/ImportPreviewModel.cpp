@@ -6,10 +6,8 @@
 #include <QBrush>
 #include <QColor>
 
-ImportPreviewModel::ImportPreviewModel(QObject *parent)
-    : QAbstractTableModel(parent)
-{
-}
+ImportPreviewModel::ImportPreviewModel(QObject *parent) : QAbstractTableModel(parent)
+{}
 
 void ImportPreviewModel::load(const CsvSource &source, char delimiter)
 {
@@ -80,8 +78,8 @@ QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation
         return section < m_rows.size() ? QVariant(m_rows[section].line) : QVariant();
     if (section >= m_header.cells.size())
         return {};
-    const QString field = ignored(section) ? QStringLiteral("(ignora)")
-                                           : QStringLiteral("→ ") +
-                                                 ColumnMatcher::label(TScheda::Field(m_fieldOfColumn[section]));
+    const QString field = ignored(section)
+                              ? QStringLiteral("(ignora)")
+                              : QStringLiteral("→ ") + ColumnMatcher::label(TScheda::Field(m_fieldOfColumn[section]));
     return RowConverter::oneLine(m_header.cells[section]) + QLatin1Char('\n') + field;
 }

@@ -37,10 +37,8 @@ QString ImportProblem::text() const
     return QStringLiteral("Riga %1: %2").arg(line).arg(reason);
 }
 
-RowConverter::RowConverter(const QList<int> &fieldOfColumn)
-    : m_fieldOfColumn(fieldOfColumn)
-{
-}
+RowConverter::RowConverter(const QList<int> &fieldOfColumn) : m_fieldOfColumn(fieldOfColumn)
+{}
 
 QString RowConverter::oneLine(QStringView cell)
 {

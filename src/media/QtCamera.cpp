@@ -6,7 +6,8 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
-QtCamera::QtCamera(QObject *parent) : Camera(parent) {}
+QtCamera::QtCamera(QObject *parent) : Camera(parent)
+{}
 
 QtCamera::~QtCamera()
 {

@@ -1,11 +1,11 @@
 #include "media/frmSlideshow_Euro_01.h"
 
 #include "storage/CardPhotos.h"
-#include "ui/Dialogs.h"
-#include "ui/PictureBox.h"
 #include "storage/PictureFile.h"
 #include "storage/TArchivio.h"
 #include "storage/TextRules.h"
+#include "ui/Dialogs.h"
+#include "ui/PictureBox.h"
 
 #include <QDir>
 #include <QLabel>
@@ -28,13 +28,8 @@ QImage placeholderPicture()
 
 frmSlideshow_Euro_01::frmSlideshow_Euro_01(const AppContext &context, const QString &archivePath,
                                            const QString &archiveName, QWidget *parent)
-    : FullScreenWindow(parent),
-      m_context(context),
-      m_archivePath(archivePath),
-      m_archiveName(archiveName),
-      lblPosizione(new QLabel(this)),
-      cmdAvanti(new QPushButton(this)),
-      imgBianco(new PictureBox(this)),
+    : FullScreenWindow(parent), m_context(context), m_archivePath(archivePath), m_archiveName(archiveName),
+      lblPosizione(new QLabel(this)), cmdAvanti(new QPushButton(this)), imgBianco(new PictureBox(this)),
       m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmSlideshow_Euro_01"));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/AppContext.h"
 #include "media/FullScreenWindow.h"
+#include "ui/AppContext.h"
 
 class PictureBox;
 class QAbstractButton;

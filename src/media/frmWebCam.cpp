@@ -1,12 +1,12 @@
 #include "media/frmWebCam.h"
 
 #include "media/Camera.h"
+#include "storage/TextRules.h"
+#include "ui/CardOnScreen.h"
 #include "ui/Palette.h"
 #include "ui/PictureBox.h"
 #include "ui/SavePictureDialog.h"
-#include "storage/TextRules.h"
 #include "ui/WindowBackground.h"
-#include "ui/CardOnScreen.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -28,12 +28,9 @@ QImage designPicture(const char *resource)
 }
 }  // namespace
 
-frmWebCam::frmWebCam(const AppContext &context, std::unique_ptr<Camera> camera, CardOnScreen &editor,
-                     QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_context(context),
-      m_camera(std::move(camera)),
-      m_editor(editor)
+frmWebCam::frmWebCam(const AppContext &context, std::unique_ptr<Camera> camera, CardOnScreen &editor, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context),
+      m_camera(std::move(camera)), m_editor(editor)
 {
     setObjectName(QStringLiteral("frmWebCam"));
     setWindowTitle(QStringLiteral(" Cattura foto con webcam"));

@@ -14,8 +14,8 @@ class CardMatcher {
 public:
     // The fields the search can match, in the order the search window shows them.
     static constexpr std::array<TScheda::Field, 10> SearchFields{
-        TScheda::Denominazione, TScheda::Tipologia, TScheda::Paese,  TScheda::Serie,       TScheda::Fronte,
-        TScheda::Anno,          TScheda::Catalogo,  TScheda::Retro,  TScheda::Provenienza, TScheda::Note};
+        TScheda::Denominazione, TScheda::Tipologia, TScheda::Paese, TScheda::Serie,       TScheda::Fronte,
+        TScheda::Anno,          TScheda::Catalogo,  TScheda::Retro, TScheda::Provenienza, TScheda::Note};
 
     struct Criterion {
         TScheda::Field field;

@@ -32,8 +32,8 @@ void addFieldBox(QList<ReportItem> &items, const CardSheet::FieldBox &b)
 {
     using namespace CardSheet;
     items.append(shape(ReportItem::Kind::Fill, QRectF(b.left, b.top, b.width, CaptionHeight), ReportLook::RoyalBlue));
-    ReportItem caption = text({}, QRectF(b.left + 1, b.top + 1, b.width - 2, CaptionHeight - 1), 8,
-                              QString::fromLatin1(b.caption));
+    ReportItem caption =
+        text({}, QRectF(b.left + 1, b.top + 1, b.width - 2, CaptionHeight - 1), 8, QString::fromLatin1(b.caption));
     caption.bold = true;
     caption.colour = Qt::white;
     items.append(caption);
@@ -55,8 +55,8 @@ Report CardSheet::layout()
     QList<ReportItem> items;
     items.append(text(QStringLiteral("txtNome"), QRectF(1, 0.5, 188, 4), 7, QStringLiteral("NOME ARCHIVIO")));
     items.append(shape(ReportItem::Kind::Fill, QRectF(1, 5, 188, 8), ReportLook::RoyalBlue));
-    ReportItem denomination = text(valueName(TScheda::Denominazione), QRectF(2, 6.2, 186, 6), 12,
-                                   QStringLiteral("Denominazione banconota"));
+    ReportItem denomination =
+        text(valueName(TScheda::Denominazione), QRectF(2, 6.2, 186, 6), 12, QStringLiteral("Denominazione banconota"));
     denomination.colour = Qt::white;
     denomination.alignment = Qt::AlignCenter;
     items.append(denomination);

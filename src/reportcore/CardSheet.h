@@ -44,7 +44,7 @@ inline constexpr std::array<FieldBox, 19> Boxes{{
 
 // Parts of a field box, relative to its top-left corner.
 inline constexpr double CaptionHeight = 4.8;
-inline constexpr double ValueTop = 5;      // the framed value area
+inline constexpr double ValueTop = 5;  // the framed value area
 inline constexpr double ValueHeight = 6;
 inline constexpr double ValueInsetLeft = 1;
 inline constexpr double ValueInsetTop = 1.4;

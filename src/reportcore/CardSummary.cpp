@@ -27,8 +27,8 @@ constexpr QByteArrayView Anno = "  Anno: ";
 constexpr QByteArrayView Paese = "  Paese: ";
 constexpr QByteArrayView Serie = "  Serie: ";
 constexpr QByteArrayView Valore = "  Valore: \x80 ";  // 0x80 is the euro sign in Windows-1252
-constexpr qsizetype FixedWidth = 28 + Tipo.size() + 24 + Anno.size() + 4 + Paese.size() + 24 + Serie.size() + 20
-                                 + Valore.size();
+constexpr qsizetype FixedWidth =
+    28 + Tipo.size() + 24 + Anno.size() + 4 + Paese.size() + 24 + Serie.size() + 20 + Valore.size();
 
 }  // namespace
 

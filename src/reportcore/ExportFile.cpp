@@ -1,43 +1,42 @@
 #include "reportcore/ExportFile.h"
 
-#include "storage/Cp1252.h"
 #include "reportcore/ExportModel.h"
 #include "reportcore/RowStream.h"
+#include "storage/Cp1252.h"
 
 namespace {
 
 // Everything before the header row: the document head with the worksheet
 // settings that spreadsheet programs read, and the table opening.
-constexpr char Head[] =
-    "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
-    "xmlns:x=\"urn:schemas-microsoft-com:office:excel\" "
-    "xmlns=\"http://www.w3.org/TR/REC-html40\">"
-    "<head>"
-    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
-    "<!--[if gte mso 9]><xml>"
-    "<x:ExcelWorkbook>"
-    "<x:ExcelWorksheets>"
-    "<x:ExcelWorksheet>"
-    "<x:Name>Archivio Cartoline</x:Name>"
-    "<x:WorksheetOptions>"
-    "<x:Selected/>"
-    "<x:Panes>"
-    "<x:Pane>"
-    "<x:Number>1</x:Number>"
-    "<x:ActiveRow>3</x:ActiveRow>"
-    "</x:Pane>"
-    "</x:Panes>"
-    "<x:ProtectContents>False</x:ProtectContents>"
-    "<x:ProtectObjects>False</x:ProtectObjects>"
-    "<x:ProtectScenarios>False</x:ProtectScenarios>"
-    "</x:WorksheetOptions>"
-    "</x:ExcelWorksheet>"
-    "</x:ExcelWorksheets>"
-    "</x:ExcelWorkbook>"
-    "</xml><![endif]-->"
-    "</head>"
-    "<body>"
-    "<table x:str>";
+constexpr char Head[] = "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+                        "xmlns:x=\"urn:schemas-microsoft-com:office:excel\" "
+                        "xmlns=\"http://www.w3.org/TR/REC-html40\">"
+                        "<head>"
+                        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+                        "<!--[if gte mso 9]><xml>"
+                        "<x:ExcelWorkbook>"
+                        "<x:ExcelWorksheets>"
+                        "<x:ExcelWorksheet>"
+                        "<x:Name>Archivio Cartoline</x:Name>"
+                        "<x:WorksheetOptions>"
+                        "<x:Selected/>"
+                        "<x:Panes>"
+                        "<x:Pane>"
+                        "<x:Number>1</x:Number>"
+                        "<x:ActiveRow>3</x:ActiveRow>"
+                        "</x:Pane>"
+                        "</x:Panes>"
+                        "<x:ProtectContents>False</x:ProtectContents>"
+                        "<x:ProtectObjects>False</x:ProtectObjects>"
+                        "<x:ProtectScenarios>False</x:ProtectScenarios>"
+                        "</x:WorksheetOptions>"
+                        "</x:ExcelWorksheet>"
+                        "</x:ExcelWorksheets>"
+                        "</x:ExcelWorkbook>"
+                        "</xml><![endif]-->"
+                        "</head>"
+                        "<body>"
+                        "<table x:str>";
 constexpr char Tail[] = "</table></body></html>";
 
 // Markup characters are escaped: written bare, a spreadsheet reads "<b>x</b>"
@@ -48,17 +47,10 @@ void appendEscaped(QByteArray &out, QByteArrayView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char *entity = nullptr;
         switch (text[i]) {
-        case '&':
-            entity = "&amp;";
-            break;
-        case '<':
-            entity = "&lt;";
-            break;
-        case '>':
-            entity = "&gt;";
-            break;
-        default:
-            continue;
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        default: continue;
         }
         out.append(text.sliced(plainFrom, i - plainFrom));
         out.append(entity);
@@ -110,15 +102,15 @@ namespace ExportFile {
 bool write(const QString &path, const ExportModel &grid)
 {
     return RowStream::write(
-        path, headWithHeaderRow(), grid.rowCount(), [&grid](QByteArray &out, int row) { appendDataRow(out, grid, row); },
-        Tail);
+        path, headWithHeaderRow(), grid.rowCount(),
+        [&grid](QByteArray &out, int row) { appendDataRow(out, grid, row); }, Tail);
 }
 
 bool writeTo(const Sink &sink, const ExportModel &grid)
 {
     return RowStream::writeTo(
-        sink, headWithHeaderRow(), grid.rowCount(), [&grid](QByteArray &out, int row) { appendDataRow(out, grid, row); },
-        Tail);
+        sink, headWithHeaderRow(), grid.rowCount(),
+        [&grid](QByteArray &out, int row) { appendDataRow(out, grid, row); }, Tail);
 }
 
 }  // namespace ExportFile

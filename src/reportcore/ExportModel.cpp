@@ -56,10 +56,8 @@ int ExportModel::columnNamed(QAnyStringView name)
     return -1;
 }
 
-ExportModel::ExportModel(QObject *parent)
-    : QAbstractTableModel(parent)
-{
-}
+ExportModel::ExportModel(QObject *parent) : QAbstractTableModel(parent)
+{}
 
 void ExportModel::fill(const QString &archivePath, ArchiveOpening opening)
 {

@@ -16,7 +16,7 @@ struct ExportColumn {
     const char *header;  // UTF-8
     int gridWidth;
     bool editable;
-    int fileWidth;       // width of the file's header cell; 0 for the row number
+    int fileWidth;  // width of the file's header cell; 0 for the row number
 };
 
 // The export grid's content: the first 21 fields of every card, kept as their
@@ -26,7 +26,7 @@ class ExportModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int FieldColumns = TScheda::InVendita + 1;  // Denominazione .. InVendita
-    static constexpr int ColumnCount = FieldColumns + 1;          // plus the row number
+    static constexpr int ColumnCount = FieldColumns + 1;         // plus the row number
     static const std::array<ExportColumn, ColumnCount> Columns;
 
     // The column with that name (colTipologia ...), or -1.

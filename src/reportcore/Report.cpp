@@ -6,8 +6,7 @@
 
 Report::Report(QString name, QString author, QPageLayout::Orientation orientation, QList<ReportBand> bands)
     : m_name(std::move(name)), m_author(std::move(author)), m_orientation(orientation), m_bands(std::move(bands))
-{
-}
+{}
 
 QPageLayout Report::pageLayout() const
 {

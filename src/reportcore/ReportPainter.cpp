@@ -49,7 +49,10 @@ QFont fontOf(const ReportItem &item)
 
 class PageLayouter {
 public:
-    PageLayouter(const Report &report, double pageHeight) : m_report(report), m_height(pageHeight) { m_pages.append(ReportPainter::Page()); }
+    PageLayouter(const Report &report, double pageHeight) : m_report(report), m_height(pageHeight)
+    {
+        m_pages.append(ReportPainter::Page());
+    }
 
     QList<ReportPainter::Page> run()
     {
@@ -125,17 +128,10 @@ public:
     {
         const QRectF box = item.box.translated(0, top);
         switch (item.kind) {
-        case ReportItem::Kind::Fill:
-            m_painter.fillRect(dots(box), item.fill);
-            return true;
-        case ReportItem::Kind::Frame:
-            drawFrame(item, box);
-            return true;
-        case ReportItem::Kind::Picture:
-            return drawPicture(item, box);
-        case ReportItem::Kind::Text:
-            drawText(item, box, firstLine, lineCount);
-            return true;
+        case ReportItem::Kind::Fill: m_painter.fillRect(dots(box), item.fill); return true;
+        case ReportItem::Kind::Frame: drawFrame(item, box); return true;
+        case ReportItem::Kind::Picture: return drawPicture(item, box);
+        case ReportItem::Kind::Text: drawText(item, box, firstLine, lineCount); return true;
         }
         return true;
     }
@@ -160,7 +156,8 @@ private:
         place.moveCenter(box.center());
         const QRectF target = dots(place);
         const double sent = std::min(m_scale, MaxPictureDotsPerMm);
-        const QSize wanted(std::max(1, int(std::ceil(fitted.width() * sent))), std::max(1, int(std::ceil(fitted.height() * sent))));
+        const QSize wanted(std::max(1, int(std::ceil(fitted.width() * sent))),
+                           std::max(1, int(std::ceil(fitted.height() * sent))));
         QImage picture = item.picture;
         if (picture.width() > wanted.width() || picture.height() > wanted.height()) {
             picture = picture.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -11,10 +11,10 @@ class Report;
 namespace ReportPainter {
 // Where one band (or, for a band that splits, one part of it) stands on a page.
 struct Placement {
-    int band = 0;         // index in Report::bands()
-    double top = 0;       // millimetres from the top of the printable area
-    int firstLine = 0;    // the part's first line of the band's multi-line text
-    int lineCount = -1;   // its number of lines; -1 for a band printed whole
+    int band = 0;        // index in Report::bands()
+    double top = 0;      // millimetres from the top of the printable area
+    int firstLine = 0;   // the part's first line of the band's multi-line text
+    int lineCount = -1;  // its number of lines; -1 for a band printed whole
 };
 using Page = QList<Placement>;
 

@@ -5,8 +5,8 @@
 #include "storage/TextRules.h"
 
 #include <QThread>
-#include <QtEndian>
 #include <QVarLengthArray>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -364,7 +364,8 @@ bool SummaryLines::containsFolded(int row, QByteArrayView foldedNeedle) const
     QVarLengthArray<char, 256> folded(line.size());
     std::transform(line.begin(), line.end(), folded.begin(), [](char c) { return TextRules::foldAZ(c); });
     return std::string_view(folded.constData(), size_t(folded.size()))
-               .find(std::string_view(foldedNeedle.data(), foldedNeedle.size())) != std::string_view::npos;
+               .find(std::string_view(foldedNeedle.data(), foldedNeedle.size()))
+           != std::string_view::npos;
 }
 
 int SummaryLines::findFrom(int start, const QString &needle, bool testStartFirst) const

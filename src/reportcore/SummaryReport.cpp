@@ -1,8 +1,8 @@
 #include "reportcore/SummaryReport.h"
 
-#include "storage/ProcessFormats.h"
 #include "reportcore/ReportLook.h"
 #include "reportcore/SummaryLines.h"
+#include "storage/ProcessFormats.h"
 
 #include <QLocale>
 
@@ -29,7 +29,10 @@ ReportItem bar(const char *name, const QRectF &box, double points, const char *d
 
 Report SummaryReport::layout()
 {
-    ReportBand title{ReportBand::Kind::ReportTitle, QStringLiteral("ReportTitle"), 8, false,
+    ReportBand title{ReportBand::Kind::ReportTitle,
+                     QStringLiteral("ReportTitle"),
+                     8,
+                     false,
                      {bar("txtTitolo", QRectF(2, 1, 273, 5), 9, "Riepilogo")}};
 
     ReportItem body;
@@ -39,7 +42,10 @@ Report SummaryReport::layout()
     body.pointSize = 8;
     ReportBand master{ReportBand::Kind::MasterData, QStringLiteral("MasterData"), 0, true, {body}};
 
-    ReportBand footer{ReportBand::Kind::MasterFooter, QStringLiteral("Footer"), 8, false,
+    ReportBand footer{ReportBand::Kind::MasterFooter,
+                      QStringLiteral("Footer"),
+                      8,
+                      false,
                       {bar("txtPagina", QRectF(3, 2, 272, 5), 8, "Stampa eseguita in data [DATE]")}};
 
     return Report(QStringLiteral("Riepilogo dati"), ReportLook::Author, QPageLayout::Landscape,

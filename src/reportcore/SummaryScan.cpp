@@ -4,8 +4,8 @@
 #include "reportcore/CardMatcher.h"
 #include "reportcore/CardSummary.h"
 #include "reportcore/SummaryLines.h"
-#include "storage/TextRules.h"
 #include "storage/TArchivio.h"
+#include "storage/TextRules.h"
 
 #include <QThread>
 
@@ -88,7 +88,8 @@ bool mayHaveLine(const char *record, QByteArrayView wanted)
 {
     const QByteArrayView value = TScheda::fieldBytes(record, TScheda::Valore);
     const QByteArrayView denomination = TScheda::fieldBytes(record, TScheda::Denominazione);
-    return wanted.endsWith(value) && wanted.startsWith(denomination.first(std::min<qsizetype>(denomination.size(), 28)));
+    return wanted.endsWith(value)
+           && wanted.startsWith(denomination.first(std::min<qsizetype>(denomination.size(), 28)));
 }
 
 struct Found {

@@ -1,7 +1,7 @@
 #include "reportcore/XlsxExportFile.h"
 
-#include "storage/CheckedFile.h"
 #include "reportcore/ExportModel.h"
+#include "storage/CheckedFile.h"
 
 #include <QFile>
 #include <QRegularExpression>

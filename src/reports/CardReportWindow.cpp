@@ -1,11 +1,11 @@
 #include "reports/CardReportWindow.h"
 
 #include "reportcore/CardSheet.h"
+#include "ui/CardOnScreen.h"
 #include "ui/Dialogs.h"
 #include "ui/ListWindowLook.h"
 #include "ui/PictureBox.h"
 #include "ui/WindowBackground.h"
-#include "ui/CardOnScreen.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -100,6 +100,7 @@ void CardReportWindow::btnStampaClick()
     if (run == Run::Cancelled)
         return;
     if (run == Run::Failed)
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, m_failure + QStringLiteral("\n\r\n\r") + SmallerPhotoAdvice);
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning,
+                                  m_failure + QStringLiteral("\n\r\n\r") + SmallerPhotoAdvice);
     close();
 }

@@ -20,10 +20,10 @@ public:
     struct Texts {
         QString objectName;
         QString caption;
-        QString action;        // the action button's text
+        QString action;  // the action button's text
         const char *actionIcon;
-        QString picture;       // the decorative picture's resource
-        QString failure;       // the failure warning's first part
+        QString picture;  // the decorative picture's resource
+        QString failure;  // the failure warning's first part
     };
 
     CardReportWindow(const AppContext &context, const CardOnScreen &editor, const Texts &texts, QWidget *parent);

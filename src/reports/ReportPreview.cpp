@@ -1,8 +1,8 @@
 #include "reports/ReportPreview.h"
 
-#include "ui/Dialogs.h"
 #include "reportcore/ReportPainter.h"
 #include "reports/ReportPrinting.h"
+#include "ui/Dialogs.h"
 #include "ui/SharedIcons.h"
 
 #include <QAction>
@@ -29,9 +29,8 @@ ReportPreview::ReportPreview(const Report &report, Dialogs &dialogs, QWidget *pa
 
     m_view = new QPrintPreviewWidget(&m_printer, this);
     m_view->setObjectName(QStringLiteral("prvPagine"));
-    connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
-        m_paintFailed = !ReportPainter::paint(m_report, *printer);
-    });
+    connect(m_view, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter *printer) { m_paintFailed = !ReportPainter::paint(m_report, *printer); });
 
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("tbAnteprima"));
@@ -48,7 +47,8 @@ ReportPreview::ReportPreview(const Report &report, Dialogs &dialogs, QWidget *pa
     bar->addWidget(m_zoom);
     addCommand(bar, "actIngrandisci", QStringLiteral("Ingrandisci"), "zoom-in", &ReportPreview::zoomIn);
     bar->addSeparator();
-    addCommand(bar, "actSchermoIntero", QStringLiteral("Schermo intero"), "full-screen", &ReportPreview::toggleFullScreen)
+    addCommand(bar, "actSchermoIntero", QStringLiteral("Schermo intero"), "full-screen",
+               &ReportPreview::toggleFullScreen)
         ->setCheckable(true);
     addCommand(bar, "actChiudi", QStringLiteral("Chiudi"), "close", &ReportPreview::accept);
 
@@ -65,7 +65,7 @@ ReportPreview::ReportPreview(const Report &report, Dialogs &dialogs, QWidget *pa
 }
 
 QAction *ReportPreview::addCommand(QToolBar *bar, const char *name, const QString &text, const char *icon,
-                              void (ReportPreview::*slot)())
+                                   void (ReportPreview::*slot)())
 {
     QAction *action = bar->addAction(SharedIcons::named(icon), text);
     action->setObjectName(QLatin1String(name));

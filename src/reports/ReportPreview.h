@@ -26,7 +26,7 @@ public:
 
 private:
     QAction *addCommand(QToolBar *bar, const char *name, const QString &text, const char *icon,
-                   void (ReportPreview::*slot)());
+                        void (ReportPreview::*slot)());
     void setZoomPercent(int percent);
     void zoomIn();
     void zoomOut();

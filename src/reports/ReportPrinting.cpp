@@ -1,9 +1,9 @@
 #include "reports/ReportPrinting.h"
 
-#include "storage/CheckedFile.h"
-#include "ui/Dialogs.h"
 #include "reportcore/Report.h"
 #include "reportcore/ReportPainter.h"
+#include "storage/CheckedFile.h"
+#include "ui/Dialogs.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -14,7 +14,8 @@ namespace {
 
 QString printToPdf(const Report &report, const QString &path, int resolution)
 {
-    const QString failure = QStringLiteral("Impossibile scrivere il file PDF \"%1\".").arg(QDir::toNativeSeparators(path));
+    const QString failure =
+        QStringLiteral("Impossibile scrivere il file PDF \"%1\".").arg(QDir::toNativeSeparators(path));
     if (path.isEmpty())
         return QStringLiteral("Non è stato indicato il file PDF da scrivere.");
     QBuffer buffer;

@@ -76,8 +76,8 @@ void SummaryLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
 
-    const bool plainPlacing = opt.displayAlignment == (Qt::AlignLeft | Qt::AlignVCenter)
-                              && opt.direction == Qt::LeftToRight;
+    const bool plainPlacing =
+        opt.displayAlignment == (Qt::AlignLeft | Qt::AlignVCenter) && opt.direction == Qt::LeftToRight;
     GlyphLine line;
     const QRawFont &font = rawFont(opt.font);
     if (text.isEmpty() || !plainPlacing || !font.isValid() || !layOut(font, text, line)

@@ -1,17 +1,17 @@
 #include "reports/SummaryListPanel.h"
 
-#include "ui/Dialogs.h"
-#include "reports/EnterKey.h"
-#include "ui/ListWindowLook.h"
-#include "reports/SummaryLineDelegate.h"
-#include "reports/SummaryListModel.h"
-#include "reports/ReportPrinting.h"
 #include "reportcore/SummaryReport.h"
 #include "reportcore/SummaryScan.h"
+#include "reports/EnterKey.h"
+#include "reports/ReportPrinting.h"
+#include "reports/SummaryLineDelegate.h"
+#include "reports/SummaryListModel.h"
 #include "storage/TArchivio.h"
 #include "storage/TextRules.h"
-#include "ui/WaitCursor.h"
 #include "ui/CardOnScreen.h"
+#include "ui/Dialogs.h"
+#include "ui/ListWindowLook.h"
+#include "ui/WaitCursor.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>

@@ -9,8 +9,7 @@ frmAnteprimaCartolina::frmAnteprimaCartolina(const AppContext &context, const Ca
                         QStringLiteral("Attenzione: la visualizzazione dell'anteprima di stampa non è andata a "
                                        "buon fine.")},
                        parent)
-{
-}
+{}
 
 CardReportWindow::Run frmAnteprimaCartolina::runReport(const Report &report)
 {

@@ -1,17 +1,17 @@
 #include "reports/frmExpCartoline.h"
 
 #include "reportcore/CsvExportFile.h"
-#include "ui/Dialogs.h"
 #include "reportcore/ExportFile.h"
 #include "reportcore/ExportModel.h"
+#include "reportcore/XlsxExportFile.h"
+#include "storage/TArchivio.h"
+#include "ui/Dialogs.h"
 #include "ui/PictureButton.h"
 #include "ui/ReplaceQuestion.h"
 #include "ui/SharedIcons.h"
 #include "ui/StatusHints.h"
-#include "storage/TArchivio.h"
 #include "ui/TMisc.h"
 #include "ui/WaitCursor.h"
-#include "reportcore/XlsxExportFile.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -27,14 +27,13 @@ namespace {
 
 constexpr int RowHeight = 21;
 
-const QString ExportQuestion = QStringLiteral(
-    "L'esportazione dei dati in Excel può richiedere diversi minuti a seconda del numero di schede "
-    "presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?");
-const QString OpenQuestion = QStringLiteral(
-    "Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file di Excel?");
-const QString WriteFailure = QStringLiteral(
-    "Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
-    "Accertarsi che il file di Excel non sia già aperto.");
+const QString ExportQuestion =
+    QStringLiteral("L'esportazione dei dati in Excel può richiedere diversi minuti a seconda del numero di schede "
+                   "presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?");
+const QString OpenQuestion =
+    QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file di Excel?");
+const QString WriteFailure = QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
+                                            "Accertarsi che il file di Excel non sia già aperto.");
 
 }  // namespace
 
@@ -65,7 +64,6 @@ const ExportTexts CsvTexts{
     QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
                    "Accertarsi che il file CSV non sia già aperto.")};
 
-
 const frmExpCartoline::ChosenFileExport CsvExport{
     CsvTexts, CsvExportFile::FileName,
     QStringLiteral("Selezionare la cartella in cui si desidera salvare il file CSV."),
@@ -87,10 +85,7 @@ QFrame *strip(const char *colour)
 }  // namespace
 
 frmExpCartoline::frmExpCartoline(const AppContext &context, const QString &archivePath, QWidget *parent)
-    : QDialog(parent)
-    , m_context(context)
-    , m_archivePath(archivePath)
-    , m_model(new ExportModel(this))
+    : QDialog(parent), m_context(context), m_archivePath(archivePath), m_model(new ExportModel(this))
 {
     setObjectName(QStringLiteral("frmExpCartoline"));
     setWindowTitle(QStringLiteral(" Esporta archivio banconote in Excel"));

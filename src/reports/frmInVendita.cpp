@@ -1,13 +1,13 @@
 #include "reports/frmInVendita.h"
 
 #include "reportcore/CardMatcher.h"
-#include "ui/ListWindowLook.h"
-#include "ui/WindowBackground.h"
-#include "reports/SummaryListPanel.h"
 #include "reportcore/SummaryScan.h"
+#include "reports/SummaryListPanel.h"
 #include "storage/TArchivio.h"
-#include "ui/WaitCursor.h"
 #include "ui/CardOnScreen.h"
+#include "ui/ListWindowLook.h"
+#include "ui/WaitCursor.h"
+#include "ui/WindowBackground.h"
 
 #include <QShowEvent>
 #include <QVBoxLayout>

@@ -8,8 +8,7 @@ frmStampaCartolina::frmStampaCartolina(const AppContext &context, const CardOnSc
                         QStringLiteral("Stampa"), "print", QStringLiteral(":/pictures/print-window.png"),
                         QStringLiteral("Attenzione: la stampa non è andata a buon fine.")},
                        parent)
-{
-}
+{}
 
 CardReportWindow::Run frmStampaCartolina::runReport(const Report &report)
 {

@@ -1,17 +1,17 @@
 #include "reports/frmTrovaCartoline.h"
 
 #include "reportcore/CardMatcher.h"
-#include "ui/Dialogs.h"
-#include "reports/EnterKey.h"
-#include "ui/FocusFrame.h"
-#include "ui/ListWindowLook.h"
-#include "ui/WindowBackground.h"
-#include "reports/SummaryListPanel.h"
 #include "reportcore/SummaryScan.h"
+#include "reports/EnterKey.h"
+#include "reports/SummaryListPanel.h"
 #include "storage/TArchivio.h"
 #include "storage/TScheda.h"
 #include "storage/TextRules.h"
 #include "ui/CardOnScreen.h"
+#include "ui/Dialogs.h"
+#include "ui/FocusFrame.h"
+#include "ui/ListWindowLook.h"
+#include "ui/WindowBackground.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -27,7 +27,7 @@ namespace {
 struct CriterionRow {
     TScheda::Field field;  // the edit is named like the editor's edit of this field
     const char *frame;
-    const char *caption;   // only where it differs from the editor's caption
+    const char *caption;  // only where it differs from the editor's caption
 };
 
 // The ten criteria in screen order; Enter moves to the next one, round to the first.

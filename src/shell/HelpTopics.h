@@ -15,10 +15,10 @@ struct HelpTopic {
 
 // The fixed help texts of the program; the PDF guide is printed from the same texts.
 namespace HelpTopics {
-HelpTopic overview();      // "Uno sguardo a Nummoteca"
-HelpTopic archives();      // "Creazione e apertura archivi"
-HelpTopic archiveWindow(); // "App Archivio Banconote"
-HelpTopic exportWindow();  // "Esportazione archivio banconote in Excel"
+HelpTopic overview();       // "Uno sguardo a Nummoteca"
+HelpTopic archives();       // "Creazione e apertura archivi"
+HelpTopic archiveWindow();  // "App Archivio Banconote"
+HelpTopic exportWindow();   // "Esportazione archivio banconote in Excel"
 // The overview's own paragraphs before and after those of the two topics it quotes.
 QStringList overviewIntroduction();
 QStringList overviewClosing();

@@ -4,7 +4,8 @@
 
 #include <stdexcept>
 
-NummotecaApplication::NummotecaApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+NummotecaApplication::NummotecaApplication(int &argc, char **argv) : QApplication(argc, argv)
+{}
 
 bool NummotecaApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -46,9 +46,9 @@ QPixmap userCard()
     p.setRenderHint(QPainter::Antialiasing);
     p.drawPixmap(16, 14, SharedIcons::named("euro").pixmap(56, 56));
     drawText(p, QRect(86, 10, 360, 30), ShellLook::font(QStringLiteral("Verdana"), 12, true), Palette::DarkSlate,
-             QStringLiteral("Nummoteca, versione %1").arg(QCoreApplication::applicationVersion().isEmpty()
-                                                             ? QStringLiteral("1.0")
-                                                             : QCoreApplication::applicationVersion()));
+             QStringLiteral("Nummoteca, versione %1")
+                 .arg(QCoreApplication::applicationVersion().isEmpty() ? QStringLiteral("1.0")
+                                                                       : QCoreApplication::applicationVersion()));
     drawText(p, QRect(86, 40, 360, 36), ShellLook::font(QStringLiteral("Verdana"), 9), Palette::DarkSlate,
              QStringLiteral("Il catalogo personale della tua collezione di banconote e cartamoneta."));
     return pixmap;
@@ -97,8 +97,7 @@ QPixmap creditsCard()
     p.drawLine(24, 150, 476, 150);
     int top = 162;
     for (const QString &line : credits) {
-        drawText(p, QRect(24, top, 452, 22), ShellLook::font(QStringLiteral("Verdana"), 10), Palette::DarkSlate,
-                 line);
+        drawText(p, QRect(24, top, 452, 22), ShellLook::font(QStringLiteral("Verdana"), 10), Palette::DarkSlate, line);
         top += 24;
     }
     return pixmap;

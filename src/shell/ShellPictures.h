@@ -4,7 +4,7 @@
 
 // The fixed pictures of the about and credits windows, drawn once when shown.
 namespace ShellPictures {
-QPixmap userCard();      // about window: what the program is
-QPixmap warningCard();   // about window: the copyright warning
-QPixmap creditsCard();   // credits window
+QPixmap userCard();     // about window: what the program is
+QPixmap warningCard();  // about window: the copyright warning
+QPixmap creditsCard();  // credits window
 }  // namespace ShellPictures

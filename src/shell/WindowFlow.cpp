@@ -2,38 +2,33 @@
 
 #include "backup/BackupStore.h"
 #include "collection/BackupTask.h"
-#include "ui/Dialogs.h"
-#include "media/Camera.h"
-#include "shell/HelpTopics.h"
-#include "media/QtCamera.h"
+#include "collection/frmStatistiche.h"
 #include "editor/frmAllegaCartella.h"
+#include "editor/frmCartoline.h"
+#include "media/Camera.h"
+#include "media/QtCamera.h"
+#include "media/frmSlideshow_Euro_01.h"
+#include "media/frmWebCam.h"
+#include "media/frmZoom.h"
 #include "reports/frmAnteprimaCartolina.h"
+#include "reports/frmExpCartoline.h"
+#include "reports/frmInVendita.h"
+#include "reports/frmStampaCartolina.h"
+#include "reports/frmTrovaCartoline.h"
+#include "shell/HelpTopics.h"
 #include "shell/frmApriCatalogo.h"
 #include "shell/frmAvvio.h"
 #include "shell/frmCambiaPassword.h"
-#include "editor/frmCartoline.h"
 #include "shell/frmCreaCatalogo.h"
-#include "reports/frmExpCartoline.h"
 #include "shell/frmGuida.h"
-#include "reports/frmInVendita.h"
 #include "shell/frmPassword.h"
-#include "media/frmSlideshow_Euro_01.h"
-#include "collection/frmStatistiche.h"
-#include "reports/frmStampaCartolina.h"
-#include "reports/frmTrovaCartoline.h"
-#include "media/frmWebCam.h"
-#include "media/frmZoom.h"
+#include "ui/Dialogs.h"
 
 WindowFlow::WindowFlow(const AppContext &context, QObject *parent)
-    : QObject(parent),
-      m_context(context),
-      m_cameraFactory([] { return std::make_unique<QtCamera>(); }),
-      m_login(std::make_unique<frmPassword>(context)),
-      m_launcher(std::make_unique<frmAvvio>(context)),
-      m_change(std::make_unique<frmCambiaPassword>(context)),
-      m_open(std::make_unique<frmApriCatalogo>(context)),
-      m_editor(std::make_unique<frmCartoline>(context)),
-      m_create(std::make_unique<frmCreaCatalogo>(context))
+    : QObject(parent), m_context(context), m_cameraFactory([] { return std::make_unique<QtCamera>(); }),
+      m_login(std::make_unique<frmPassword>(context)), m_launcher(std::make_unique<frmAvvio>(context)),
+      m_change(std::make_unique<frmCambiaPassword>(context)), m_open(std::make_unique<frmApriCatalogo>(context)),
+      m_editor(std::make_unique<frmCartoline>(context)), m_create(std::make_unique<frmCreaCatalogo>(context))
 {
     wireLongLived();
     wireEditor();
@@ -62,8 +57,7 @@ void WindowFlow::wireLongLived()
     connect(m_login.get(), &frmPassword::exitRequested, this, &WindowFlow::end);
     connect(m_change.get(), &frmCambiaPassword::closed, this, &WindowFlow::returnToLogin);
 
-    connect(m_launcher.get(), &frmAvvio::createRequested, this,
-            [this] { handOver(m_launcher.get(), m_create.get()); });
+    connect(m_launcher.get(), &frmAvvio::createRequested, this, [this] { handOver(m_launcher.get(), m_create.get()); });
     connect(m_launcher.get(), &frmAvvio::openRequested, this, [this] { handOver(m_launcher.get(), m_open.get()); });
     connect(m_launcher.get(), &frmAvvio::exitRequested, this, &WindowFlow::end);
 

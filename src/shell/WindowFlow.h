@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/AppContext.h"
 #include "editor/frmCartoline.h"
+#include "ui/AppContext.h"
 
 #include <QObject>
 

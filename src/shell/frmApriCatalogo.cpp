@@ -1,15 +1,15 @@
 #include "shell/frmApriCatalogo.h"
 
-#include "storage/ArchiveCatalogue.h"
-#include "ui/Dialogs.h"
+#include "collection/frmImportaSchede.h"
 #include "shell/HelpTopics.h"
+#include "shell/frmGuida.h"
+#include "storage/ArchiveCatalogue.h"
+#include "storage/RewriteJournal.h"
+#include "storage/TextRules.h"
+#include "ui/Dialogs.h"
 #include "ui/Palette.h"
 #include "ui/PictureButton.h"
-#include "storage/RewriteJournal.h"
 #include "ui/SharedIcons.h"
-#include "storage/TextRules.h"
-#include "shell/frmGuida.h"
-#include "collection/frmImportaSchede.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -76,10 +76,10 @@ void frmApriCatalogo::buildLayout()
     lstFiles = new QListWidget(p);
     lstFiles->setObjectName(QStringLiteral("lstFiles"));
     lstFiles->setFont(ShellLook::font(QStringLiteral("Courier New"), 14));
-    lstFiles->setStyleSheet(Palette::styleSheet(
-        "QListWidget { color: #000000; background: #ffffff; border: 1px solid @SkyBlue; }"
-        "QListWidget::item { padding: 3px; }"
-        "QListWidget::item:selected { background: @SteelBlue; color: #ffffff; }"));
+    lstFiles->setStyleSheet(
+        Palette::styleSheet("QListWidget { color: #000000; background: #ffffff; border: 1px solid @SkyBlue; }"
+                            "QListWidget::item { padding: 3px; }"
+                            "QListWidget::item:selected { background: @SteelBlue; color: #ffffff; }"));
     lstFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     lstFiles->setUniformItemSizes(true);
     lstFiles->setItemDelegate(new SelectedFocusDelegate(lstFiles));
@@ -102,15 +102,14 @@ void frmApriCatalogo::buildLayout()
     btnElimina->setObjectName(QStringLiteral("btnElimina"));
     btnElimina->setToolTip(QStringLiteral("Elimina l'archivio selezionato"));
     btnElimina->move(40, 488);
-    QPushButton *btnAnnulla = ShellLook::button(QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"),
-                                                SharedIcons::path("cancel"), p);
+    QPushButton *btnAnnulla =
+        ShellLook::button(QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), SharedIcons::path("cancel"), p);
     btnAnnulla->setGeometry(360, 488, 160, 48);
     QPushButton *btnApri = ShellLook::button(QStringLiteral("btnApri"), QStringLiteral("Apri archivio"),
                                              SharedIcons::path("open-archive"), p);
     btnApri->setGeometry(540, 488, 180, 48);
     QPushButton *btnImportaSchede = ShellLook::button(QStringLiteral("btnImportaSchede"),
-                                                      QStringLiteral("Importa schede"),
-                                                      SharedIcons::path("import"), p);
+                                                      QStringLiteral("Importa schede"), SharedIcons::path("import"), p);
     btnImportaSchede->setToolTip(QStringLiteral("Aggiunge all'archivio selezionato le schede di un file CSV"));
     btnImportaSchede->setGeometry(110, 488, 200, 48);
 

@@ -1,15 +1,15 @@
 #include "shell/frmAvvio.h"
 
+#include "collection/frmCopieSicurezza.h"
 #include "shell/HelpTopics.h"
 #include "shell/Maker.h"
+#include "shell/frmGuida.h"
+#include "shell/frmInfo.h"
+#include "shell/frmSplash.h"
 #include "ui/Palette.h"
 #include "ui/PictureButton.h"
 #include "ui/SharedIcons.h"
 #include "ui/TMisc.h"
-#include "collection/frmCopieSicurezza.h"
-#include "shell/frmGuida.h"
-#include "shell/frmInfo.h"
-#include "shell/frmSplash.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -47,11 +47,9 @@ void frmAvvio::buildLayout()
     imgCopie->move(p->width() - 112, 16);
 
     addWorkArea(112, QStringLiteral("01"), QStringLiteral(":/pictures/create-archive.png"),
-                QStringLiteral("Crea nuovo archivio"), SharedIcons::path("create-archive"),
-                &frmAvvio::createRequested);
+                QStringLiteral("Crea nuovo archivio"), SharedIcons::path("create-archive"), &frmAvvio::createRequested);
     addWorkArea(523, QStringLiteral("02"), QStringLiteral(":/pictures/open-archive.png"),
-                QStringLiteral("Apri archivio esistente"), SharedIcons::path("open-archive"),
-                &frmAvvio::openRequested);
+                QStringLiteral("Apri archivio esistente"), SharedIcons::path("open-archive"), &frmAvvio::openRequested);
 
     auto *imgSito = new PictureButton(QStringLiteral(":/pictures/website-strip.png"), QSize(995, 40), p);
     imgSito->setObjectName(QStringLiteral("imgSito"));

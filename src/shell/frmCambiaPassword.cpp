@@ -1,11 +1,11 @@
 #include "shell/frmCambiaPassword.h"
 
+#include "storage/PasswordFile.h"
+#include "storage/TextRules.h"
 #include "ui/Dialogs.h"
 #include "ui/Palette.h"
-#include "storage/PasswordFile.h"
 #include "ui/SharedIcons.h"
 #include "ui/ShellLook.h"
-#include "storage/TextRules.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -28,8 +28,7 @@ bool blank(const QLineEdit *field)
 }
 }  // namespace
 
-frmCambiaPassword::frmCambiaPassword(const AppContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context)
+frmCambiaPassword::frmCambiaPassword(const AppContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmCambiaPassword"));
     ShellLook::makePasswordWindow(this, QStringLiteral(" Cambia password"), QSize(440, 380));
@@ -65,8 +64,8 @@ void frmCambiaPassword::buildLayout()
     cmdOK = ShellLook::button(QStringLiteral("cmdOK"), QStringLiteral("OK"), SharedIcons::path("ok"), this);
     cmdOK->setGeometry(188, 316, 110, 40);
     cmdOK->setEnabled(false);
-    auto *cmdEsci = ShellLook::button(QStringLiteral("cmdEsci"), QStringLiteral("Chiudi"),
-                                      SharedIcons::path("close"), this);
+    auto *cmdEsci =
+        ShellLook::button(QStringLiteral("cmdEsci"), QStringLiteral("Chiudi"), SharedIcons::path("close"), this);
     cmdEsci->setGeometry(308, 316, 112, 40);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmCambiaPassword::cmdOKClick);

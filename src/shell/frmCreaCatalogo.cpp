@@ -1,15 +1,15 @@
 #include "shell/frmCreaCatalogo.h"
 
-#include "storage/ArchiveCatalogue.h"
-#include "ui/Dialogs.h"
 #include "shell/FailureBox.h"
-#include "ui/FieldHighlight.h"
 #include "shell/HelpTopics.h"
-#include "ui/Palette.h"
-#include "ui/SharedIcons.h"
+#include "shell/frmGuida.h"
+#include "storage/ArchiveCatalogue.h"
 #include "storage/TArchivio.h"
 #include "storage/TextRules.h"
-#include "shell/frmGuida.h"
+#include "ui/Dialogs.h"
+#include "ui/FieldHighlight.h"
+#include "ui/Palette.h"
+#include "ui/SharedIcons.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -21,8 +21,7 @@
 #include <algorithm>
 
 namespace {
-const QString NoName =
-    QStringLiteral("Attenzione: per creare l'archivio di banconote è necessario indicarne il nome.");
+const QString NoName = QStringLiteral("Attenzione: per creare l'archivio di banconote è necessario indicarne il nome.");
 const QString NameUsed = QStringLiteral(
     "Attenzione: il nome dell'archivio di banconote indicato è già stato utilizzato in precedenza.\r\n\r\n"
     "Inserire un nome diverso oppure, se si desidera aprire un archivio di banconote già creato, premere il "
@@ -30,12 +29,12 @@ const QString NameUsed = QStringLiteral(
 const QString NameRefused = QStringLiteral(
     "Attenzione: il nome dell'archivio di banconote indicato non è valido.\r\n\r\n"
     "Il nome non può contenere i caratteri / e \\ e non può essere formato soltanto da un punto o da due punti.");
-const QString NameTooLong = QStringLiteral(
-    "Attenzione: il nome dell'archivio di banconote indicato è troppo lungo.\r\n\r\n"
-    "In questa cartella di installazione il nome può contenere al massimo %1 caratteri.");
-const QString Created = QStringLiteral(
-    "Il file relativo al nuovo archivio di banconote è stato creato con successo.\r\n\r\n"
-    "E' ora possibile visualizzarlo nell'elenco degli archivi esistenti.");
+const QString NameTooLong =
+    QStringLiteral("Attenzione: il nome dell'archivio di banconote indicato è troppo lungo.\r\n\r\n"
+                   "In questa cartella di installazione il nome può contenere al massimo %1 caratteri.");
+const QString Created =
+    QStringLiteral("Il file relativo al nuovo archivio di banconote è stato creato con successo.\r\n\r\n"
+                   "E' ora possibile visualizzarlo nell'elenco degli archivi esistenti.");
 }  // namespace
 
 frmCreaCatalogo::frmCreaCatalogo(const AppContext &context, QWidget *parent)
@@ -75,11 +74,11 @@ void frmCreaCatalogo::buildLayout()
     lblFile->setObjectName(QStringLiteral("lblFile"));
     lblFile->hide();
 
-    QPushButton *btnAnnulla = ShellLook::button(QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"),
-                                                SharedIcons::path("cancel"), p);
+    QPushButton *btnAnnulla =
+        ShellLook::button(QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), SharedIcons::path("cancel"), p);
     btnAnnulla->setGeometry(340, 396, 160, 48);
-    QPushButton *btnApplica = ShellLook::button(QStringLiteral("btnApplica"), QStringLiteral("Applica e chiudi"),
-                                                SharedIcons::path("ok"), p);
+    QPushButton *btnApplica =
+        ShellLook::button(QStringLiteral("btnApplica"), QStringLiteral("Applica e chiudi"), SharedIcons::path("ok"), p);
     btnApplica->setGeometry(520, 396, 200, 48);
 
     connect(btnAnnulla, &QPushButton::clicked, this, &QWidget::close);

@@ -1,10 +1,10 @@
 #include "shell/frmInfo.h"
 
-#include "ui/LinkLabel.h"
 #include "shell/Maker.h"
+#include "shell/ShellPictures.h"
+#include "ui/LinkLabel.h"
 #include "ui/Palette.h"
 #include "ui/SharedIcons.h"
-#include "shell/ShellPictures.h"
 #include "ui/TMisc.h"
 
 #include <QLabel>
@@ -37,8 +37,7 @@ frmInfo::frmInfo(const AppContext &context, QWidget *parent)
     imgWarning->setPixmap(ShellPictures::warningCard());
     imgWarning->setGeometry(20, 220, 460, 92);
 
-    LinkLabel *lnkWeb =
-        addLink(QStringLiteral("imgEmail"), SharedIcons::path("mail"), Maker::email(), 330, 420);
+    LinkLabel *lnkWeb = addLink(QStringLiteral("imgEmail"), SharedIcons::path("mail"), Maker::email(), 330, 420);
     connect(lnkWeb, &LinkLabel::clicked, this,
             [this] { TMisc::Open(m_context, QStringLiteral("mailto:") + Maker::email()); });
 

@@ -1,11 +1,11 @@
 #include "shell/frmPassword.h"
 
+#include "storage/PasswordFile.h"
+#include "storage/TextRules.h"
 #include "ui/Dialogs.h"
 #include "ui/Palette.h"
-#include "storage/PasswordFile.h"
 #include "ui/SharedIcons.h"
 #include "ui/ShellLook.h"
-#include "storage/TextRules.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -57,8 +57,8 @@ void frmPassword::buildLayout()
     cmdOK->setGeometry(262, 208, 100, 40);
     cmdOK->setEnabled(false);
 
-    auto *cmdEsci = ShellLook::button(QStringLiteral("cmdEsci"), QStringLiteral("Esci"),
-                                      SharedIcons::path("exit"), this);
+    auto *cmdEsci =
+        ShellLook::button(QStringLiteral("cmdEsci"), QStringLiteral("Esci"), SharedIcons::path("exit"), this);
     cmdEsci->setGeometry(372, 208, 108, 40);
 
     connect(txtPassword, &QLineEdit::textChanged, this, &frmPassword::txtPasswordChange);

@@ -1,9 +1,9 @@
 #include "shell/frmSplash.h"
 
-#include "ui/LinkLabel.h"
 #include "shell/Maker.h"
-#include "ui/SharedIcons.h"
 #include "shell/ShellPictures.h"
+#include "ui/LinkLabel.h"
+#include "ui/SharedIcons.h"
 #include "ui/TMisc.h"
 
 #include <QLabel>
@@ -18,8 +18,7 @@ frmSplash::frmSplash(const AppContext &context, QWidget *parent)
     imgLogo->setPixmap(ShellPictures::creditsCard());
     imgLogo->setGeometry(20, 20, 500, 300);
 
-    LinkLabel *lnkWeb =
-        addLink(QStringLiteral("imgWeb"), SharedIcons::path("website"), Maker::website(), 368, 330);
+    LinkLabel *lnkWeb = addLink(QStringLiteral("imgWeb"), SharedIcons::path("website"), Maker::website(), 368, 330);
     connect(lnkWeb, &LinkLabel::clicked, this, [this] { TMisc::Open(m_context, Maker::website()); });
 
     addCloseButton(QRect(400, 364, 120, 40));

@@ -1,11 +1,11 @@
-#include "ui/AppContext.h"
-#include "storage/MemoryReuse.h"
-#include "ui/MessageDialogs.h"
 #include "shell/NummotecaApplication.h"
+#include "shell/WindowFlow.h"
+#include "storage/MemoryReuse.h"
 #include "storage/ProcessFormats.h"
+#include "ui/AppContext.h"
+#include "ui/MessageDialogs.h"
 #include "ui/SharedIcons.h"
 #include "ui/ShellOpener.h"
-#include "shell/WindowFlow.h"
 
 #include <QIcon>
 #include <QLibraryInfo>

@@ -20,8 +20,8 @@ namespace ArchiveCatalogue {
 QStringList list(const QString &folder)
 {
     // Regular files only: a link is no archive of this folder, wherever it points.
-    QStringList names = QDir(folder).entryList({QStringLiteral("*") + Extension},
-                                               QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    QStringList names =
+        QDir(folder).entryList({QStringLiteral("*") + Extension}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         const int folded = TextRules::foldAZ(a).compare(TextRules::foldAZ(b));
         return folded != 0 ? folded < 0 : a < b;

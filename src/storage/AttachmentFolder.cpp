@@ -33,7 +33,8 @@ QString heldCharacters(QStringView name)
     QString held;
     held.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const qsizetype length = name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate() ? 2 : 1;
+        const qsizetype length =
+            name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate() ? 2 : 1;
         const QStringView character = name.sliced(i, length);
         const QString standIn = Cp1252::storedForm(character);
         held += standIn != character && unfitForNames(standIn) ? QStringLiteral("_") : standIn;
@@ -79,8 +80,7 @@ bool sameFile(const QString &a, const QString &b)
 
 AttachmentFolder::AttachmentFolder(const QString &programFolder)
     : m_path(programFolder + QStringLiteral("Documenti_Allegati/"))
-{
-}
+{}
 
 bool AttachmentFolder::create() const
 {
@@ -90,7 +90,7 @@ bool AttachmentFolder::create() const
 bool AttachmentFolder::isPlainName(QStringView name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !hasDrive(name);
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !hasDrive(name);
 }
 
 QString AttachmentFolder::fileFor(const QString &name) const

@@ -48,7 +48,8 @@ bool setLock(int handle, qint64 offset, short type, int command)
 
 }  // namespace
 
-ByteLock::ByteLock(int handle, qint64 offset, Kind kind) : m_handle(handle), m_offset(offset), m_kind(kind) {}
+ByteLock::ByteLock(int handle, qint64 offset, Kind kind) : m_handle(handle), m_offset(offset), m_kind(kind)
+{}
 
 ByteLock::~ByteLock()
 {
@@ -72,8 +73,8 @@ bool ByteLock::attempt(bool wait)
     const DWORD flags = kind | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
     m_locked = LockFileEx(osHandle(m_handle), flags, 0, 1, 0, &where);
 #else
-    m_locked = setLock(m_handle, m_offset, m_kind == Kind::Exclusive ? F_WRLCK : F_RDLCK,
-                       wait ? F_OFD_SETLKW : F_OFD_SETLK);
+    m_locked =
+        setLock(m_handle, m_offset, m_kind == Kind::Exclusive ? F_WRLCK : F_RDLCK, wait ? F_OFD_SETLKW : F_OFD_SETLK);
 #endif
     return m_locked;
 }

@@ -13,11 +13,10 @@ namespace {
 constexpr const char *Sides[] = {"_Foto_A_", "_Foto_B_"};
 constexpr QLatin1StringView Extension(".jpg");
 
-QString photoPath(const QString &programFolder, const QString &archiveName, const char *side,
-                  const QString &cardNumber)
+QString photoPath(const QString &programFolder, const QString &archiveName, const char *side, const QString &cardNumber)
 {
-    return CardPhotos::folder(programFolder) + QLatin1Char('/') + TextRules::trimmed(archiveName)
-           + QLatin1String(side) + TextRules::trimmed(cardNumber) + Extension;
+    return CardPhotos::folder(programFolder) + QLatin1Char('/') + TextRules::trimmed(archiveName) + QLatin1String(side)
+           + TextRules::trimmed(cardNumber) + Extension;
 }
 
 // Writes one photo; on success it keeps the bytes of its file, so the next
@@ -59,8 +58,7 @@ QString backPath(const QString &programFolder, const QString &archiveName, const
 qint64 cardNumberOf(const QString &archiveName, const QString &fileName)
 {
     const QString name = TextRules::trimmed(archiveName);
-    if (fileName.size() < name.size() + Extension.size() || !fileName.startsWith(name)
-        || !fileName.endsWith(Extension))
+    if (fileName.size() < name.size() + Extension.size() || !fileName.startsWith(name) || !fileName.endsWith(Extension))
         return 0;
     const QStringView rest = QStringView(fileName).sliced(name.size()).chopped(Extension.size());
     for (const char *side : Sides) {

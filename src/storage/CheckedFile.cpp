@@ -4,7 +4,8 @@
 
 #include <unistd.h>
 
-CheckedFile::CheckedFile(const QString &path) : m_file(path) {}
+CheckedFile::CheckedFile(const QString &path) : m_file(path)
+{}
 
 CheckedFile::~CheckedFile()
 {
@@ -47,8 +48,7 @@ bool CheckedFile::commit()
 {
     if (!m_file.isOpen())
         return false;
-    if (m_failed || !m_file.flush() || m_file.error() != QFileDevice::NoError
-        || ::fsync(m_file.handle()) != 0) {
+    if (m_failed || !m_file.flush() || m_file.error() != QFileDevice::NoError || ::fsync(m_file.handle()) != 0) {
         m_file.cancelWriting();
         return false;
     }

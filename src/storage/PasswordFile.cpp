@@ -98,7 +98,8 @@ QByteArray readContent(const QString &path)
 }
 }  // namespace
 
-PasswordFile::PasswordFile(QString path) : m_path(std::move(path)) {}
+PasswordFile::PasswordFile(QString path) : m_path(std::move(path))
+{}
 
 QString PasswordFile::rawValue() const
 {

@@ -20,8 +20,8 @@ Decoded decode(const QByteArray &bytes, const QSize &bound = QSize())
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "jpeg");
     const QSize size = reader.size();
-    const bool larger = bound.isValid() && size.isValid()
-                        && (size.width() > bound.width() || size.height() > bound.height());
+    const bool larger =
+        bound.isValid() && size.isValid() && (size.width() > bound.width() || size.height() > bound.height());
     if (larger)
         reader.setScaledSize(size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     return {reader.read(), !larger};

@@ -32,8 +32,8 @@ ReadResult read(const QString &path, Links links, const QSize &shownAt)
     if (formatFor(path).isEmpty())
         return {ReadStatus::UnknownFormat, {}};
     QFile file(path);
-    const bool opened = links == Links::Follow ? file.open(QIODevice::ReadOnly)
-                                               : RegularFile::open(file, QIODevice::ReadOnly);
+    const bool opened =
+        links == Links::Follow ? file.open(QIODevice::ReadOnly) : RegularFile::open(file, QIODevice::ReadOnly);
     if (!opened)
         return {ReadStatus::Unreadable, {}};
     const QByteArray bytes = file.readAll();

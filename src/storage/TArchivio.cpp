@@ -110,8 +110,8 @@ std::optional<RewriteJournal::Rewrite> rewriteLeftFor(QFile &file, const QString
 {
     std::optional<RewriteJournal::Rewrite> rewrite = RewriteJournal::read(path, RecordSize);
     const bool ours = rewrite && rewrite->archiveIdentity == RewriteJournal::identityOf(file.handle())
-        && rewrite->record.size() == RecordSize && rewrite->card >= 1
-        && rewrite->card <= file.size() / RecordSize;
+                      && rewrite->record.size() == RecordSize && rewrite->card >= 1
+                      && rewrite->card <= file.size() / RecordSize;
     return ours ? rewrite : std::nullopt;
 }
 
@@ -152,23 +152,22 @@ QString failureText(ArchiveAccessError::Cause cause, const QString &journal)
     if (cause != ArchiveAccessError::Cause::BlockedJournal)
         return ArchiveAccessError::message();
     return QString::fromUtf16(AccessWarning)
-        + QStringLiteral("Il file \"%1\" nella cartella di installazione del programma non è un file regolare: "
-                         "eliminarlo o spostarlo a mano per poter di nuovo salvare le modifiche alle schede.")
-              .arg(journal);
+           + QStringLiteral("Il file \"%1\" nella cartella di installazione del programma non è un file regolare: "
+                            "eliminarlo o spostarlo a mano per poter di nuovo salvare le modifiche alle schede.")
+                 .arg(journal);
 }
 
 }  // namespace
 
 ArchiveAccessError::ArchiveAccessError(Cause cause, const QString &journal)
     : std::runtime_error(failureText(cause, journal).toStdString()), m_cause(cause), m_journal(journal)
-{
-}
+{}
 
 QString ArchiveAccessError::message()
 {
     return QString::fromUtf16(AccessWarning)
-        + QStringLiteral("Accertarsi di possedere i privilegi di scrittura nella cartella di installazione "
-                         "del programma.");
+           + QStringLiteral("Accertarsi di possedere i privilegi di scrittura nella cartella di installazione "
+                            "del programma.");
 }
 
 QString ArchiveAccessError::text() const
@@ -182,8 +181,8 @@ TArchivio::~TArchivio() = default;
 void TArchivio::fail(ArchiveAccessError::Cause cause)
 {
     m_file.reset();
-    const bool aboutJournal = cause == ArchiveAccessError::Cause::PendingRewrite
-        || cause == ArchiveAccessError::Cause::BlockedJournal;
+    const bool aboutJournal =
+        cause == ArchiveAccessError::Cause::PendingRewrite || cause == ArchiveAccessError::Cause::BlockedJournal;
     throw ArchiveAccessError(cause, aboutJournal ? journalName(m_path) : QString());
 }
 

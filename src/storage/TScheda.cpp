@@ -6,13 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
-TScheda::TScheda()
-    : m_bytes(RecordSize, '\0')
-{
-}
+TScheda::TScheda() : m_bytes(RecordSize, '\0')
+{}
 
-TScheda::TScheda(const QByteArray &record)
-    : TScheda()
+TScheda::TScheda(const QByteArray &record) : TScheda()
 {
     assign(record);
 }

@@ -22,9 +22,33 @@ struct FieldDef {
 class TScheda {
 public:
     enum Field : int {
-        Denominazione, Tipologia, Paese, Serie, Fronte, Anno, Valore, Dimensioni, Carta, Rarita,
-        Disegnatore, Sicurezza, Catalogo, Periodo, Retro, Provenienza, Data, Stato, Luogo, Note,
-        InVendita, File01, File02, File03, Desc01, Desc02, Desc03,
+        Denominazione,
+        Tipologia,
+        Paese,
+        Serie,
+        Fronte,
+        Anno,
+        Valore,
+        Dimensioni,
+        Carta,
+        Rarita,
+        Disegnatore,
+        Sicurezza,
+        Catalogo,
+        Periodo,
+        Retro,
+        Provenienza,
+        Data,
+        Stato,
+        Luogo,
+        Note,
+        InVendita,
+        File01,
+        File02,
+        File03,
+        Desc01,
+        Desc02,
+        Desc03,
         FieldCount
     };
     static constexpr int TextFieldCount = 20;  // the editor's edits: Denominazione .. Note

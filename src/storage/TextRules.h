@@ -14,5 +14,8 @@ QByteArrayView trimmed(QByteArrayView bytes);
 // Folds only the letters a-z to A-Z; accented letters stay as they are.
 QString foldAZ(QStringView text);
 // The same fold on one Windows-1252 byte.
-constexpr char foldAZ(char byte) { return (byte >= 'a' && byte <= 'z') ? char(byte - 32) : byte; }
+constexpr char foldAZ(char byte)
+{
+    return (byte >= 'a' && byte <= 'z') ? char(byte - 32) : byte;
+}
 }  // namespace TextRules

@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <QStyle>
 
-ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {}
+ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+{}
 
 QString ElidedLabel::shownText() const
 {

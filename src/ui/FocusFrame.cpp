@@ -6,8 +6,7 @@ FocusFrame::FocusFrame(QWidget *edit, const QString &objectName)
     : FocusFrame(edit, objectName,
                  QStringLiteral("QFrame { border: 2px solid #FFD700; border-radius: 3px; background: transparent; }"),
                  3)
-{
-}
+{}
 
 FocusFrame::FocusFrame(QWidget *edit, const QString &objectName, const QString &styleSheet, int margin)
     : QFrame(edit->parentWidget()), m_edit(edit), m_margin(margin)
@@ -27,15 +26,10 @@ bool FocusFrame::eventFilter(QObject *, QEvent *event)
         stackUnder(m_edit);
         show();
         break;
-    case QEvent::FocusOut:
-        hide();
-        break;
+    case QEvent::FocusOut: hide(); break;
     case QEvent::Move:
-    case QEvent::Resize:
-        followEdit();
-        break;
-    default:
-        break;
+    case QEvent::Resize: followEdit(); break;
+    default: break;
     }
     return false;
 }

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QPrintDialog>
+#include <QRegularExpression>
 
 namespace {
 QMessageBox::Icon boxIcon(Dialogs::Icon icon)
@@ -83,8 +83,8 @@ void MessageDialogs::notice(QWidget *parent, Icon icon, const QString &text)
 bool MessageDialogs::question(QWidget *parent, const QString &text)
 {
     const UsualCursor usual;
-    QMessageBox box(QMessageBox::Question, QStringLiteral(" Conferma"), wrappable(text), QMessageBox::Yes | QMessageBox::No,
-                    parent);
+    QMessageBox box(QMessageBox::Question, QStringLiteral(" Conferma"), wrappable(text),
+                    QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

@@ -10,8 +10,7 @@ public:
     void plain(QWidget *parent, const QString &text) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &folder,
                          const QString &filter) override;
-    QString saveFileName(QWidget *parent, const QString &caption, const QString &path,
-                         const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &path, const QString &filter) override;
     QString saveFileNameNoOverwriteCheck(QWidget *parent, const QString &caption, const QString &path,
                                          const QString &filter) override;
     bool choosePrinter(QWidget *parent, QPrinter &printer) override;

@@ -14,12 +14,11 @@ struct Named {
 };
 
 constexpr Named Colours[] = {
-    {"DarkSlate", DarkSlate}, {"Crimson", Crimson},         {"SteelBlue", SteelBlue},
-    {"SkyBlue", SkyBlue},     {"AliceBlue", AliceBlue},     {"Yellow", Yellow},
-    {"DeepBlue", DeepBlue},   {"MidBlue", MidBlue},         {"PaleBlue", PaleBlue},
-    {"IceBlue", IceBlue},     {"LineBlue", LineBlue},       {"ButtonShade", ButtonShade},
-    {"HoverFill", HoverFill}, {"PressedFill", PressedFill}, {"MutedText", MutedText},
-    {"MutedFill", MutedFill}, {"MutedBorder", MutedBorder},
+    {"DarkSlate", DarkSlate},     {"Crimson", Crimson},         {"SteelBlue", SteelBlue}, {"SkyBlue", SkyBlue},
+    {"AliceBlue", AliceBlue},     {"Yellow", Yellow},           {"DeepBlue", DeepBlue},   {"MidBlue", MidBlue},
+    {"PaleBlue", PaleBlue},       {"IceBlue", IceBlue},         {"LineBlue", LineBlue},   {"ButtonShade", ButtonShade},
+    {"HoverFill", HoverFill},     {"PressedFill", PressedFill}, {"MutedText", MutedText}, {"MutedFill", MutedFill},
+    {"MutedBorder", MutedBorder},
 };
 }  // namespace
 

@@ -3,7 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-PictureBox::PictureBox(QWidget *parent) : QWidget(parent) {}
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
+{}
 
 void PictureBox::setPicture(const QImage &picture)
 {
@@ -29,8 +30,8 @@ void PictureBox::paintEvent(QPaintEvent *)
     const QRect target = pictureRect();
     if (!target.isEmpty()) {
         if (m_scaled.size() != target.size())
-            m_scaled = QPixmap::fromImage(
-                m_picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            m_scaled =
+                QPixmap::fromImage(m_picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         painter.drawPixmap(target.topLeft(), m_scaled);
     }
     // A picture that takes keys (a photo slot pastes) shows when it has them.

@@ -10,8 +10,9 @@ bool allows(Dialogs &dialogs, QWidget *parent, const QString &path)
 {
     const QFileInfo target(path);
     return !target.exists()
-           || dialogs.question(parent, QStringLiteral("Il file \"%1\" esiste già.\r\n\r\nSi vuole sostituirlo?")
-                                           .arg(target.fileName()));
+           || dialogs.question(
+               parent,
+               QStringLiteral("Il file \"%1\" esiste già.\r\n\r\nSi vuole sostituirlo?").arg(target.fileName()));
 }
 
 }  // namespace ReplaceQuestion

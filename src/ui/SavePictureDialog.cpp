@@ -1,8 +1,8 @@
 #include "ui/SavePictureDialog.h"
 
+#include "storage/PictureFile.h"
 #include "ui/AppContext.h"
 #include "ui/Dialogs.h"
-#include "storage/PictureFile.h"
 #include "ui/ReplaceQuestion.h"
 
 namespace SavePictureDialog {

@@ -15,7 +15,7 @@ namespace SavePictureDialog {
 enum class Outcome {
     NotWritten,  // cancelled, refused to replace, or an extension that names no format
     Written,
-    Failed,      // the file could not be created or written
+    Failed,  // the file could not be created or written
 };
 
 Outcome run(const AppContext &context, QWidget *parent, const Photo &photo);

@@ -39,9 +39,9 @@ void makePasswordWindow(QWidget *window, const QString &caption, const QSize &si
     WindowButtons::fixedWithoutButtons(window, size);
     window->setAutoFillBackground(true);
     // A type selector, so the gradient stays off the window's children.
-    window->setStyleSheet(QString::fromLatin1(window->metaObject()->className()) +
-                          Palette::styleSheet(" { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                                              "stop:0 @IceBlue, stop:1 #ffffff); }"));
+    window->setStyleSheet(QString::fromLatin1(window->metaObject()->className())
+                          + Palette::styleSheet(" { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                                "stop:0 @IceBlue, stop:1 #ffffff); }"));
 }
 
 void centre(QWidget *window, const QWidget *owner)
@@ -137,8 +137,8 @@ void PanelWindow::frameAsCard()
 void PanelWindow::addHeading(const PanelHeading &heading)
 {
     auto *picture = new QLabel(m_panel);
-    picture->setPixmap(QPixmap(heading.picture)
-                           .scaled(heading.pictureGeometry.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    picture->setPixmap(
+        QPixmap(heading.picture).scaled(heading.pictureGeometry.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     picture->setGeometry(heading.pictureGeometry);
 
     auto *title = new QLabel(heading.title, m_panel);
@@ -186,8 +186,8 @@ void FixedDialog::showEvent(QShowEvent *event)
 
 QPushButton *FixedDialog::addCloseButton(const QRect &geometry)
 {
-    QPushButton *b = ShellLook::button(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"),
-                                       SharedIcons::path("close"), this);
+    QPushButton *b =
+        ShellLook::button(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), SharedIcons::path("close"), this);
     b->setGeometry(geometry);
     connect(b, &QPushButton::clicked, this, &QDialog::accept);
     return b;

@@ -12,17 +12,15 @@ namespace {
 std::optional<QPoint> mousePosition(QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::Enter:
-        return static_cast<QEnterEvent *>(event)->position().toPoint();
-    case QEvent::MouseMove:
-        return static_cast<QMouseEvent *>(event)->position().toPoint();
-    default:
-        return std::nullopt;
+    case QEvent::Enter: return static_cast<QEnterEvent *>(event)->position().toPoint();
+    case QEvent::MouseMove: return static_cast<QMouseEvent *>(event)->position().toPoint();
+    default: return std::nullopt;
     }
 }
 }  // namespace
 
-StatusHints::StatusHints(QLabel *line, QObject *parent) : QObject(parent), m_line(line) {}
+StatusHints::StatusHints(QLabel *line, QObject *parent) : QObject(parent), m_line(line)
+{}
 
 void StatusHints::setHint(QWidget *control, const QString &hint)
 {

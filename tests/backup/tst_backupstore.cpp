@@ -1,9 +1,9 @@
-#include "storage/ArchiveCatalogue.h"
 #include "backup/BackupContent.h"
-#include "support/BackupFixture.h"
 #include "backup/BackupStore.h"
+#include "storage/ArchiveCatalogue.h"
 #include "storage/ByteLock.h"
 #include "storage/PasswordFile.h"
+#include "support/BackupFixture.h"
 #include "support/WithoutPermissionOverride.h"
 
 #include "support/CraftedZip.h"
@@ -145,7 +145,8 @@ void tst_BackupStore::roundTripEveryByteAndUndo()
     QVERIFY(restored.path != made.path);
     QMap<QString, QByteArray> expected = original;
     // Photos made since stay; archives made since go (they are in the backup of the state before).
-    expected.insert(QStringLiteral("Foto_Banconote/Nuovo_Foto_A_1.jpg"), changed[QStringLiteral("Foto_Banconote/Nuovo_Foto_A_1.jpg")]);
+    expected.insert(QStringLiteral("Foto_Banconote/Nuovo_Foto_A_1.jpg"),
+                    changed[QStringLiteral("Foto_Banconote/Nuovo_Foto_A_1.jpg")]);
     QCOMPARE(f.snapshot(), expected);
 
     // The restore is undone by restoring the backup it made first.
@@ -158,7 +159,8 @@ void tst_BackupStore::roundTripEveryByteAndUndo()
     QCOMPARE(f.snapshot(), undoneExpected);
     // No temporaries are left behind.
     for (const QString &name : f.backupFolder())
-        QVERIFY2(name.startsWith(QLatin1String("Nummoteca-")) && name.endsWith(QLatin1String(".zip")), qPrintable(name));
+        QVERIFY2(name.startsWith(QLatin1String("Nummoteca-")) && name.endsWith(QLatin1String(".zip")),
+                 qPrintable(name));
 }
 
 void tst_BackupStore::photosStoredArchivesDeflated()
@@ -319,8 +321,9 @@ void tst_BackupStore::killedHalfWayLeavesNothingUnderARealName()
         const QList<BackupInfo> listed = store.list();
         for (const QString &name : zipsIn(f)) {
             if (name.startsWith(QLatin1String("Nummoteca-"))) {
-                QList<BackupInfo>::const_iterator it = std::find_if(listed.cbegin(), listed.cend(),
-                    [&](const BackupInfo &b) { return QFileInfo(b.path).fileName() == name; });
+                QList<BackupInfo>::const_iterator it =
+                    std::find_if(listed.cbegin(), listed.cend(),
+                                 [&](const BackupInfo &b) { return QFileInfo(b.path).fileName() == name; });
                 QVERIFY(it != listed.cend());
                 QCOMPARE(it->archives, 3);
                 QCOMPARE(it->cards, 5);
@@ -333,7 +336,8 @@ void tst_BackupStore::killedHalfWayLeavesNothingUnderARealName()
     const BackupResult result = store.create();
     QVERIFY2(result.ok, qPrintable(result.error));
     for (const QString &name : f.backupFolder())
-        QVERIFY2(name.startsWith(QLatin1String("Nummoteca-")) && name.endsWith(QLatin1String(".zip")), qPrintable(name));
+        QVERIFY2(name.startsWith(QLatin1String("Nummoteca-")) && name.endsWith(QLatin1String(".zip")),
+                 qPrintable(name));
     // And it holds the collection whole.
     QVERIFY(QFile::remove(f.path(QStringLiteral("Europa.nmt"))));
     const BackupResult restored = store.restore(result.path);
@@ -353,7 +357,8 @@ void tst_BackupStore::busyWhileAnotherHoldsTheLock()
     {
         ByteLock held(lockFile.handle(), 0);
         QVERIFY(held.tryLock(0));
-        for (const BackupResult &refused : {store.create(), store.restore(f.path(QStringLiteral("Backup/") + zipsIn(f).constFirst()))}) {
+        for (const BackupResult &refused :
+             {store.create(), store.restore(f.path(QStringLiteral("Backup/") + zipsIn(f).constFirst()))}) {
             QVERIFY(!refused.ok);
             QCOMPARE(refused.error, QStringLiteral("Attenzione: un'altra copia di sicurezza o un ripristino è in "
                                                    "corso in questo momento. Riprovare tra poco."));
@@ -389,16 +394,19 @@ void tst_BackupStore::hostileZipRestoresNothing_data()
     row("symbolic link", QStringLiteral("Lire.nmt"), "../segreto.txt", 0120777);
     row("link as a photo", QStringLiteral("Foto_Banconote/Lire_Foto_A_1.jpg"), "/etc/passwd", 0120777);
     row("device", QStringLiteral("Lire.nmt"), "", 0020666);
-    QTest::newRow("twice the same name")
-        << QList<ZipEntry>{good, {QStringLiteral("Lire.nmt"), "a"}, {QStringLiteral("Lire.nmt"), "b"}}
-        << refused(QStringLiteral("Lire.nmt"));
+    QTest::newRow("twice the same name") << QList<ZipEntry>{good,
+                                                            {QStringLiteral("Lire.nmt"), "a"},
+                                                            {QStringLiteral("Lire.nmt"), "b"}}
+                                         << refused(QStringLiteral("Lire.nmt"));
     QTest::newRow("NUL in a name, cutting it to the password file")
-        << QList<ZipEntry>{good, {QStringLiteral("unins000.dll") + QChar(0) + QStringLiteral(".nmt"),
-                                  BackupFixture::cards(1, 'X')}}
+        << QList<ZipEntry>{good,
+                           {QStringLiteral("unins000.dll") + QChar(0) + QStringLiteral(".nmt"),
+                            BackupFixture::cards(1, 'X')}}
         << refused(QStringLiteral("unins000.dll\\x00.nmt"));
-    QTest::newRow("escape in a name")
-        << QList<ZipEntry>{good, {QStringLiteral("Lire\x1b[2J.nmt"), BackupFixture::cards(1, 'X')}}
-        << refused(QStringLiteral("Lire\\x1b[2J.nmt"));
+    QTest::newRow("escape in a name") << QList<ZipEntry>{good,
+                                                         {QStringLiteral("Lire\x1b[2J.nmt"),
+                                                          BackupFixture::cards(1, 'X')}}
+                                      << refused(QStringLiteral("Lire\\x1b[2J.nmt"));
     const QString invalid = QStringLiteral("Attenzione: la copia di sicurezza contiene un file non valido "
                                            "(\"unins000.dll\").\r\n\r\n"
                                            "Il ripristino è stato annullato e nessun file è stato modificato.");
@@ -478,9 +486,8 @@ void tst_BackupStore::unwritableFolderRestoresNothing()
     const QMap<QString, QByteArray> before = f.snapshot();
     const QString attachments = f.path(QStringLiteral("Documenti_Allegati"));
     QVERIFY(QFile::setPermissions(attachments, QFile::ReadOwner | QFile::ExeOwner));
-    const auto writableAgain = qScopeGuard([&] {
-        QFile::setPermissions(attachments, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    });
+    const auto writableAgain = qScopeGuard(
+        [&] { QFile::setPermissions(attachments, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
 
     const BackupResult result = store.restore(made.path);
     QVERIFY(!result.ok);

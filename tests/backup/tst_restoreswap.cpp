@@ -96,15 +96,16 @@ void tst_RestoreSwap::killedAtEachStep()
     Collection c;
     int step = 0;
     QString failed;
-    const RestoreSwap::Outcome outcome = RestoreSwap::carryOut(c.folder(), c.path(Journal), Moves, &failed,
-                                                               [&] { return step++ < stopAt; });
+    const RestoreSwap::Outcome outcome =
+        RestoreSwap::carryOut(c.folder(), c.path(Journal), Moves, &failed, [&] { return step++ < stopAt; });
     QCOMPARE(outcome, stopAt == Steps ? RestoreSwap::Outcome::Done : RestoreSwap::Outcome::Failed);
 
     const RestoreSwap::Outcome recovered = RestoreSwap::recover(c.folder(), c.path(Journal));
     if (stopAt == 0 || stopAt == Steps)
         QCOMPARE(recovered, RestoreSwap::Outcome::Nothing);
     else
-        QCOMPARE(recovered, stopAt <= StepsBeforeCommit ? RestoreSwap::Outcome::RolledBack : RestoreSwap::Outcome::Done);
+        QCOMPARE(recovered,
+                 stopAt <= StepsBeforeCommit ? RestoreSwap::Outcome::RolledBack : RestoreSwap::Outcome::Done);
     QStringList leftovers;
     QCOMPARE(c.files(&leftovers), stopAt <= StepsBeforeCommit ? Before : After);
     // Killed before the journal, the unpacked files wait for the next backup's sweep.

@@ -1,21 +1,21 @@
-#include "storage/ArchiveCatalogue.h"
-#include "reportcore/ArchiveStatistics.h"
 #include "CliRun.h"
+#include "collection/frmStatistiche.h"
+#include "editor/frmCartoline.h"
+#include "reportcore/ArchiveStatistics.h"
 #include "reportcore/ExportFile.h"
-#include "support/ExportTestArchive.h"
+#include "reports/frmExpCartoline.h"
+#include "reports/frmInVendita.h"
+#include "reports/frmTrovaCartoline.h"
+#include "storage/ArchiveCatalogue.h"
 #include "storage/PasswordFile.h"
+#include "storage/RewriteJournal.h"
+#include "support/ExportTestArchive.h"
 #include "support/RecordingShellOpener.h"
 #include "support/ReportsFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StatsFixture.h"
-#include "storage/RewriteJournal.h"
 #include "support/TestFiles.h"
 #include "support/WithoutPermissionOverride.h"
-#include "editor/frmCartoline.h"
-#include "reports/frmExpCartoline.h"
-#include "reports/frmInVendita.h"
-#include "reports/frmTrovaCartoline.h"
-#include "collection/frmStatistiche.h"
 
 #include <QAbstractBarSeries>
 #include <QAbstractButton>
@@ -80,30 +80,39 @@ QList<TScheda> listCards()
 {
     const auto t = [](const char *s) { return QString::fromUtf8(s); };
     QList<TScheda> cards{
-        card({{TScheda::Denominazione, t("500 Lire")}, {TScheda::Tipologia, t("Biglietto di Stato")},
-              {TScheda::Paese, t("Italia")}, {TScheda::Anno, t("1919")}, {TScheda::Serie, t("A1")},
-              {TScheda::Valore, t("12,50")}, {TScheda::Note, t("piega")}},
+        card({{TScheda::Denominazione, t("500 Lire")},
+              {TScheda::Tipologia, t("Biglietto di Stato")},
+              {TScheda::Paese, t("Italia")},
+              {TScheda::Anno, t("1919")},
+              {TScheda::Serie, t("A1")},
+              {TScheda::Valore, t("12,50")},
+              {TScheda::Note, t("piega")}},
              true),
-        card({{TScheda::Denominazione, t("1000 LIRE Verdi")}, {TScheda::Tipologia, t("Biglietto di Banca")},
-              {TScheda::Paese, t("Italia")}, {TScheda::Anno, t("1990")}, {TScheda::Valore, t("5,00")}}),
-        card({{TScheda::Denominazione, t("10 lek")}, {TScheda::Paese, t("Albania")}, {TScheda::Anno, t("2019")}},
-             true),
-        card({{TScheda::Denominazione, t("Albo d'oro")}, {TScheda::Paese, t("albo")}, {TScheda::Tipologia, t("Època")}}),
+        card({{TScheda::Denominazione, t("1000 LIRE Verdi")},
+              {TScheda::Tipologia, t("Biglietto di Banca")},
+              {TScheda::Paese, t("Italia")},
+              {TScheda::Anno, t("1990")},
+              {TScheda::Valore, t("5,00")}}),
+        card({{TScheda::Denominazione, t("10 lek")}, {TScheda::Paese, t("Albania")}, {TScheda::Anno, t("2019")}}, true),
+        card(
+            {{TScheda::Denominazione, t("Albo d'oro")}, {TScheda::Paese, t("albo")}, {TScheda::Tipologia, t("Època")}}),
         card({{TScheda::Denominazione, t("È nuova")}, {TScheda::Paese, t("Francia")}, {TScheda::Anno, t("2001")}},
              true),
         withFlag(card({{TScheda::Denominazione, t("Zeta senza flag")}}), ""),
         withFlag(card({{TScheda::Denominazione, t("Minuscolo")}}), "no"),
-        card({{TScheda::Denominazione, t("500 Lire")}, {TScheda::Tipologia, t("Biglietto di Stato")},
-              {TScheda::Paese, t("Italia")}, {TScheda::Anno, t("1919")}, {TScheda::Serie, t("A1")},
+        card({{TScheda::Denominazione, t("500 Lire")},
+              {TScheda::Tipologia, t("Biglietto di Stato")},
+              {TScheda::Paese, t("Italia")},
+              {TScheda::Anno, t("1919")},
+              {TScheda::Serie, t("A1")},
               {TScheda::Valore, t("12,50")}},
              true),
     };
     for (int i = 0; i < CriterionEdits.size(); ++i) {
-        const auto field = TScheda::Field(std::find_if(TScheda::Fields.begin(), TScheda::Fields.end(),
-                                                       [&](const FieldDef &f) {
-                                                           return QLatin1String(f.control) == CriterionEdits[i].second;
-                                                       })
-                                          - TScheda::Fields.begin());
+        const auto field = TScheda::Field(
+            std::find_if(TScheda::Fields.begin(), TScheda::Fields.end(),
+                         [&](const FieldDef &f) { return QLatin1String(f.control) == CriterionEdits[i].second; })
+            - TScheda::Fields.begin());
         TScheda c = card({{TScheda::Denominazione, QStringLiteral("Marca %1").arg(i)}});
         c.setText(field, field == TScheda::Denominazione ? QStringLiteral("Qxz 0") : QStringLiteral("qxz"));
         cards.append(c);
@@ -158,16 +167,16 @@ struct WindowExport {
     const char *button;
     QString exportQuestion;
     QString openQuestion;
-    bool choosesFile;  // else it writes Archivio_Banconote.xls into the program folder
-    bool workbook;     // a zip package, compared part by part
+    bool choosesFile;   // else it writes Archivio_Banconote.xls into the program folder
+    bool workbook;      // a zip package, compared part by part
     QByteArray header;  // a caption of the header row as the file holds it
 };
 
-const QString ExcelQuestion = QStringLiteral(
-    "L'esportazione dei dati in Excel pu\u00f2 richiedere diversi minuti a seconda del numero di schede "
-    "presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?");
-const QString ExcelOpenQuestion = QStringLiteral(
-    "Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file di Excel?");
+const QString ExcelQuestion =
+    QStringLiteral("L'esportazione dei dati in Excel pu\u00f2 richiedere diversi minuti a seconda del numero di schede "
+                   "presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?");
+const QString ExcelOpenQuestion =
+    QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file di Excel?");
 
 const WindowExport &windowExport(const QString &format)
 {
@@ -177,7 +186,9 @@ const WindowExport &windowExport(const QString &format)
         QStringLiteral("L'esportazione dei dati in formato CSV pu\u00f2 richiedere diversi minuti a seconda del "
                        "numero di schede presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?"),
         QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file CSV?"),
-        true, false, "Rarit\xC3\xA0"};
+        true,
+        false,
+        "Rarit\xC3\xA0"};
     static const WindowExport xlsx{"cmdEsportaExcel", ExcelQuestion, ExcelOpenQuestion, true, true, "Rarit\xC3\xA0"};
     if (format == QStringLiteral("csv"))
         return csv;
@@ -332,8 +343,8 @@ private:
     void exportThroughWindow(const WindowExport &format, QByteArray &file);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_folder;        // the program folder
-    QString m_passwordFile;  // outside it
+    QString m_folder;                // the program folder
+    QString m_passwordFile;          // outside it
     QByteArray m_passwordFileBytes;  // the folder's password file, made once (a verifier is slow to make)
     ScriptedDialogs m_dialogs;
     AppContext m_context;
@@ -454,9 +465,9 @@ void tst_Cli::forSaleGivesTheForSaleWindowsLines()
     const QStringList expected = listedLines(window);
     QCOMPARE(cli.lines(), expected);
     // Every card but those marked "No"; "no" in lower case and an empty flag are listed.
-    QCOMPARE(firstWords(expected), (QStringList{QStringLiteral("10"), QStringLiteral("500"), QStringLiteral("500"),
-                                                QStringLiteral("Minuscolo"), QStringLiteral("Zeta"),
-                                                QStringLiteral("\u00c8")}));
+    QCOMPARE(firstWords(expected),
+             (QStringList{QStringLiteral("10"), QStringLiteral("500"), QStringLiteral("500"),
+                          QStringLiteral("Minuscolo"), QStringLiteral("Zeta"), QStringLiteral("\u00c8")}));
 }
 
 void tst_Cli::exportThroughWindow(const WindowExport &format, QByteArray &file)
@@ -466,8 +477,8 @@ void tst_Cli::exportThroughWindow(const WindowExport &format, QByteArray &file)
     ScriptedDialogs dialogs;
     RecordingShellOpener shell;
     const AppContext context{folder, &dialogs, &shell};
-    const QString path = format.choosesFile ? folder + QStringLiteral("chosen")
-                                            : context.path(QLatin1String(ExportFile::FileName));
+    const QString path =
+        format.choosesFile ? folder + QStringLiteral("chosen") : context.path(QLatin1String(ExportFile::FileName));
     frmExpCartoline window(context, archivePath(), nullptr);
     window.show();
     dialogs.expectQuestion(format.exportQuestion, true);
@@ -503,14 +514,14 @@ void tst_Cli::exportGivesTheExportWindowsBytes()
     QFETCH(QString, format);
     QFETCH(bool, toFile);
     QFETCH(bool, empty);
-    writeTestArchive(archivePath(),
-                     empty ? QList<TestCard>{}
-                           : QList<TestCard>{
-                                 {{QStringLiteral("1000 Lire"), QStringLiteral("Biglietto & C."), QStringLiteral("Italia")},
-                                  true},
-                                 {{QStringLiteral("5 \u20ac"), QString(), QStringLiteral("Rep\u00fabblica <b>")}, false},
-                                 {{QStringLiteral("=1+1"), QStringLiteral("1.250,00")}, true},
-                             });
+    writeTestArchive(
+        archivePath(),
+        empty ? QList<TestCard>{}
+              : QList<TestCard>{
+                  {{QStringLiteral("1000 Lire"), QStringLiteral("Biglietto & C."), QStringLiteral("Italia")}, true},
+                  {{QStringLiteral("5 \u20ac"), QString(), QStringLiteral("Rep\u00fabblica <b>")}, false},
+                  {{QStringLiteral("=1+1"), QStringLiteral("1.250,00")}, true},
+              });
     const WindowExport &window = windowExport(format);
     QByteArray expected;
     exportThroughWindow(window, expected);
@@ -616,12 +627,12 @@ void tst_Cli::statsGivesTheStatisticsWindowsFigures_data()
                        QStringLiteral("Valori stimati vuoti: 1; non leggibili come numero: 1. Nei totali contano "
                                       "come 0,00.")}
                + withCaptions(groups, italian);
-    QTest::newRow("empty archive")
-        << true << QStringLiteral("C.UTF-8")
-        << QStringList{QStringLiteral("Cards in the archive: 0"), QStringLiteral("Cards for sale: 0"),
-                       QStringLiteral("Estimated value in total: \u20ac 0,00"),
-                       QStringLiteral("Estimated value for sale: \u20ac 0,00")}
-               + withCaptions({QString(), QString(), QString()}, english);
+    QTest::newRow("empty archive") << true << QStringLiteral("C.UTF-8")
+                                   << QStringList{QStringLiteral("Cards in the archive: 0"),
+                                                  QStringLiteral("Cards for sale: 0"),
+                                                  QStringLiteral("Estimated value in total: \u20ac 0,00"),
+                                                  QStringLiteral("Estimated value for sale: \u20ac 0,00")}
+                                          + withCaptions({QString(), QString(), QString()}, english);
 }
 
 void tst_Cli::statsGivesTheStatisticsWindowsFigures()
@@ -673,8 +684,10 @@ void tst_Cli::statsGivesTheStatisticsWindowsFigures()
 
 void tst_Cli::showPrintsEveryFieldWithItsCaption()
 {
-    TScheda c = card({{TScheda::Denominazione, QStringLiteral("500 Lire")}, {TScheda::Anno, QStringLiteral("1919")},
-                      {TScheda::Valore, QStringLiteral("12,50")}, {TScheda::Rarita, QStringLiteral("R2")},
+    TScheda c = card({{TScheda::Denominazione, QStringLiteral("500 Lire")},
+                      {TScheda::Anno, QStringLiteral("1919")},
+                      {TScheda::Valore, QStringLiteral("12,50")},
+                      {TScheda::Rarita, QStringLiteral("R2")},
                       {TScheda::File01, QStringLiteral("certificato.pdf")},
                       {TScheda::Desc01, QStringLiteral("Certificato di autenticit\u00e0")}},
                      true);
@@ -761,7 +774,8 @@ void tst_Cli::check_data()
                        QStringLiteral("The archive has problems.")};
     QTest::newRow("flag neither yes nor no")
         << QStringLiteral("flag") << 1
-        << QStringList{cards, QStringLiteral("Card 3: the InVendita field reads neither \"S\u00ec\" nor \"No\" (\"no\")"),
+        << QStringList{cards,
+                       QStringLiteral("Card 3: the InVendita field reads neither \"S\u00ec\" nor \"No\" (\"no\")"),
                        QStringLiteral("The archive has problems.")};
     QTest::newRow("photo of a card that does not exist")
         << QStringLiteral("photo") << 1
@@ -871,8 +885,8 @@ void tst_Cli::readingCommandsOnAReadOnlyArchive()
     {
         QProcess probe;
         probe.setChildProcessModifier(WithoutPermissionOverride::forProgramsStartedHere);
-        probe.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral(": >> \"$1\""), QStringLiteral("sh"),
-                                           archivePath()});
+        probe.start(QStringLiteral("sh"),
+                    {QStringLiteral("-c"), QStringLiteral(": >> \"$1\""), QStringLiteral("sh"), archivePath()});
         QVERIFY(probe.waitForFinished(60000));
         if (probe.exitCode() == 0)
             QSKIP("this user may write read-only files");
@@ -924,7 +938,8 @@ void tst_Cli::controlCharactersEscaped()
     QFETCH(QByteArray, shown);
 
     const TScheda steering = card({{TScheda::Denominazione, QStringLiteral("Lira \x1b]0;titolo\x07 di prova")},
-                                   {TScheda::Note, QStringLiteral("a\tb\x7f" "c\u0081d \\e fine")}});
+                                   {TScheda::Note, QStringLiteral("a\tb\x7f"
+                                                                  "c\u0081d \\e fine")}});
     QVERIFY(writeArchive(archivePath(), {steering}));
     QVERIFY(QFile::copy(archivePath(), m_folder + QStringLiteral("Eu\x1b[2Jropa.nmt")));
 
@@ -959,9 +974,9 @@ void tst_Cli::unusualFiles_data()
     QTest::newRow("--password-file is a folder")
         << Prepared::Nothing << args({"--folder", "@program", "--password-file", "@dir", "list"}) << 2 << notAFile;
     QTest::newRow("restore from a pipe") << Prepared::Pipe << common + args({"restore", "@pipe"}) << 2 << notAFile;
-    QTest::newRow("--folder is a file") << Prepared::Nothing << args({"--folder", "@password", "--password-file",
-                                                                      "@password", "list"})
-                                        << 2 << QStringLiteral("is not a folder");
+    QTest::newRow("--folder is a file") << Prepared::Nothing
+                                        << args({"--folder", "@password", "--password-file", "@password", "list"}) << 2
+                                        << QStringLiteral("is not a folder");
     QTest::newRow("--out is a folder") << Prepared::Nothing << common + args({"export", "Europa", "--out", "@dir"}) << 2
                                        << notAFile;
     QTest::newRow("--out is a pipe") << Prepared::Pipe
@@ -1021,42 +1036,40 @@ void tst_Cli::exitCodes_data()
     QTest::newRow("card zero") << args({"show", "Europa", "0"}) << 2 << QStringLiteral("not a valid card number: 0");
     QTest::newRow("card in words") << args({"show", "Europa", "tre"}) << 2
                                    << QStringLiteral("not a valid card number: tre");
-    QTest::newRow("card past the last") << args({"show", "Europa", "99"}) << 1
-                                        << QStringLiteral("there is no card 99");
+    QTest::newRow("card past the last") << args({"show", "Europa", "99"}) << 1 << QStringLiteral("there is no card 99");
     QTest::newRow("unknown archive") << args({"for-sale", "Asia"}) << 1 << QStringLiteral("there is no archive Asia");
-    QTest::newRow("archive in a sub-folder") << args({"search", "Sotto"}) << 1
-                                             << QStringLiteral("there is no archive Sotto");
+    QTest::newRow("archive in a sub-folder")
+        << args({"search", "Sotto"}) << 1 << QStringLiteral("there is no archive Sotto");
     QTest::newRow("link to an archive") << args({"check", "Collegamento"}) << 1
                                         << QStringLiteral("there is no archive Collegamento");
     QTest::newRow("parent folder") << args({"check", ".."}) << 2 << QStringLiteral("not a valid archive name: ..");
-    QTest::newRow("path out of the folder") << args({"export", "../program/Europa"}) << 2
-                                            << QStringLiteral("not a valid archive name");
-    QTest::newRow("path into a sub-folder") << args({"export", "sub/Sotto.nmt"}) << 2
-                                            << QStringLiteral("not a valid archive name");
-    QTest::newRow("--out outside export") << args({"list", "--out", "x.xls"}) << 2
-                                          << QStringLiteral("--out is for export only");
-    QTest::newRow("criterion outside search") << args({"for-sale", "Europa", "--paese", "Italia"}) << 2
-                                              << QStringLiteral("--paese is for search only");
-    QTest::newRow("unknown option") << args({"search", "Europa", "--valore", "5"}) << 2
-                                    << QStringLiteral("'valore'");
-    QTest::newRow("option without its value") << args({"export", "Europa", "--out"}) << 2
-                                              << QStringLiteral("'--out'");
-    QTest::newRow("export into a missing folder") << args({"export", "Europa", "--out", "/nonexistent/dir/x.xls"})
-                                                  << 4 << QStringLiteral("cannot write the file /nonexistent/dir/x.xls");
+    QTest::newRow("path out of the folder")
+        << args({"export", "../program/Europa"}) << 2 << QStringLiteral("not a valid archive name");
+    QTest::newRow("path into a sub-folder")
+        << args({"export", "sub/Sotto.nmt"}) << 2 << QStringLiteral("not a valid archive name");
+    QTest::newRow("--out outside export")
+        << args({"list", "--out", "x.xls"}) << 2 << QStringLiteral("--out is for export only");
+    QTest::newRow("criterion outside search")
+        << args({"for-sale", "Europa", "--paese", "Italia"}) << 2 << QStringLiteral("--paese is for search only");
+    QTest::newRow("unknown option") << args({"search", "Europa", "--valore", "5"}) << 2 << QStringLiteral("'valore'");
+    QTest::newRow("option without its value") << args({"export", "Europa", "--out"}) << 2 << QStringLiteral("'--out'");
+    QTest::newRow("export into a missing folder") << args({"export", "Europa", "--out", "/nonexistent/dir/x.xls"}) << 4
+                                                  << QStringLiteral("cannot write the file /nonexistent/dir/x.xls");
     QTest::newRow("unknown format") << args({"export", "Europa", "--format", "ods"}) << 2
                                     << QStringLiteral("unknown export format: ods (the formats are xls, csv, xlsx)\n"
                                                       "Usage: nummoteca-cli");
     QTest::newRow("format in capitals") << args({"export", "Europa", "--format", "CSV"}) << 2
                                         << QStringLiteral("unknown export format: CSV");
-    QTest::newRow("--format outside export") << args({"for-sale", "Europa", "--format", "csv"}) << 2
-                                             << QStringLiteral("--format is for export only");
-    QTest::newRow("export of a missing archive") << args({"export", "Asia", "--format", "xlsx", "--out", "x.xlsx"})
-                                                 << 1 << QStringLiteral("there is no archive Asia");
-    QTest::newRow("stats of a missing archive") << args({"stats", "Asia"}) << 1
-                                                << QStringLiteral("there is no archive Asia");
+    QTest::newRow("--format outside export")
+        << args({"for-sale", "Europa", "--format", "csv"}) << 2 << QStringLiteral("--format is for export only");
+    QTest::newRow("export of a missing archive") << args({"export", "Asia", "--format", "xlsx", "--out", "x.xlsx"}) << 1
+                                                 << QStringLiteral("there is no archive Asia");
+    QTest::newRow("stats of a missing archive")
+        << args({"stats", "Asia"}) << 1 << QStringLiteral("there is no archive Asia");
     QTest::newRow("stats without an archive") << args({"stats"}) << 2 << QStringLiteral("stats takes: stats ARCHIVE");
-    QTest::newRow("missing program folder") << args({"list", "--folder", "/nonexistent/nummoteca"}) << 1
-                                            << QStringLiteral("the program folder /nonexistent/nummoteca does not exist");
+    QTest::newRow("missing program folder")
+        << args({"list", "--folder", "/nonexistent/nummoteca"}) << 1
+        << QStringLiteral("the program folder /nonexistent/nummoteca does not exist");
 }
 
 void tst_Cli::exitCodes()
@@ -1097,8 +1110,8 @@ void tst_Cli::password_data()
     QTest::newRow("wrong, before a missing archive is told")
         << QByteArray("Segreta 2\n") << QStringList{QStringLiteral("show"), QStringLiteral("Asia"), QStringLiteral("1")}
         << 3;
-    QTest::newRow("wrong, before the archives are listed") << QByteArray("Segreta 2\n") << QStringList{QStringLiteral("list")}
-                                                           << 3;
+    QTest::newRow("wrong, before the archives are listed")
+        << QByteArray("Segreta 2\n") << QStringList{QStringLiteral("list")} << 3;
 }
 
 void tst_Cli::password()
@@ -1169,7 +1182,8 @@ void tst_Cli::folderFromTheEnvironment()
 {
     QProcessEnvironment env = cliEnvironment();
     env.insert(QStringLiteral("NUMMOTECA_HOME"), m_folder);
-    const CliRun fromEnvironment = runCli({QStringLiteral("--password-file"), m_passwordFile, QStringLiteral("list")}, env);
+    const CliRun fromEnvironment =
+        runCli({QStringLiteral("--password-file"), m_passwordFile, QStringLiteral("list")}, env);
     QCOMPARE(fromEnvironment.exitCode, 0);
     QCOMPARE(fromEnvironment.lines(), QStringList{QStringLiteral("Europa.nmt")});
 
@@ -1178,7 +1192,8 @@ void tst_Cli::folderFromTheEnvironment()
     const QString other = m_dir->filePath(QStringLiteral("other"));
     TestFiles::write(other + QLatin1Char('/') + PasswordFile::fileName(), m_passwordFileBytes);
     const CliRun fromOption = runCli(
-        {QStringLiteral("--folder"), other, QStringLiteral("--password-file"), m_passwordFile, QStringLiteral("list")}, env);
+        {QStringLiteral("--folder"), other, QStringLiteral("--password-file"), m_passwordFile, QStringLiteral("list")},
+        env);
     QCOMPARE(fromOption.exitCode, 0);
     QCOMPARE(fromOption.out, QByteArray());
 }
@@ -1194,8 +1209,9 @@ void tst_Cli::helpLanguage_data()
     QTest::newRow("LANG en") << QStringList{QStringLiteral("LANG=en_GB.UTF-8")} << english;
     QTest::newRow("LC_MESSAGES before LANG")
         << QStringList{QStringLiteral("LANG=C.UTF-8"), QStringLiteral("LC_MESSAGES=it_CH.UTF-8")} << italian;
-    QTest::newRow("LC_ALL before both")
-        << QStringList{QStringLiteral("LANG=it_IT.UTF-8"), QStringLiteral("LC_ALL=C.UTF-8")} << english;
+    QTest::newRow("LC_ALL before both") << QStringList{QStringLiteral("LANG=it_IT.UTF-8"),
+                                                       QStringLiteral("LC_ALL=C.UTF-8")}
+                                        << english;
 }
 
 void tst_Cli::helpLanguage()
@@ -1210,8 +1226,8 @@ void tst_Cli::helpLanguage()
     const CliRun cli = runCli({QStringLiteral("--help")}, env);
     QCOMPARE(cli.exitCode, 0);
     QCOMPARE(cli.lines().first(), firstLine);
-    for (const char *shown : {"--paese", "--out FILE", "--format", "xlsx", "--password-file FILE", "for-sale", "stats ",
-                              "  4 "})
+    for (const char *shown :
+         {"--paese", "--out FILE", "--format", "xlsx", "--password-file FILE", "for-sale", "stats ", "  4 "})
         QVERIFY2(cli.out.contains(shown), shown);
     for (const QString &line : cli.lines())
         QVERIFY2(line.size() <= 80, qPrintable(line));

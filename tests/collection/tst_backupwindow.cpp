@@ -1,22 +1,21 @@
-#include "ui/AppContext.h"
-#include "support/BackupFixture.h"
 #include "backup/BackupStore.h"
 #include "collection/BackupTask.h"
-#include "support/CraftedZip.h"
-#include "storage/PasswordFile.h"
-#include "support/RecordingShellOpener.h"
-#include "support/ScriptedDialogs.h"
+#include "collection/frmCopieSicurezza.h"
 #include "shell/WindowFlow.h"
 #include "shell/frmAvvio.h"
-#include "collection/frmCopieSicurezza.h"
 #include "shell/frmPassword.h"
-
+#include "storage/PasswordFile.h"
+#include "support/BackupFixture.h"
+#include "support/CraftedZip.h"
+#include "support/RecordingShellOpener.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/AppContext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProgressDialog>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
@@ -134,9 +133,11 @@ void tst_BackupWindow::createNowListsTheNewBackup()
     click(&window, "btnCrea");
     QCOMPARE(list->model()->rowCount(), 1);
     const BackupInfo made = BackupStore(m_f->folder()).list().front();
-    QCOMPARE(row(list, 0), (QStringList{made.created.toString(QStringLiteral("dd/MM/yyyy")),
-                                        made.created.toString(QStringLiteral("HH:mm:ss")), QStringLiteral("3"),
-                                        QStringLiteral("5"), QLocale(QLocale::Italian).formattedDataSize(made.bytes, 1, QLocale::DataSizeTraditionalFormat)}));
+    QCOMPARE(
+        row(list, 0),
+        (QStringList{made.created.toString(QStringLiteral("dd/MM/yyyy")),
+                     made.created.toString(QStringLiteral("HH:mm:ss")), QStringLiteral("3"), QStringLiteral("5"),
+                     QLocale(QLocale::Italian).formattedDataSize(made.bytes, 1, QLocale::DataSizeTraditionalFormat)}));
     QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(list->selectionModel()->selectedRows().front().row(), 0);
 }

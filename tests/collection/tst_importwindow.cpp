@@ -1,13 +1,13 @@
-#include "ui/AppContext.h"
-#include "support/ArchiveCards.h"
+#include "collection/frmImportaSchede.h"
 #include "import/ImportPreviewModel.h"
-#include "support/RecordingShellOpener.h"
-#include "support/ScriptedDialogs.h"
+#include "shell/frmApriCatalogo.h"
 #include "storage/TArchivio.h"
 #include "storage/TScheda.h"
+#include "support/ArchiveCards.h"
+#include "support/RecordingShellOpener.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestFiles.h"
-#include "shell/frmApriCatalogo.h"
-#include "collection/frmImportaSchede.h"
+#include "ui/AppContext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -88,14 +88,18 @@ private:
     void openWindow();
     // The same with the file chosen through its button.
     void openWithFile(const QByteArray &content);
-    template <class W> W *child(const char *name)
+    template <class W>
+    W *child(const char *name)
     {
         W *w = m_window->findChild<W *>(QLatin1String(name));
         if (!w)
             qFatal("no control %s", name);
         return w;
     }
-    QComboBox *column(int n) { return child<QComboBox>(qPrintable(QStringLiteral("cboCampo%1").arg(n, 2, 10, QLatin1Char('0')))); }
+    QComboBox *column(int n)
+    {
+        return child<QComboBox>(qPrintable(QStringLiteral("cboCampo%1").arg(n, 2, 10, QLatin1Char('0'))));
+    }
     QStringList problems()
     {
         return qobject_cast<QStringListModel *>(child<QListView>("lstProblemi")->model())->stringList();
@@ -184,20 +188,21 @@ void tst_ImportWindow::catalogueOpensTheWindowForTheSelectedArchive()
 void tst_ImportWindow::importsWhatThePreviewShows()
 {
     // Windows-1252, semicolons, the export's column titles, an unknown column.
-    QByteArray content = QString::fromUtf8(
-                             "Denominazione banconota;Colore;Anno emissione;Valore stimato;Stato conservazione;"
-                             "Luogo conservazione;In vendita\r\n"
-                             "1000 Lire;rosso;1969;12,5;Fior di conio;Album 1;Sì\r\n"
-                             "50 Franchi;verde;1976;3;Buono;Album 2;forse\r\n")
-                             .toLatin1();
+    QByteArray content =
+        QString::fromUtf8("Denominazione banconota;Colore;Anno emissione;Valore stimato;Stato conservazione;"
+                          "Luogo conservazione;In vendita\r\n"
+                          "1000 Lire;rosso;1969;12,5;Fior di conio;Album 1;Sì\r\n"
+                          "50 Franchi;verde;1976;3;Buono;Album 2;forse\r\n")
+            .toLatin1();
     openWithFile(content);
     VERIFY_DIALOGS(m_dialogs);
     QVERIFY(child<QLineEdit>("txtFile")->text().endsWith(QStringLiteral("schede.csv")));
     QCOMPARE(child<QLabel>("lblCodifica")->text(), QStringLiteral("Windows-1252"));
     QCOMPARE(child<QComboBox>("cboSeparatore")->currentText(), QStringLiteral("Punto e virgola ( ; )"));
 
-    const QStringList expectedChoices{"Denominazione banconota", "(ignora)", "Anno di emissione", "Valore stimato",
-                                      "Stato di conservazione", "Luogo di conservazione", "In vendita"};
+    const QStringList expectedChoices{
+        "Denominazione banconota", "(ignora)",  "Anno di emissione", "Valore stimato", "Stato di conservazione",
+        "Luogo di conservazione",  "In vendita"};
     for (int c = 0; c < expectedChoices.size(); ++c)
         QCOMPARE(column(c + 1)->currentText(), expectedChoices[c]);
 
@@ -294,7 +299,8 @@ void tst_ImportWindow::unusableFile_data()
 
     QTest::newRow("empty") << QByteArray() << QStringLiteral("Attenzione: il file selezionato è vuoto.");
     QTest::newRow("not text") << QByteArray("PK\x03\x04\x14\0\x06\0", 8)
-                              << QStringLiteral("Attenzione: il file selezionato non è un file di testo in formato CSV.");
+                              << QStringLiteral(
+                                     "Attenzione: il file selezionato non è un file di testo in formato CSV.");
     QTest::newRow("header only") << QByteArray("Denominazione,Paese\r\n")
                                  << QStringLiteral("Attenzione: il file selezionato contiene soltanto la riga delle "
                                                    "intestazioni: non ci sono schede da importare.");
@@ -365,9 +371,10 @@ void tst_ImportWindow::refusedArchive()
 
     openWithFile("Denominazione\n1000 Lire\n");
     m_dialogs.expectQuestion(Question, true)
-        .expectNotice(Icon::Error, Access + QStringLiteral("\n\r\n\rImportazione interrotta: nessuna scheda è stata "
-                                                            "aggiunta all'archivio «Lire». La riga 2 del file e le "
-                                                            "seguenti non sono state importate."));
+        .expectNotice(Icon::Error, Access
+                                       + QStringLiteral("\n\r\n\rImportazione interrotta: nessuna scheda è stata "
+                                                        "aggiunta all'archivio «Lire». La riga 2 del file e le "
+                                                        "seguenti non sono state importate."));
     QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
     QTRY_VERIFY(m_dialogs.done());
     QCOMPARE(TestFiles::read(archivePath()), card.bytes());

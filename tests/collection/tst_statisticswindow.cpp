@@ -1,10 +1,10 @@
-#include "ui/AppContext.h"
+#include "collection/frmStatistiche.h"
 #include "storage/ProcessFormats.h"
+#include "storage/TArchivio.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StatsFixture.h"
-#include "storage/TArchivio.h"
 #include "support/TestFiles.h"
-#include "collection/frmStatistiche.h"
+#include "ui/AppContext.h"
 
 #include <QAbstractBarSeries>
 #include <QAbstractButton>
@@ -122,7 +122,8 @@ void tst_StatisticsWindow::showsTheFigures()
     for (int i = 0; i < 1000; ++i)
         cards << card(QStringLiteral("Italia"), QStringLiteral("1969"), QStringLiteral("1,25"), QStringLiteral("FDS"),
                       i % 4 == 0);
-    cards << card(QStringLiteral("ITALIA"), QStringLiteral("1975"), QStringLiteral("0012,5"), QStringLiteral("SPL"), true)
+    cards << card(QStringLiteral("ITALIA"), QStringLiteral("1975"), QStringLiteral("0012,5"), QStringLiteral("SPL"),
+                  true)
           << card(QStringLiteral("Francia"), QStringLiteral("1901"), QStringLiteral("1.250,00"), QStringLiteral("BB"))
           << card(QStringLiteral("Francia"), QString(), QString(), QStringLiteral("BB"));
     QVERIFY(StatsFixture::writeArchive(archivePath(), cards));
@@ -194,9 +195,15 @@ void tst_StatisticsWindow::savesEachChartAsPng_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("chart");
     QTest::addColumn<QString>("offered");
-    QTest::newRow("countries") << "btnSalvaPaesi" << "chtPaesi" << "Schede per paese.png";
-    QTest::newRow("decades") << "btnSalvaDecenni" << "chtDecenni" << "Schede per decennio.png";
-    QTest::newRow("states") << "btnSalvaStati" << "chtStati" << "Schede per stato di conservazione.png";
+    QTest::newRow("countries") << "btnSalvaPaesi"
+                               << "chtPaesi"
+                               << "Schede per paese.png";
+    QTest::newRow("decades") << "btnSalvaDecenni"
+                             << "chtDecenni"
+                             << "Schede per decennio.png";
+    QTest::newRow("states") << "btnSalvaStati"
+                            << "chtStati"
+                            << "Schede per stato di conservazione.png";
 }
 
 void tst_StatisticsWindow::savesEachChartAsPng()
@@ -204,8 +211,8 @@ void tst_StatisticsWindow::savesEachChartAsPng()
     QFETCH(QString, button);
     QFETCH(QString, chart);
     QFETCH(QString, offered);
-    QVERIFY(StatsFixture::writeArchive(
-        archivePath(), {card(QStringLiteral("Italia"), QStringLiteral("1969"), QStringLiteral("5"), QStringLiteral("FDS"))}));
+    QVERIFY(StatsFixture::writeArchive(archivePath(), {card(QStringLiteral("Italia"), QStringLiteral("1969"),
+                                                            QStringLiteral("5"), QStringLiteral("FDS"))}));
     const auto window = openWindow();
 
     const QString path = outPath(QStringLiteral("grafico.png"));

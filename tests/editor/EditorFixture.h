@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ui/AppContext.h"
+#include "editor/frmCartoline.h"
 #include "storage/CardPhotos.h"
-#include "ui/PictureBox.h"
-#include "support/RecordingShellOpener.h"
-#include "support/ScriptedDialogs.h"
 #include "storage/TArchivio.h"
 #include "storage/TScheda.h"
-#include "editor/frmCartoline.h"
+#include "support/RecordingShellOpener.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/AppContext.h"
+#include "ui/PictureBox.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -87,11 +87,17 @@ public:
         return found;
     }
 
-    QLineEdit *field(TScheda::Field f) const { return child<QLineEdit>(QString::fromLatin1(TScheda::Fields[f].control)); }
+    QLineEdit *field(TScheda::Field f) const
+    {
+        return child<QLineEdit>(QString::fromLatin1(TScheda::Fields[f].control));
+    }
     QString number() const { return child<QLabel>(QStringLiteral("lblPosizione"))->text(); }
     PictureBox *slot(const char *name) const { return child<PictureBox>(QString::fromLatin1(name)); }
 
-    void click(const char *name) { QTest::mouseClick(child<QAbstractButton>(QString::fromLatin1(name)), Qt::LeftButton); }
+    void click(const char *name)
+    {
+        QTest::mouseClick(child<QAbstractButton>(QString::fromLatin1(name)), Qt::LeftButton);
+    }
 
     // Shows card k of the archive as the recall of a listed card would.
     void showStored(int k) { editor->showRecord(storedCard(k), k); }
@@ -113,9 +119,9 @@ public:
 };
 
 inline const QString EmptyArchiveNotice = QStringLiteral("L'archivio non contiene nessuna scheda.");
-inline const QString AccessMessage = QStringLiteral(
-    "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\rAccertarsi di possedere i "
-    "privilegi di scrittura nella cartella di installazione del programma.");
+inline const QString AccessMessage =
+    QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\rAccertarsi di possedere i "
+                   "privilegi di scrittura nella cartella di installazione del programma.");
 inline const QString InsertedNotice = QString::fromUtf8("La scheda corrente è stata inserita in archivio.");
 inline const QString SavedNotice =
     QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");

@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
-#include "support/TestFiles.h"
 #include "editor/frmAllegaCartella.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,9 +10,9 @@
 #include <functional>
 
 namespace {
-const QString Overwrite = QString::fromUtf8(
-    "Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.\r\n\r\n"
-    "Si vuole sovrascrivere il file esistente?");
+const QString Overwrite =
+    QString::fromUtf8("Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.\r\n\r\n"
+                      "Si vuole sovrascrivere il file esistente?");
 const QString Browse = QStringLiteral("Selezionare il file da allegare:");
 const QString DescriptionQuestion = QString::fromUtf8(
     "Attenzione: il campo \"Descrizione 1° file allegato\" contiene caratteri che l'archivio non può memorizzare."
@@ -28,8 +28,14 @@ T *control(QWidget *window, const QString &name)
     return found;
 }
 
-QLineEdit *edit(QWidget *w, const char *name) { return control<QLineEdit>(w, QString::fromLatin1(name)); }
-QAbstractButton *button(QWidget *w, const char *name) { return control<QAbstractButton>(w, QString::fromLatin1(name)); }
+QLineEdit *edit(QWidget *w, const char *name)
+{
+    return control<QLineEdit>(w, QString::fromLatin1(name));
+}
+QAbstractButton *button(QWidget *w, const char *name)
+{
+    return control<QAbstractButton>(w, QString::fromLatin1(name));
+}
 }  // namespace
 
 class tst_Attachments : public QObject {
@@ -105,8 +111,9 @@ void tst_Attachments::windowAsDesigned()
         QCOMPARE(w->maximumSize(), QSize(634, 534));
         const Qt::WindowFlags flags = w->windowFlags();
         QVERIFY(flags & Qt::WindowTitleHint);
-        QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint
-                           | Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint)));
+        QVERIFY(!(flags
+                  & (Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint
+                     | Qt::WindowSystemMenuHint)));
         QVERIFY(!control<QLabel>(w, u"imgLogo"_qs)->pixmap().isNull());
         QVERIFY(!control<QLabel>(w, u"lblMemory"_qs)->isVisible());
 
@@ -142,9 +149,12 @@ void tst_Attachments::windowAsDesigned()
 void tst_Attachments::openingTakesTheEditorsSlotsTrimmed()
 {
     EditorFixture f;
-    const QStringList stored{QStringLiteral("  certificato.pdf "), QStringLiteral(" Certificato di autenticità\t"),
-                             QString(), QStringLiteral("descrizione senza file"),
-                             QStringLiteral("   "), QString()};
+    const QStringList stored{QStringLiteral("  certificato.pdf "),
+                             QStringLiteral(" Certificato di autenticità\t"),
+                             QString(),
+                             QStringLiteral("descrizione senza file"),
+                             QStringLiteral("   "),
+                             QString()};
     setSlots(f, stored);
     whileOpen(f, [](frmAllegaCartella *w) {
         QCOMPARE(w->callerTag(), QStringLiteral("cartoline"));
@@ -192,7 +202,8 @@ void tst_Attachments::browse()
     QFETCH(QString, slotName);
 
     EditorFixture f;
-    setSlots(f, {QString(), QString(), QStringLiteral("vecchio.pdf"), QStringLiteral("Scansione"), QString(), QString()});
+    setSlots(f,
+             {QString(), QString(), QStringLiteral("vecchio.pdf"), QStringLiteral("Scansione"), QString(), QString()});
     const QString copy = folder(f) + QStringLiteral("certificato.pdf");
     if (!copyBefore.isNull()) {
         QVERIFY(QDir().mkpath(folder(f)));
@@ -218,13 +229,15 @@ void tst_Attachments::browse()
     QCOMPARE(QFileInfo::exists(folder(f)), !chosen.isEmpty() || !copyBefore.isNull());
     QCOMPARE(TestFiles::read(copy), copyAfter);
     QCOMPARE(TestFiles::read(outside), QByteArray("scelto"));
-    QCOMPARE(editorSlots(f), (QStringList{QString(), QString(), slotName, QStringLiteral("Scansione"), QString(), QString()}));
+    QCOMPARE(editorSlots(f),
+             (QStringList{QString(), QString(), slotName, QStringLiteral("Scansione"), QString(), QString()}));
 }
 
 void tst_Attachments::cancelAfterBrowseKeepsCopyNotCard()
 {
     EditorFixture f;
-    const QStringList stored{QStringLiteral("vecchio.pdf"), QStringLiteral("Vecchio"), QString(), QString(), QString(), QString()};
+    const QStringList stored{
+        QStringLiteral("vecchio.pdf"), QStringLiteral("Vecchio"), QString(), QString(), QString(), QString()};
     setSlots(f, stored);
     QTemporaryDir elsewhere;
     const QString chosen = elsewhere.filePath(QStringLiteral("perizia.jpg"));
@@ -258,9 +271,9 @@ void tst_Attachments::eraserThenApply()
         edit(w, "txtDesc03")->setText(QStringLiteral("  Terzo, con spazi  "));
         button(w, "btnApplica")->click();
     });
-    QCOMPARE(editorSlots(f), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("Primo"), QString(),
-                                          QStringLiteral("Secondo"), QStringLiteral("c.pdf"),
-                                          QStringLiteral("Terzo, con spazi")}));
+    QCOMPARE(editorSlots(f),
+             (QStringList{QStringLiteral("a.pdf"), QStringLiteral("Primo"), QString(), QStringLiteral("Secondo"),
+                          QStringLiteral("c.pdf"), QStringLiteral("Terzo, con spazi")}));
     // The eraser forgets the name, never the copy.
     QCOMPARE(TestFiles::read(folder(f) + QStringLiteral("b.pdf")), QByteArray("secondo"));
     VERIFY_DIALOGS(f.dialogs);
@@ -269,14 +282,15 @@ void tst_Attachments::eraserThenApply()
 void tst_Attachments::openHandsThePathToTheShell()
 {
     EditorFixture f;
-    setSlots(f, {QString(), QString(), QStringLiteral(" certificato 1.pdf "), QString(), QStringLiteral("manca.pdf"), QString()});
+    setSlots(f, {QString(), QString(), QStringLiteral(" certificato 1.pdf "), QString(), QStringLiteral("manca.pdf"),
+                 QString()});
     whileOpen(f, [](frmAllegaCartella *w) {
         button(w, "btnApri02")->click();
         // A missing copy is still the shell's to report.
         button(w, "btnApri03")->click();
     });
-    QCOMPARE(f.shell.targets, (QStringList{folder(f) + QStringLiteral("certificato 1.pdf"),
-                                           folder(f) + QStringLiteral("manca.pdf")}));
+    QCOMPARE(f.shell.targets,
+             (QStringList{folder(f) + QStringLiteral("certificato 1.pdf"), folder(f) + QStringLiteral("manca.pdf")}));
     VERIFY_DIALOGS(f.dialogs);
 }
 
@@ -360,7 +374,8 @@ void tst_Attachments::attachThreeOpenThemRemoveOne()
 {
     EditorFixture f;
     QTemporaryDir scans;
-    const QStringList files{QStringLiteral("certificato.pdf"), QStringLiteral("fronte.jpg"), QStringLiteral("retro.jpg")};
+    const QStringList files{QStringLiteral("certificato.pdf"), QStringLiteral("fronte.jpg"),
+                            QStringLiteral("retro.jpg")};
     for (const QString &file : files) {
         TestFiles::write(scans.filePath(file), file.toUtf8());
         f.dialogs.expectOpenFile(scans.filePath(file));
@@ -416,22 +431,36 @@ void tst_Attachments::namesTheArchiveCannotHold_data()
 
     const QString a251 = QString(251, u'a');
     QTest::newRow("Polish, Czech and Hungarian letters")
-        << QString::fromUtf8("banconota_Łódź_čő.txt") << "Perizia" << "" << QString::fromUtf8("banconota_Lódz_co.txt")
-        << "Perizia" << "";
-    QTest::newRow("Japanese name") << QString::fromUtf8("banconota_東京.txt") << "" << ""
-                                   << "banconota___.txt" << "" << "";
-    QTest::newRow("255 characters, the extension kept")
-        << a251 + ".pdf" << "" << "" << QString(246, u'a') + ".pdf" << "" << "";
+        << QString::fromUtf8("banconota_Łódź_čő.txt") << "Perizia"
+        << "" << QString::fromUtf8("banconota_Lódz_co.txt") << "Perizia"
+        << "";
+    QTest::newRow("Japanese name") << QString::fromUtf8("banconota_東京.txt") << ""
+                                   << ""
+                                   << "banconota___.txt"
+                                   << ""
+                                   << "";
+    QTest::newRow("255 characters, the extension kept") << a251 + ".pdf"
+                                                        << ""
+                                                        << "" << QString(246, u'a') + ".pdf"
+                                                        << ""
+                                                        << "";
     QTest::newRow("its stored name taken already")
         << QString::fromUtf8("Łódź.txt") << "" << QString::fromUtf8("Lódz.txt") << QString::fromUtf8("Lódz (2).txt")
-        << "" << "";
+        << ""
+        << "";
     QTest::newRow("255 characters, its cut name taken")
-        << a251 + ".pdf" << "" << QString(246, u'a') + ".pdf" << QString(242, u'a') + " (2).pdf" << "" << "";
-    QTest::newRow("long name without an extension, cut at a blank")
-        << QString(249, u'a') + " bc" << "" << "" << QString(249, u'a') << "" << "";
+        << a251 + ".pdf"
+        << "" << QString(246, u'a') + ".pdf" << QString(242, u'a') + " (2).pdf"
+        << ""
+        << "";
+    QTest::newRow("long name without an extension, cut at a blank") << QString(249, u'a') + " bc"
+                                                                    << ""
+                                                                    << "" << QString(249, u'a') << ""
+                                                                    << "";
     QTest::newRow("description with an arrow and Japanese")
-        << "ricevuta.pdf" << QString::fromUtf8("Ricevuta → Tokyo 東京") << "" << "ricevuta.pdf" << "Ricevuta ? Tokyo ??"
-        << DescriptionQuestion;
+        << "ricevuta.pdf" << QString::fromUtf8("Ricevuta → Tokyo 東京") << ""
+        << "ricevuta.pdf"
+        << "Ricevuta ? Tokyo ??" << DescriptionQuestion;
 }
 
 // Whatever name the chosen file has, the card stores the very name of the

@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
+#include "storage/ProcessFormats.h"
 #include "ui/ElidedLabel.h"
 #include "ui/FieldHighlight.h"
-#include "storage/ProcessFormats.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -90,11 +90,16 @@ void tst_EditorEntry::valueKeyFilter_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
 
-    QTest::newRow("digits and comma") << "12,5" << "12,5";
-    QTest::newRow("letters") << "1a2b" << "12";
-    QTest::newRow("full stop") << "1.5" << "15";
-    QTest::newRow("minus sign") << "-7" << "7";
-    QTest::newRow("spaces") << "1 000" << "1000";
+    QTest::newRow("digits and comma") << "12,5"
+                                      << "12,5";
+    QTest::newRow("letters") << "1a2b"
+                             << "12";
+    QTest::newRow("full stop") << "1.5"
+                               << "15";
+    QTest::newRow("minus sign") << "-7"
+                                << "7";
+    QTest::newRow("spaces") << "1 000"
+                            << "1000";
 }
 
 void tst_EditorEntry::valueKeyFilter()
@@ -165,11 +170,16 @@ void tst_EditorEntry::valuePasteKeepsWhatFits_data()
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("into an empty field") << "" << 0 << "12345678901234567" << "123456789012";
-    QTest::newRow("over the selected text") << "0,00" << -1 << "9876543210,123" << "9876543210,1";
-    QTest::newRow("in the middle") << "12,5" << 2 << "3456789012345" << "1234567890,5";
-    QTest::newRow("no room left") << "123456789012" << 12 << "3" << "123456789012";
-    QTest::newRow("short paste") << "1" << 1 << "2,5" << "12,5";
+    QTest::newRow("into an empty field") << "" << 0 << "12345678901234567"
+                                         << "123456789012";
+    QTest::newRow("over the selected text") << "0,00" << -1 << "9876543210,123"
+                                            << "9876543210,1";
+    QTest::newRow("in the middle") << "12,5" << 2 << "3456789012345"
+                                   << "1234567890,5";
+    QTest::newRow("no room left") << "123456789012" << 12 << "3"
+                                  << "123456789012";
+    QTest::newRow("short paste") << "1" << 1 << "2,5"
+                                 << "12,5";
 }
 
 // A paste too long for the field keeps its beginning, like the other fields' limit.
@@ -296,14 +306,22 @@ void tst_EditorEntry::typicalTextsFit_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
-    QTest::newRow("six-digit card number") << "lblPosizione" << "100000";
-    QTest::newRow("type") << "txtTipologia" << "Biglietto di Stato";
-    QTest::newRow("country") << "txtPaese" << "Regno d'Italia";
-    QTest::newRow("series") << "txtSerie" << "AB 123456 C";
-    QTest::newRow("value") << "txtValore" << "125000,00";
-    QTest::newRow("year") << "txtAnno" << "1969";
-    QTest::newRow("date") << "txtData" << "25/12/2024";
-    QTest::newRow("archive name") << "lblNome" << "Banconote del Regno d'Italia";
+    QTest::newRow("six-digit card number") << "lblPosizione"
+                                           << "100000";
+    QTest::newRow("type") << "txtTipologia"
+                          << "Biglietto di Stato";
+    QTest::newRow("country") << "txtPaese"
+                             << "Regno d'Italia";
+    QTest::newRow("series") << "txtSerie"
+                            << "AB 123456 C";
+    QTest::newRow("value") << "txtValore"
+                           << "125000,00";
+    QTest::newRow("year") << "txtAnno"
+                          << "1969";
+    QTest::newRow("date") << "txtData"
+                          << "25/12/2024";
+    QTest::newRow("archive name") << "lblNome"
+                                  << "Banconote del Regno d'Italia";
 }
 
 // Measured with the fonts this machine substitutes for the design's.
@@ -355,18 +373,18 @@ void tst_EditorEntry::hints_data()
     QTest::newRow("command, then a field keeps it")
         << QStringList{"cmdPrimo", "txtNote"} << "Visualizza la prima scheda in archivio.";
     QTest::newRow("command, then its group empties it") << QStringList{"cmdNuovo", "shpPulsanti01"} << "";
-    QTest::newRow("field after a command keeps it") << QStringList{"cmdTrova", "txtDenominazione"}
-                                                    << "Trova schede in archivio.";
-    QTest::newRow("field after background and command keeps it") << QStringList{"cmdStampa", "shpSfondo", "cmdFile", "txtCarta"}
-                                               << "Allega file alla scheda corrente.";
+    QTest::newRow("field after a command keeps it")
+        << QStringList{"cmdTrova", "txtDenominazione"} << "Trova schede in archivio.";
+    QTest::newRow("field after background and command keeps it")
+        << QStringList{"cmdStampa", "shpSfondo", "cmdFile", "txtCarta"} << "Allega file alla scheda corrente.";
     QTest::newRow("front load button") << QStringList{"btnCaricaFoto"} << load;
     QTest::newRow("back load button") << QStringList{"btnCaricaFoto02"} << load;
     QTest::newRow("photo slot is background") << QStringList{"btnZoomFoto", "imgFoto02"} << "";
     QTest::newRow("archive name is background") << QStringList{"cmdEsci", "lblNome"} << "";
-    QTest::newRow("card number keeps it") << QStringList{"cmdAvanti", "lblPosizione"}
-                                          << "Visualizza la scheda successiva in archivio.";
-    QTest::newRow("check box") << QStringList{"chkInVendita"}
-                               << QString::fromUtf8("Spunta questa casella per annotare che la banconota è in vendita.");
+    QTest::newRow("card number keeps it")
+        << QStringList{"cmdAvanti", "lblPosizione"} << "Visualizza la scheda successiva in archivio.";
+    QTest::newRow("check box") << QStringList{
+        "chkInVendita"} << QString::fromUtf8("Spunta questa casella per annotare che la banconota è in vendita.");
     QTest::newRow("status bar is background") << QStringList{"cmdGuida", "shpInfo"} << "";
 }
 
@@ -431,10 +449,9 @@ void tst_EditorEntry::hintTable_data()
     for (const auto &row : hinted)
         QTest::newRow(row.control) << QString::fromLatin1(row.control) << Effect::Shows << QString::fromUtf8(row.hint);
 
-    for (const char *background :
-         {"frmCartoline", "panContainer", "shpContainer", "shpPulsanti01", "shpPulsanti02", "shpPulsanti03",
-          "shpPulsanti04", "shpPulsanti05", "shpPulsanti06", "shpSezione01", "shpInfo", "shpSfondo", "imgFoto",
-          "imgFoto02", "lblNome"})
+    for (const char *background : {"frmCartoline", "panContainer", "shpContainer", "shpPulsanti01", "shpPulsanti02",
+                                   "shpPulsanti03", "shpPulsanti04", "shpPulsanti05", "shpPulsanti06", "shpSezione01",
+                                   "shpInfo", "shpSfondo", "imgFoto", "imgFoto02", "lblNome"})
         QTest::newRow(background) << QString::fromLatin1(background) << Effect::Empties << QString();
 
     QStringList neutral{u"lblPosizione"_qs, u"icoInVendita"_qs, u"shpFoto"_qs, u"shpFoto02"_qs};

@@ -58,32 +58,54 @@ void tst_EditorNavigation::navigation_data()
     const char *commands[] = {"cmdPrimo", "cmdIndietro", "cmdAvanti", "cmdUltimo"};
     for (const char *c : commands)
         QTest::addRow("empty archive, new card, %s", c) << 0 << 0 << c << "" << 0 << true;
-    QTest::newRow("empty archive on card 3, first") << 0 << 3 << "cmdPrimo" << "3" << 0 << true;
-    QTest::newRow("empty archive on card 3, previous") << 0 << 3 << "cmdIndietro" << "3" << 0 << true;
-    QTest::newRow("empty archive on card 3, next empties number") << 0 << 3 << "cmdAvanti" << "" << 0 << true;
-    QTest::newRow("empty archive on card 3, last") << 0 << 3 << "cmdUltimo" << "3" << 0 << true;
+    QTest::newRow("empty archive on card 3, first") << 0 << 3 << "cmdPrimo"
+                                                    << "3" << 0 << true;
+    QTest::newRow("empty archive on card 3, previous") << 0 << 3 << "cmdIndietro"
+                                                       << "3" << 0 << true;
+    QTest::newRow("empty archive on card 3, next empties number") << 0 << 3 << "cmdAvanti"
+                                                                  << "" << 0 << true;
+    QTest::newRow("empty archive on card 3, last") << 0 << 3 << "cmdUltimo"
+                                                   << "3" << 0 << true;
 
-    QTest::newRow("new card, first") << 3 << 0 << "cmdPrimo" << "1" << 1 << false;
-    QTest::newRow("new card, previous") << 3 << 0 << "cmdIndietro" << "1" << 1 << false;
-    QTest::newRow("new card, next") << 3 << 0 << "cmdAvanti" << "1" << 1 << false;
-    QTest::newRow("new card, last") << 3 << 0 << "cmdUltimo" << "3" << 3 << false;
+    QTest::newRow("new card, first") << 3 << 0 << "cmdPrimo"
+                                     << "1" << 1 << false;
+    QTest::newRow("new card, previous") << 3 << 0 << "cmdIndietro"
+                                        << "1" << 1 << false;
+    QTest::newRow("new card, next") << 3 << 0 << "cmdAvanti"
+                                    << "1" << 1 << false;
+    QTest::newRow("new card, last") << 3 << 0 << "cmdUltimo"
+                                    << "3" << 3 << false;
 
-    QTest::newRow("card 1, first reads again") << 3 << 1 << "cmdPrimo" << "1" << 1 << false;
-    QTest::newRow("card 1, previous keeps changes") << 3 << 1 << "cmdIndietro" << "1" << 0 << false;
-    QTest::newRow("card 1, next") << 3 << 1 << "cmdAvanti" << "2" << 2 << false;
-    QTest::newRow("card 1 of 1, next does nothing") << 1 << 1 << "cmdAvanti" << "1" << 0 << false;
-    QTest::newRow("card 1, last") << 3 << 1 << "cmdUltimo" << "3" << 3 << false;
+    QTest::newRow("card 1, first reads again") << 3 << 1 << "cmdPrimo"
+                                               << "1" << 1 << false;
+    QTest::newRow("card 1, previous keeps changes") << 3 << 1 << "cmdIndietro"
+                                                    << "1" << 0 << false;
+    QTest::newRow("card 1, next") << 3 << 1 << "cmdAvanti"
+                                  << "2" << 2 << false;
+    QTest::newRow("card 1 of 1, next does nothing") << 1 << 1 << "cmdAvanti"
+                                                    << "1" << 0 << false;
+    QTest::newRow("card 1, last") << 3 << 1 << "cmdUltimo"
+                                  << "3" << 3 << false;
 
-    QTest::newRow("card 2, previous") << 3 << 2 << "cmdIndietro" << "1" << 1 << false;
-    QTest::newRow("card 5 of 9, first") << 9 << 5 << "cmdPrimo" << "1" << 1 << false;
-    QTest::newRow("card 5 of 9, previous") << 9 << 5 << "cmdIndietro" << "4" << 4 << false;
-    QTest::newRow("card 5 of 9, next") << 9 << 5 << "cmdAvanti" << "6" << 6 << false;
-    QTest::newRow("card 5 of 9, last") << 9 << 5 << "cmdUltimo" << "9" << 9 << false;
+    QTest::newRow("card 2, previous") << 3 << 2 << "cmdIndietro"
+                                      << "1" << 1 << false;
+    QTest::newRow("card 5 of 9, first") << 9 << 5 << "cmdPrimo"
+                                        << "1" << 1 << false;
+    QTest::newRow("card 5 of 9, previous") << 9 << 5 << "cmdIndietro"
+                                           << "4" << 4 << false;
+    QTest::newRow("card 5 of 9, next") << 9 << 5 << "cmdAvanti"
+                                       << "6" << 6 << false;
+    QTest::newRow("card 5 of 9, last") << 9 << 5 << "cmdUltimo"
+                                       << "9" << 9 << false;
 
-    QTest::newRow("last card, first") << 3 << 3 << "cmdPrimo" << "1" << 1 << false;
-    QTest::newRow("last card, previous") << 3 << 3 << "cmdIndietro" << "2" << 2 << false;
-    QTest::newRow("last card, next keeps changes") << 3 << 3 << "cmdAvanti" << "3" << 0 << false;
-    QTest::newRow("last card, last reads again") << 3 << 3 << "cmdUltimo" << "3" << 3 << false;
+    QTest::newRow("last card, first") << 3 << 3 << "cmdPrimo"
+                                      << "1" << 1 << false;
+    QTest::newRow("last card, previous") << 3 << 3 << "cmdIndietro"
+                                         << "2" << 2 << false;
+    QTest::newRow("last card, next keeps changes") << 3 << 3 << "cmdAvanti"
+                                                   << "3" << 0 << false;
+    QTest::newRow("last card, last reads again") << 3 << 3 << "cmdUltimo"
+                                                 << "3" << 3 << false;
 }
 
 void tst_EditorNavigation::navigation()

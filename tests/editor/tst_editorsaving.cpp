@@ -133,8 +133,8 @@ void tst_EditorSaving::requiredFields_data()
     const QString p = QString::fromUtf8("Attenzione: per salvare la scheda è necessario indicare ");
     QTest::newRow("all blank") << QStringList{"txtDenominazione", "txtTipologia", "txtPaese", "txtSerie", "txtAnno"}
                                << "txtDenominazione" << p + "la denominazione della banconota.";
-    QTest::newRow("denomination and year") << QStringList{"txtDenominazione", "txtAnno"} << "txtDenominazione"
-                                           << p + "la denominazione della banconota.";
+    QTest::newRow("denomination and year")
+        << QStringList{"txtDenominazione", "txtAnno"} << "txtDenominazione" << p + "la denominazione della banconota.";
     QTest::newRow("type of blanks only") << QStringList{"txtTipologia "} << "txtTipologia"
                                          << p + "la tipologia di banconota.";
     QTest::newRow("country and serial") << QStringList{"txtPaese", "txtSerie"} << "txtPaese"
@@ -170,7 +170,8 @@ void tst_EditorSaving::requiredFields()
 namespace {
 QString standInQuestion(const QString &opening)
 {
-    return opening + QString::fromUtf8(
+    return opening
+           + QString::fromUtf8(
                "\r\n\r\nSalvando la scheda questi caratteri saranno sostituiti dalla stessa lettera senza accento "
                "o, dove questa manca, da un punto interrogativo.\r\n\r\nSi vuole salvare la scheda?");
 }
@@ -189,16 +190,20 @@ void tst_EditorSaving::charactersTheArchiveCannotHold_data()
         "Attenzione: il campo \"Denominazione banconota\" contiene caratteri che l'archivio non può memorizzare.");
     const QString two = QString::fromUtf8("Attenzione: i campi \"Denominazione banconota\" e \"Note\" contengono "
                                           "caratteri che l'archivio non può memorizzare.");
-    QTest::newRow("code page only") << QString::fromUtf8("1000 Lire, Perù €") << "nota" << "" << true
-                                    << QString::fromUtf8("1000 Lire, Perù €") << "nota";
-    QTest::newRow("Cyrillic in one field, yes") << QString::fromUtf8("100 рублей") << "nota" << standInQuestion(one)
-                                                << true << "100 ??????" << "nota";
-    QTest::newRow("letter with a base letter, yes") << QString::fromUtf8("10 złotych") << "nota"
-                                                    << standInQuestion(one) << true << "10 zlotych" << "nota";
+    QTest::newRow("code page only") << QString::fromUtf8("1000 Lire, Perù €") << "nota"
+                                    << "" << true << QString::fromUtf8("1000 Lire, Perù €") << "nota";
+    QTest::newRow("Cyrillic in one field, yes")
+        << QString::fromUtf8("100 рублей") << "nota" << standInQuestion(one) << true << "100 ??????"
+        << "nota";
+    QTest::newRow("letter with a base letter, yes")
+        << QString::fromUtf8("10 złotych") << "nota" << standInQuestion(one) << true << "10 zlotych"
+        << "nota";
     QTest::newRow("two fields, yes") << QString::fromUtf8("5 δραχμές") << QString::fromUtf8("carta 纸 e 🙂")
-                                     << standInQuestion(two) << true << "5 ???????" << "carta ? e ?";
+                                     << standInQuestion(two) << true << "5 ???????"
+                                     << "carta ? e ?";
     QTest::newRow("two fields, no") << QString::fromUtf8("5 δραχμές") << QString::fromUtf8("carta 纸")
-                                    << standInQuestion(two) << false << "" << "";
+                                    << standInQuestion(two) << false << ""
+                                    << "";
 }
 
 // A text the archive cannot hold is saved only after a question; then the
@@ -249,8 +254,10 @@ void tst_EditorSaving::standInsAskedAfterTheRequiredFields()
     f.fillRequired();
     f.field(TScheda::Note)->setText(QString::fromUtf8("Ω"));
     f.field(TScheda::Anno)->clear();
-    f.dialogs.expectNotice(Dialogs::Icon::Warning, QString::fromUtf8(
-        "Attenzione: per salvare la scheda è necessario indicare l'anno di emissione della banconota."));
+    f.dialogs.expectNotice(
+        Dialogs::Icon::Warning,
+        QString::fromUtf8(
+            "Attenzione: per salvare la scheda è necessario indicare l'anno di emissione della banconota."));
     f.click("cmdSalva");
     VERIFY_DIALOGS(f.dialogs);
     QVERIFY(!QFile::exists(f.archivePath()));

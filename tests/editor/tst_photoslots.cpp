@@ -62,7 +62,10 @@ bool putFile(const QString &kind, const QString &path, const QImage &picture)
     return picture.save(path, kind.toLatin1().constData());
 }
 
-QString twin(const char *name, bool back) { return QString::fromLatin1(name) + (back ? u"02"_qs : QString()); }
+QString twin(const char *name, bool back)
+{
+    return QString::fromLatin1(name) + (back ? u"02"_qs : QString());
+}
 
 }  // namespace
 
@@ -139,11 +142,11 @@ void tst_PhotoSlots::load()
 
 void tst_PhotoSlots::write_data()
 {
-    QTest::addColumn<QString>("name");       // chosen in the dialog; empty: cancelled
-    QTest::addColumn<bool>("existing");      // a file of that name is there already
-    QTest::addColumn<int>("replace");        // the answer to the replace question: -1 none asked, 0 No, 1 Yes
-    QTest::addColumn<QString>("format");     // the format of the file written; empty: nothing written
-    QTest::addColumn<bool>("placeholder");   // the slot shows its placeholder afterwards
+    QTest::addColumn<QString>("name");      // chosen in the dialog; empty: cancelled
+    QTest::addColumn<bool>("existing");     // a file of that name is there already
+    QTest::addColumn<int>("replace");       // the answer to the replace question: -1 none asked, 0 No, 1 Yes
+    QTest::addColumn<QString>("format");    // the format of the file written; empty: nothing written
+    QTest::addColumn<bool>("placeholder");  // the slot shows its placeholder afterwards
 
     QTest::newRow("cancel") << QString() << false << -1 << QString() << false;
     QTest::newRow("wrong extension") << u"Foto.gif"_qs << false << -1 << QString() << false;
@@ -192,8 +195,7 @@ void tst_PhotoSlots::write()
     } else if (!path.isEmpty()) {
         QVERIFY(!QFileInfo::exists(path));
     }
-    QCOMPARE(f.editor->photo(frmCartoline::PhotoSide::Back),
-             placeholder ? f.slot("imgBianco02")->picture() : big);
+    QCOMPARE(f.editor->photo(frmCartoline::PhotoSide::Back), placeholder ? f.slot("imgBianco02")->picture() : big);
     QCOMPARE(f.editor->photo(frmCartoline::PhotoSide::Front), f.slot("imgBianco")->picture());
 }
 

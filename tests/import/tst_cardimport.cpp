@@ -1,13 +1,13 @@
-#include "support/ArchiveCards.h"
 #include "import/CardImport.h"
 #include "import/ColumnMatcher.h"
-#include "reportcore/CsvExportFile.h"
 #include "import/CsvReader.h"
 #include "import/CsvSource.h"
-#include "reportcore/ExportModel.h"
 #include "import/RowConverter.h"
+#include "reportcore/CsvExportFile.h"
+#include "reportcore/ExportModel.h"
 #include "storage/TArchivio.h"
 #include "storage/TScheda.h"
+#include "support/ArchiveCards.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -137,8 +137,8 @@ ImportReport importUnderSizeLimit(const QByteArray &content, const QString &arch
         for (const ImportProblem &problem : job.problems())
             report.problems << problem.text();
         QByteArray bytes;
-        QDataStream(&bytes, QIODevice::WriteOnly) << report.failed << report.appended << report.firstLineLeftOut
-                                                   << report.problems;
+        QDataStream(&bytes, QIODevice::WriteOnly)
+            << report.failed << report.appended << report.firstLineLeftOut << report.problems;
         const bool sent = ::write(channel[1], bytes.constData(), size_t(bytes.size())) == bytes.size();
         _exit(sent ? 0 : 1);
     }
@@ -228,24 +228,24 @@ void tst_CardImport::records_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("comma, LF") << utf8("a,b\n1,2\n") << ',' << QStringList{"1: a|b", "2: 1|2"};
-    QTest::newRow("CR LF, no final break") << utf8("a,b\r\n1,2\r\n3,4") << ','
-                                           << QStringList{"1: a|b", "2: 1|2", "3: 3|4"};
-    QTest::newRow("CR alone ends a line") << utf8("a,b\r1,2\r\r3,4\r") << ','
-                                          << QStringList{"1: a|b", "2: 1|2", "4: 3|4"};
-    QTest::newRow("semicolon, decimal comma") << utf8("Valore;Note\n12,50;x\n") << ';'
-                                              << QStringList{"1: Valore|Note", "2: 12,50|x"};
-    QTest::newRow("tab, empty and spaced cells") << utf8("a\tb\tc\n 1 \t\tz y\n") << '\t'
-                                                 << QStringList{"1: a|b|c", "2: 1||z y"};
-    QTest::newRow("quoted delimiter and quotes") << utf8("a,b\n\"x, y\",\"il \"\"Duca\"\"\"\n") << ','
-                                                 << QStringList{"1: a|b", "2: x, y|il \"Duca\""};
+    QTest::newRow("CR LF, no final break")
+        << utf8("a,b\r\n1,2\r\n3,4") << ',' << QStringList{"1: a|b", "2: 1|2", "3: 3|4"};
+    QTest::newRow("CR alone ends a line")
+        << utf8("a,b\r1,2\r\r3,4\r") << ',' << QStringList{"1: a|b", "2: 1|2", "4: 3|4"};
+    QTest::newRow("semicolon, decimal comma")
+        << utf8("Valore;Note\n12,50;x\n") << ';' << QStringList{"1: Valore|Note", "2: 12,50|x"};
+    QTest::newRow("tab, empty and spaced cells")
+        << utf8("a\tb\tc\n 1 \t\tz y\n") << '\t' << QStringList{"1: a|b|c", "2: 1||z y"};
+    QTest::newRow("quoted delimiter and quotes")
+        << utf8("a,b\n\"x, y\",\"il \"\"Duca\"\"\"\n") << ',' << QStringList{"1: a|b", "2: x, y|il \"Duca\""};
     QTest::newRow("quoted line breaks count as lines")
         << utf8("a,b\n\"uno\r\ndue\",\"tre\nquattro\ncinque\"\n6,7\n") << ','
         << QStringList{"1: a|b", "2: uno\r\ndue|tre\nquattro\ncinque", "6: 6|7"};
-    QTest::newRow("blank lines are skipped, not miscounted") << utf8("a\r\n\r\n\r\nb\n\nc") << ','
-                                                             << QStringList{"1: a", "4: b", "6: c"};
+    QTest::newRow("blank lines are skipped, not miscounted")
+        << utf8("a\r\n\r\n\r\nb\n\nc") << ',' << QStringList{"1: a", "4: b", "6: c"};
     QTest::newRow("trailing delimiter is an empty cell") << utf8("a,b,\n") << ',' << QStringList{"1: a|b|"};
-    QTest::newRow("a comma in a semicolon file is text") << utf8("a;b\n1,5;2\n") << ';'
-                                                        << QStringList{"1: a|b", "2: 1,5|2"};
+    QTest::newRow("a comma in a semicolon file is text")
+        << utf8("a;b\n1,5;2\n") << ';' << QStringList{"1: a|b", "2: 1,5|2"};
     // Only the file's own byte-order mark is dropped.
     QTest::newRow("a mark opening a cell is its text")
         << Bom + utf8("a,b\n") + Bom + utf8("1,") + Bom + utf8("2\n") << ','
@@ -292,7 +292,10 @@ void tst_CardImport::unusableFiles_data()
     QTest::newRow("blank lines only") << utf8(" \r\n\t\n") << empty;
     static const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
     QTest::newRow("a picture") << QByteArray(png, sizeof png - 1) << notText;
-    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "a\0,\0b\0", 8) << notText;
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE"
+                                          "a\0,\0b\0",
+                                          8)
+                            << notText;
     QTest::newRow("control bytes without a NUL") << QByteArray(200, '\x01') + "a,b\n" << notText;
 }
 
@@ -307,8 +310,7 @@ void tst_CardImport::unusableFiles()
 
 void tst_CardImport::missingOrFolderIsUnreadable()
 {
-    QCOMPARE(CsvSource::load(m_dir->filePath(QStringLiteral("missing.csv"))).failure(),
-             CsvSource::Failure::Unreadable);
+    QCOMPARE(CsvSource::load(m_dir->filePath(QStringLiteral("missing.csv"))).failure(), CsvSource::Failure::Unreadable);
     QCOMPARE(CsvSource::load(m_dir->path()).failure(), CsvSource::Failure::Unreadable);
 #ifdef Q_OS_LINUX
     const QString path = m_dir->filePath(QStringLiteral("locked.csv"));
@@ -335,8 +337,8 @@ void tst_CardImport::delimiter_data()
     QTest::addColumn<char>("delimiter");
 
     QTest::newRow("comma") << utf8("Paese,Anno,Valore\nItalia,1970,\"12,50\"\nFrancia,1980,3\n") << ',';
-    QTest::newRow("semicolon with decimal commas") << utf8("Paese;Anno;Valore\nItalia;1970;12,50\nFrancia;1980;3,5\n")
-                                                   << ';';
+    QTest::newRow("semicolon with decimal commas")
+        << utf8("Paese;Anno;Valore\nItalia;1970;12,50\nFrancia;1980;3,5\n") << ';';
     QTest::newRow("tab") << utf8("Paese\tAnno\nItalia, Roma\t1970\n") << '\t';
     QTest::newRow("semicolons inside quotes") << utf8("Paese,Note\nItalia,\"a;b;c\"\nSpagna,\"d;e\"\n") << ',';
     QTest::newRow("one column") << utf8("Paese\nItalia\n") << ',';
@@ -357,7 +359,8 @@ void tst_CardImport::headers_data()
     QTest::addColumn<int>("field");
 
     QTest::newRow("field name") << QStringLiteral("Denominazione") << int(TScheda::Denominazione);
-    QTest::newRow("caption with its colon") << QStringLiteral("Denominazione banconota:") << int(TScheda::Denominazione);
+    QTest::newRow("caption with its colon")
+        << QStringLiteral("Denominazione banconota:") << int(TScheda::Denominazione);
     QTest::newRow("case and spaces") << QStringLiteral("  PAESE DI EMISSIONE ") << int(TScheda::Paese);
     QTest::newRow("accent dropped") << QStringLiteral("Rarita") << int(TScheda::Rarita);
     QTest::newRow("accent kept, upper case") << QStringLiteral("RARITÀ") << int(TScheda::Rarita);
@@ -442,20 +445,19 @@ void tst_CardImport::importsCards_data()
     QTest::addColumn<QStringList>("problems");
 
     const QList<QStringList> twoCards{
-        {"Denominazione=1000 Lire", "Paese=Italia", "Anno=1969", "Valore=12,50", "Rarita=Comune",
-         "InVendita=Sì"},
+        {"Denominazione=1000 Lire", "Paese=Italia", "Anno=1969", "Valore=12,50", "Rarita=Comune", "InVendita=Sì"},
         {"Denominazione=50 Franchi", "Paese=Francia", "Anno=1976", "Valore=3,00"},
     };
-    const char *header = "Denominazione banconota,Paese di emissione,Anno di emissione,Valore stimato,Rarità,In vendita\n";
+    const char *header =
+        "Denominazione banconota,Paese di emissione,Anno di emissione,Valore stimato,Rarità,In vendita\n";
     const char *rows = "1000 Lire,Italia,1969,\"12,50\",Comune,Sì\n50 Franchi,Francia,1976,3,,No\n";
     QTest::newRow("comma, UTF-8") << utf8(header) + utf8(rows) << twoCards << QStringList();
     QTest::newRow("comma, UTF-8 with BOM, CR LF")
         << Bom + QByteArray(utf8(header) + utf8(rows)).replace("\n", "\r\n") << twoCards << QStringList();
     QTest::newRow("comma, Windows-1252") << cp1252(header) + cp1252(rows) << twoCards << QStringList();
-    QTest::newRow("semicolon")
-        << utf8("Denominazione;Paese;Anno;Valore;Rarita;InVendita\n"
-                "1000 Lire;Italia;1969;12,5;Comune;yes\n50 Franchi;Francia;1976;3;;false\n")
-        << twoCards << QStringList();
+    QTest::newRow("semicolon") << utf8("Denominazione;Paese;Anno;Valore;Rarita;InVendita\n"
+                                       "1000 Lire;Italia;1969;12,5;Comune;yes\n50 Franchi;Francia;1976;3;;false\n")
+                               << twoCards << QStringList();
     QTest::newRow("tab, header in another order")
         << utf8("In vendita\tValore stimato: €\tRarità:\tAnno\tPaese\tDenominazione\n"
                 "1\t12.50\tComune\t1969\tItalia\t1000 Lire\n0\t3\t\t1976\tFrancia\t50 Franchi\n")
@@ -465,14 +467,12 @@ void tst_CardImport::importsCards_data()
         << utf8("Denominazione,Note,Paese\n"
                 "\"100 Lire, \"\"Minerva\"\"\",\"prima riga\r\nseconda riga\",Italia\n"
                 "Dollaro,ok,USA\n")
-        << QList<QStringList>{{"Denominazione=100 Lire, \"Minerva\"", "Paese=Italia",
-                               "Note=prima riga seconda riga"},
+        << QList<QStringList>{{"Denominazione=100 Lire, \"Minerva\"", "Paese=Italia", "Note=prima riga seconda riga"},
                               {"Denominazione=Dollaro", "Paese=USA", "Note=ok"}}
         << QStringList();
 
-    QTest::newRow("unknown column is left out")
-        << utf8("Colore,Denominazione\nrosso,1000 Lire\n") << QList<QStringList>{{"Denominazione=1000 Lire"}}
-        << QStringList();
+    QTest::newRow("unknown column is left out") << utf8("Colore,Denominazione\nrosso,1000 Lire\n")
+                                                << QList<QStringList>{{"Denominazione=1000 Lire"}} << QStringList();
 
     const QString longName = QString(130, QLatin1Char('x'));
     QTest::newRow("over-long text is cut and reported")
@@ -509,8 +509,7 @@ void tst_CardImport::importsCards_data()
                                       "mancanti restano vuoti")};
 
     QTest::newRow("rows without data are not cards")
-        << utf8("Colore,Denominazione\n,\nrosso,\n\n1000 Lire\n")
-        << QList<QStringList>{}
+        << utf8("Colore,Denominazione\n,\nrosso,\n\n1000 Lire\n") << QList<QStringList>{}
         << QStringList{QStringLiteral("Riga 2: la riga non ha dati per i campi della scheda e non è stata importata"),
                        QStringLiteral("Riga 3: la riga non ha dati per i campi della scheda e non è stata importata"),
                        QStringLiteral("Riga 5: la riga non ha dati per i campi della scheda e non è stata importata")};
@@ -537,7 +536,8 @@ void tst_CardImport::importsCards()
     QVERIFY(job->finished());
     QCOMPARE(job->appended(), qint64(cards.size()));
     QCOMPARE(problemTexts(job->problems()), problems);
-    QCOMPARE(cardsIn(archivePath()), QList<QStringList>({{"Denominazione=Esistente"}, {"Denominazione=Esistente"}}) + cards);
+    QCOMPARE(cardsIn(archivePath()),
+             QList<QStringList>({{"Denominazione=Esistente"}, {"Denominazione=Esistente"}}) + cards);
 }
 
 void tst_CardImport::stopBetweenBatchesKeepsTheCardsAppended()
@@ -631,8 +631,8 @@ void tst_CardImport::fullDiskKeepsWholeCardsAndSaysWhichRowsWentIn()
     TestFiles::write(archivePath(), existing + QByteArray(torn, '\x77'));
     const QList<QStringList> existingCards = cardsIn(archivePath());
 
-    const ImportReport report = importUnderSizeLimit(banknoteRows(1, Rows), archivePath(), 3,
-                                                     existing.size() + fitting * Record + partial);
+    const ImportReport report =
+        importUnderSizeLimit(banknoteRows(1, Rows), archivePath(), 3, existing.size() + fitting * Record + partial);
     QVERIFY(report.failed);
     const QByteArray after = TestFiles::read(archivePath());
     QCOMPARE(after.size() % Record, 0);
@@ -670,7 +670,8 @@ void tst_CardImport::csvExportReadsBackAsTheSameCards()
     for (int i = 0; i < 3; ++i) {
         TScheda card;
         for (int f = 0; f < TScheda::TextFieldCount; ++f) {
-            const QString text = QStringLiteral("%1 \"%2\", città; € %3").arg(QLatin1String(TScheda::Fields[f].name)).arg(i).arg(f);
+            const QString text =
+                QStringLiteral("%1 \"%2\", città; € %3").arg(QLatin1String(TScheda::Fields[f].name)).arg(i).arg(f);
             card.setText(Field(f), text.left(TScheda::Fields[f].capacity));
         }
         card.setText(TScheda::Anno, QStringLiteral("19%1").arg(60 + i));

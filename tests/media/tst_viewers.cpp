@@ -1,12 +1,12 @@
-#include "ui/AppContext.h"
-#include "storage/CardPhotos.h"
-#include "ui/PictureBox.h"
-#include "support/RecordingShellOpener.h"
-#include "support/ScriptedDialogs.h"
-#include "storage/TArchivio.h"
-#include "storage/TScheda.h"
 #include "media/frmSlideshow_Euro_01.h"
 #include "media/frmZoom.h"
+#include "storage/CardPhotos.h"
+#include "storage/TArchivio.h"
+#include "storage/TScheda.h"
+#include "support/RecordingShellOpener.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/AppContext.h"
+#include "ui/PictureBox.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -23,9 +23,9 @@
 namespace {
 
 const QString EmptyArchiveNotice = u"L'archivio non contiene nessuna scheda."_qs;
-const QString AccessMessage = QStringLiteral(
-    "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\rAccertarsi di possedere i "
-    "privilegi di scrittura nella cartella di installazione del programma.");
+const QString AccessMessage =
+    QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\rAccertarsi di possedere i "
+                   "privilegi di scrittura nella cartella di installazione del programma.");
 
 QImage filled(int width, int height, QColor colour)
 {

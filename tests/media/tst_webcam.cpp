@@ -1,16 +1,16 @@
-#include "ui/AppContext.h"
-#include "support/FakeCamera.h"
-#include "ui/PictureBox.h"
-#include "support/RecordingShellOpener.h"
-#include "support/ScriptedDialogs.h"
 #include "editor/frmCartoline.h"
 #include "media/QtCamera.h"
 #include "media/frmWebCam.h"
+#include "support/FakeCamera.h"
+#include "support/RecordingShellOpener.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/AppContext.h"
+#include "ui/PictureBox.h"
 
 #include <QAbstractButton>
+#include <QCameraDevice>
 #include <QImageReader>
 #include <QLabel>
-#include <QCameraDevice>
 #include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -90,8 +90,9 @@ void tst_Webcam::designState()
     WebcamFixture f;
     QCOMPARE(f.window->windowTitle(), u" Cattura foto con webcam"_qs);
     QCOMPARE(f.window->size(), QSize(807, 405));
-    QVERIFY(!(f.window->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint
-                                         | Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint)));
+    QVERIFY(!(f.window->windowFlags()
+              & (Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint
+                 | Qt::WindowSystemMenuHint)));
     QCOMPARE(f.picture("imgCamera")->picture(), f.picture("imgBianco")->picture());
     QCOMPARE(f.picture("imgCamera")->picture().size(), QSize(366, 274));
     QCOMPARE(f.picture("imgTarget")->picture().size(), QSize(366, 274));

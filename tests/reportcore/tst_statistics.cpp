@@ -1,9 +1,9 @@
 #include "reportcore/ArchiveStatistics.h"
 #include "storage/Cp1252.h"
-#include "support/StatsFixture.h"
 #include "storage/TArchivio.h"
-#include "support/TestFiles.h"
 #include "storage/ValueText.h"
+#include "support/StatsFixture.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,12 +144,17 @@ void tst_Statistics::knownSums()
     QCOMPARE(ArchiveStatistics::formatAmount(s.valueForSale()), QStringLiteral("112,62"));
     QCOMPARE(s.emptyValues(), 1);
     QCOMPARE(s.unreadableValues(), 1);
-    QCOMPARE(s.byCountry(), (QList<Group>{{QStringLiteral("Italia"), 3}, {QStringLiteral("Francia"), 2},
-                                          {QStringLiteral("Svizzera"), 1}}));
-    QCOMPARE(s.byDecade(), (QList<Group>{{QStringLiteral("1960-1969"), 2}, {QStringLiteral("1970-1979"), 1},
-                                         {QStringLiteral("2000-2009"), 1}, {QStringLiteral("Sconosciuto"), 2}}));
-    QCOMPARE(s.byCondition(), (QList<Group>{{QStringLiteral("FDS"), 3}, {QStringLiteral("BB"), 1},
-                                            {QStringLiteral("Non indicato"), 1}, {QStringLiteral("SPL"), 1}}));
+    QCOMPARE(
+        s.byCountry(),
+        (QList<Group>{{QStringLiteral("Italia"), 3}, {QStringLiteral("Francia"), 2}, {QStringLiteral("Svizzera"), 1}}));
+    QCOMPARE(s.byDecade(), (QList<Group>{{QStringLiteral("1960-1969"), 2},
+                                         {QStringLiteral("1970-1979"), 1},
+                                         {QStringLiteral("2000-2009"), 1},
+                                         {QStringLiteral("Sconosciuto"), 2}}));
+    QCOMPARE(s.byCondition(), (QList<Group>{{QStringLiteral("FDS"), 3},
+                                            {QStringLiteral("BB"), 1},
+                                            {QStringLiteral("Non indicato"), 1},
+                                            {QStringLiteral("SPL"), 1}}));
 }
 
 void tst_Statistics::emptyArchive()
@@ -224,8 +229,8 @@ void tst_Statistics::groupsTopAndOthers()
 void tst_Statistics::groupsIgnoreCase()
 {
     TextTally tally;
-    for (const char *text : {"Italia", "ITALIA", "Francia", "italia", "ITALIA", "FRANCIA", "", "NON INDICATO", "Citt\xe0 del Vaticano",
-                             "CITT\xc0 DEL VATICANO", "Citt\xe0 del Vaticano", "Belgio"})
+    for (const char *text : {"Italia", "ITALIA", "Francia", "italia", "ITALIA", "FRANCIA", "", "NON INDICATO",
+                             "Citt\xe0 del Vaticano", "CITT\xc0 DEL VATICANO", "Citt\xe0 del Vaticano", "Belgio"})
         tally.add(QByteArrayView(text));
     const QList<Group> expected = {
         // The spelling most cards use; among equals the first seen.

@@ -1,11 +1,11 @@
 #include "reportcore/CardMatcher.h"
 #include "reportcore/CardSummary.h"
-#include "storage/Cp1252.h"
-#include "support/ReportsFixture.h"
 #include "reportcore/SummaryLines.h"
 #include "reportcore/SummaryScan.h"
+#include "storage/Cp1252.h"
 #include "storage/TArchivio.h"
 #include "storage/TextRules.h"
+#include "support/ReportsFixture.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -52,8 +52,15 @@ bool referenceLess(const QString &a, const QString &b)
 // equal lines, lines equal but for the case of a-z, and cards for sale.
 QList<TScheda> crowdedCards(int count)
 {
-    const QStringList denominations = {"1000 Lire", "1000 LIRE", "1000 lire", "500 Lire", "10 Franchi", "",
-                                       "1000 Lire Giuseppe Verdi - Banca d'Italia", "Œ 1", "5 Dollari"};
+    const QStringList denominations = {"1000 Lire",
+                                       "1000 LIRE",
+                                       "1000 lire",
+                                       "500 Lire",
+                                       "10 Franchi",
+                                       "",
+                                       "1000 Lire Giuseppe Verdi - Banca d'Italia",
+                                       "Œ 1",
+                                       "5 Dollari"};
     const QStringList countries = {"Italia", "ITALIA", "Francia", "Città del Vaticano"};
     const QStringList values = {"10,00", "10,0", "", "1.250,00"};
     QRandomGenerator random(777);
@@ -116,25 +123,34 @@ void tst_SummaryLines::summaryLine_data()
     QTest::addColumn<QString>("line");
 
     QTest::newRow("each piece filled to its width")
-        << card({{TScheda::Denominazione, "1000 Lire"}, {TScheda::Tipologia, "Biglietto di banca"},
-                 {TScheda::Anno, "1969"}, {TScheda::Paese, "Italia"}, {TScheda::Serie, "AB 123456 C"},
-                 {TScheda::Valore, "12,50"}, {TScheda::Note, "not part of the line"}})
+        << card({{TScheda::Denominazione, "1000 Lire"},
+                 {TScheda::Tipologia, "Biglietto di banca"},
+                 {TScheda::Anno, "1969"},
+                 {TScheda::Paese, "Italia"},
+                 {TScheda::Serie, "AB 123456 C"},
+                 {TScheda::Valore, "12,50"},
+                 {TScheda::Note, "not part of the line"}})
         << "1000 Lire" + spaces(19) + "  Tipo: Biglietto di banca" + spaces(6) + "  Anno: 1969  Paese: Italia"
                + spaces(18) + "  Serie: AB 123456 C" + spaces(9) + "  Valore: \u20ac 12,50";
     QTest::newRow("long fields cut, the value whole")
         << card({{TScheda::Denominazione, "500000 Lire Vincenzo Bellini - Banca d'Italia"},
                  {TScheda::Tipologia, "Banconota commemorativa del centenario"},
-                 {TScheda::Anno, "1997"}, {TScheda::Paese, "Repubblica Socialista Federale di Jugoslavia"},
-                 {TScheda::Serie, "XA 000123456789012345 Z"}, {TScheda::Valore, "123456789,00"}})
+                 {TScheda::Anno, "1997"},
+                 {TScheda::Paese, "Repubblica Socialista Federale di Jugoslavia"},
+                 {TScheda::Serie, "XA 000123456789012345 Z"},
+                 {TScheda::Valore, "123456789,00"}})
         << "500000 Lire Vincenzo Bellini  Tipo: Banconota commemorativa   Anno: 1997"
            "  Paese: Repubblica Socialista Fe  Serie: XA 00012345678901234  Valore: \u20ac 123456789,00";
     QTest::newRow("empty fields are all spaces")
         << TScheda()
-        << spaces(28) + "  Tipo: " + spaces(24) + "  Anno: " + spaces(4) + "  Paese: " + spaces(24) + "  Serie: "
-               + spaces(20) + "  Valore: \u20ac ";
+        << spaces(28) + "  Tipo: " + spaces(24) + "  Anno: " + spaces(4) + "  Paese: " + spaces(24)
+               + "  Serie: " + spaces(20) + "  Valore: \u20ac ";
     QTest::newRow("accented letters count as one character")
-        << card({{TScheda::Denominazione, "1000 Lire Città"}, {TScheda::Tipologia, "Rarità"},
-                 {TScheda::Anno, "1939"}, {TScheda::Paese, "Città del Vaticano"}, {TScheda::Serie, "Œ 12"},
+        << card({{TScheda::Denominazione, "1000 Lire Città"},
+                 {TScheda::Tipologia, "Rarità"},
+                 {TScheda::Anno, "1939"},
+                 {TScheda::Paese, "Città del Vaticano"},
+                 {TScheda::Serie, "Œ 12"},
                  {TScheda::Valore, "0,50"}})
         << "1000 Lire Città" + spaces(13) + "  Tipo: Rarità" + spaces(18) + "  Anno: 1939  Paese: Città del Vaticano"
                + spaces(6) + "  Serie: Œ 12" + spaces(16) + "  Valore: \u20ac 0,50";
@@ -182,10 +198,9 @@ void tst_SummaryLines::searchMatching_data()
     QTest::newRow("upper criterion finds lower case") << C{{TScheda::Paese, "ALB"}} << albo << true;
     QTest::newRow("lower criterion finds upper case")
         << C{{TScheda::Denominazione, "lire"}} << card({{TScheda::Denominazione, "1000 LIRE"}}) << true;
-    QTest::newRow("È does not find è")
-        << C{{TScheda::Fronte, "È"}} << card({{TScheda::Fronte, "Effigie di una donna è al centro"}}) << false;
-    QTest::newRow("è finds è") << C{{TScheda::Fronte, "è"}} << card({{TScheda::Fronte, "donna è al centro"}})
-                               << true;
+    QTest::newRow("È does not find è") << C{{TScheda::Fronte, "È"}}
+                                       << card({{TScheda::Fronte, "Effigie di una donna è al centro"}}) << false;
+    QTest::newRow("è finds è") << C{{TScheda::Fronte, "è"}} << card({{TScheda::Fronte, "donna è al centro"}}) << true;
     QTest::newRow("year as substring: 1919") << C{{TScheda::Anno, "19"}} << card({{TScheda::Anno, "1919"}}) << true;
     QTest::newRow("year as substring: 1990") << C{{TScheda::Anno, "19"}} << card({{TScheda::Anno, "1990"}}) << true;
     QTest::newRow("year as substring: 2019") << C{{TScheda::Anno, "19"}} << card({{TScheda::Anno, "2019"}}) << true;
@@ -202,14 +217,19 @@ void tst_SummaryLines::searchMatching_data()
     QTest::newRow("every criterion must occur")
         << C{{TScheda::Denominazione, "lire"}, {TScheda::Retro, "aquila"}}
         << card({{TScheda::Denominazione, "1000 Lire"}, {TScheda::Retro, "Colosseo"}}) << false;
-    QTest::newRow("all criteria occur")
-        << C{{TScheda::Denominazione, "lire"}, {TScheda::Retro, "aquila"}, {TScheda::Provenienza, "asta"},
-             {TScheda::Note, "FIRMA"}, {TScheda::Serie, "ab"}}
-        << card({{TScheda::Denominazione, "1000 Lire"}, {TScheda::Retro, "Un'aquila"},
-                 {TScheda::Provenienza, "Asta di Roma"}, {TScheda::Note, "firma Carli"}, {TScheda::Serie, "AB 1"}})
-        << true;
-    QTest::newRow("criterion longer than the field") << C{{TScheda::Anno, "19900"}} << card({{TScheda::Anno, "1990"}})
-                                                     << false;
+    QTest::newRow("all criteria occur") << C{{TScheda::Denominazione, "lire"},
+                                             {TScheda::Retro, "aquila"},
+                                             {TScheda::Provenienza, "asta"},
+                                             {TScheda::Note, "FIRMA"},
+                                             {TScheda::Serie, "ab"}}
+                                        << card({{TScheda::Denominazione, "1000 Lire"},
+                                                 {TScheda::Retro, "Un'aquila"},
+                                                 {TScheda::Provenienza, "Asta di Roma"},
+                                                 {TScheda::Note, "firma Carli"},
+                                                 {TScheda::Serie, "AB 1"}})
+                                        << true;
+    QTest::newRow("criterion longer than the field")
+        << C{{TScheda::Anno, "19900"}} << card({{TScheda::Anno, "1990"}}) << false;
     // "ő" is stored as "o" (the code page has no ő), so "Pengő" never occurs in a card.
     QTest::newRow("character outside the code page never occurs")
         << C{{TScheda::Denominazione, "Pengő"}} << card({{TScheda::Denominazione, "100 Pengő"}}) << false;
@@ -259,10 +279,10 @@ void tst_SummaryLines::order_data()
     // By the character code, not the byte: é is U+00E9, € U+20AC (0x80 in the file), Œ U+0152 (0x8C).
     QTest::newRow("code order, not code page order")
         << QStringList{"x\u20ac", "x\u0152", "xé", "xÿ", "xZ"} << QStringList{"xZ", "xé", "xÿ", "x\u0152", "x\u20ac"};
-    QTest::newRow("accented capitals are not folded") << QStringList{"È", "è", "E", "e"}
-                                                      << QStringList{"E", "e", "È", "è"};
-    QTest::newRow("a line before its own continuation") << QStringList{"AB 12,50", "AB 12,5", "ab 12"}
-                                                        << QStringList{"ab 12", "AB 12,5", "AB 12,50"};
+    QTest::newRow("accented capitals are not folded")
+        << QStringList{"È", "è", "E", "e"} << QStringList{"E", "e", "È", "è"};
+    QTest::newRow("a line before its own continuation")
+        << QStringList{"AB 12,50", "AB 12,5", "ab 12"} << QStringList{"ab 12", "AB 12,5", "AB 12,50"};
 }
 
 void tst_SummaryLines::order()

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/AppContext.h"
-#include "support/ScriptedDialogs.h"
-#include "storage/TScheda.h"
 #include "editor/frmCartoline.h"
+#include "storage/TScheda.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/AppContext.h"
 
 #include <QCheckBox>
 #include <QLabel>

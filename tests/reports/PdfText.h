@@ -54,8 +54,8 @@ inline Document read(const QString &pdfPath)
     if (!tool.waitForFinished(120000) || tool.exitCode() != 0)
         return doc;
     const QString html = QString::fromUtf8(tool.readAllStandardOutput());
-    static const QRegularExpression element(
-        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    static const QRegularExpression element(QStringLiteral(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     const double mm = 25.4 / 72.0;
     for (auto it = element.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();

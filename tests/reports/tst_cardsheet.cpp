@@ -1,10 +1,10 @@
 #include "CardFixture.h"
-#include "reports/CardReportWindow.h"
-#include "reportcore/CardSheet.h"
 #include "PdfText.h"
-#include "storage/ProcessFormats.h"
+#include "reportcore/CardSheet.h"
 #include "reportcore/ReportPainter.h"
+#include "reports/CardReportWindow.h"
 #include "reports/ReportPrinting.h"
+#include "storage/ProcessFormats.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -65,7 +65,8 @@ QRectF colourExtent(const QImage &page, const QColor &colour, double dotsPerMm)
     for (int y = box.top(); y <= box.bottom(); ++y) {
         for (int x = box.left(); x <= box.right(); ++x) {
             const QColor c = page.pixelColor(x, y);
-            if (qAbs(c.red() - colour.red()) < 8 && qAbs(c.green() - colour.green()) < 8 && qAbs(c.blue() - colour.blue()) < 8) {
+            if (qAbs(c.red() - colour.red()) < 8 && qAbs(c.green() - colour.green()) < 8
+                && qAbs(c.blue() - colour.blue()) < 8) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -223,10 +224,12 @@ void tst_CardSheet::photoFitsItsBox_data()
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QRectF>("expected");  // millimetres in the printable area
     // The box: 1, 16, 188 x 121.
-    QTest::newRow("wide: full width, centred vertically") << QSize(800, 200) << QRectF(1, 16 + (121 - 47) / 2.0, 188, 47);
+    QTest::newRow("wide: full width, centred vertically")
+        << QSize(800, 200) << QRectF(1, 16 + (121 - 47) / 2.0, 188, 47);
     QTest::newRow("tall: full height, centred horizontally")
         << QSize(300, 600) << QRectF(1 + (188 - 60.5) / 2, 16, 60.5, 121);
-    QTest::newRow("small and square: enlarged to the height") << QSize(20, 20) << QRectF(1 + (188 - 121) / 2.0, 16, 121, 121);
+    QTest::newRow("small and square: enlarged to the height")
+        << QSize(20, 20) << QRectF(1 + (188 - 121) / 2.0, 16, 121, 121);
     QTest::newRow("exactly the box's proportions") << QSize(1880, 1210) << QRectF(1, 16, 188, 121);
 }
 
@@ -237,14 +240,15 @@ void tst_CardSheet::photoFitsItsBox()
     CardFixture f;
     const QColor red(220, 20, 30);
     const double dotsPerMm = 5;
-    const QImage page = rendered(filledFrom(*f.editor, plainPicture(picture.width(), picture.height(), red)), dotsPerMm);
+    const QImage page =
+        rendered(filledFrom(*f.editor, plainPicture(picture.width(), picture.height(), red)), dotsPerMm);
     QVERIFY(!page.isNull());
     const QRectF got = colourExtent(page, red, dotsPerMm);
     const double tolerance = 2 / dotsPerMm;
-    QVERIFY2(qAbs(got.left() - expected.left()) <= tolerance && qAbs(got.top() - expected.top()) <= tolerance
-                 && qAbs(got.right() - expected.right()) <= tolerance
-                 && qAbs(got.bottom() - expected.bottom()) <= tolerance,
-             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(got.left()).arg(got.top()).arg(got.width()).arg(got.height())));
+    QVERIFY2(
+        qAbs(got.left() - expected.left()) <= tolerance && qAbs(got.top() - expected.top()) <= tolerance
+            && qAbs(got.right() - expected.right()) <= tolerance && qAbs(got.bottom() - expected.bottom()) <= tolerance,
+        qPrintable(QStringLiteral("%1,%2 %3x%4").arg(got.left()).arg(got.top()).arg(got.width()).arg(got.height())));
 }
 
 void tst_CardSheet::unsavedCardPrintsWhatTheEditorShows()

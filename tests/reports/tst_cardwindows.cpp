@@ -1,9 +1,9 @@
 #include "CardFixture.h"
 #include "PdfText.h"
-#include "ui/PictureBox.h"
 #include "reports/ReportPreview.h"
 #include "reports/frmAnteprimaCartolina.h"
 #include "reports/frmStampaCartolina.h"
+#include "ui/PictureBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,9 +20,9 @@ namespace {
 
 const QString PrintFailure = QStringLiteral(
     "Attenzione: la stampa non \u00e8 andata a buon fine.\n\r\n\rSi consiglia di ridurre le dimensioni della foto.");
-const QString PreviewFailure = QStringLiteral(
-    "Attenzione: la visualizzazione dell'anteprima di stampa non \u00e8 andata a buon fine.\n\r\n\r"
-    "Si consiglia di ridurre le dimensioni della foto.");
+const QString PreviewFailure =
+    QStringLiteral("Attenzione: la visualizzazione dell'anteprima di stampa non \u00e8 andata a buon fine.\n\r\n\r"
+                   "Si consiglia di ridurre le dimensioni della foto.");
 
 void click(QWidget &window, const char *button)
 {
@@ -97,8 +97,12 @@ void tst_CardWindows::windowsAsDesigned_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("action");
-    QTest::newRow("print") << true << "frmStampaCartolina" << " Stampa documento" << "Stampa";
-    QTest::newRow("preview") << false << "frmAnteprimaCartolina" << " Anteprima di stampa" << "Mostra anteprima";
+    QTest::newRow("print") << true << "frmStampaCartolina"
+                           << " Stampa documento"
+                           << "Stampa";
+    QTest::newRow("preview") << false << "frmAnteprimaCartolina"
+                             << " Anteprima di stampa"
+                             << "Mostra anteprima";
 }
 
 void tst_CardWindows::windowsAsDesigned()

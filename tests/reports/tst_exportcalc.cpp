@@ -1,8 +1,8 @@
 #include "reportcore/ExportModel.h"
+#include "reports/frmExpCartoline.h"
 #include "support/ExportTestArchive.h"
 #include "support/RecordingShellOpener.h"
 #include "support/ScriptedDialogs.h"
-#include "reports/frmExpCartoline.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -14,16 +14,16 @@
 
 namespace {
 
-const QString ExportQuestion = QStringLiteral(
-    "L'esportazione dei dati in Excel pu\u00f2 richiedere diversi minuti a seconda del numero di schede "
-    "presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?");
-const QString OpenQuestion = QStringLiteral(
-    "Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file di Excel?");
+const QString ExportQuestion =
+    QStringLiteral("L'esportazione dei dati in Excel pu\u00f2 richiedere diversi minuti a seconda del numero di schede "
+                   "presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?");
+const QString OpenQuestion =
+    QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file di Excel?");
 const QString CsvExportQuestion = QStringLiteral(
     "L'esportazione dei dati in formato CSV pu\u00f2 richiedere diversi minuti a seconda del numero di schede "
     "presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?");
-const QString CsvOpenQuestion = QStringLiteral(
-    "Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file CSV?");
+const QString CsvOpenQuestion =
+    QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file CSV?");
 
 constexpr char NoCalc[] = "LibreOffice (soffice) is not installed: the exported file cannot be read back by a "
                           "spreadsheet program here. Install libreoffice-calc-nogui to run this check.";
@@ -221,7 +221,8 @@ void tst_ExportCalc::spreadsheetReadsEveryCellAsTheCardsText()
     VERIFY_DIALOGS(dialogs);
 
     QList<QStringList> rows;
-    readBackWithCalc(soffice, dir.path(), dir.filePath(QStringLiteral("Archivio_Banconote.xls")), QString(), QString(), rows);
+    readBackWithCalc(soffice, dir.path(), dir.filePath(QStringLiteral("Archivio_Banconote.xls")), QString(), QString(),
+                     rows);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(rows.size(), cards.size() + 1);

@@ -1,10 +1,10 @@
 #include "reportcore/ExportModel.h"
+#include "reports/frmExpCartoline.h"
 #include "support/ExportTestArchive.h"
 #include "support/FileSizeLimit.h"
 #include "support/RecordingShellOpener.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WithoutPermissionOverride.h"
-#include "reports/frmExpCartoline.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,7 +41,8 @@ const Format Csv{
                    "Accertarsi che il file CSV non sia gi\u00e0 aperto."),
     QStringLiteral("Selezionare la cartella in cui si desidera salvare il file CSV."),
     QStringLiteral("File CSV (*.csv)"),
-    "\xEF\xBB\xBF" "Denominazione banconota,",
+    "\xEF\xBB\xBF"
+    "Denominazione banconota,",
 };
 
 const Format Excel{
@@ -72,13 +73,25 @@ TestCard plainCard(const QString &name)
 
 // Every character the CSV rules treat apart, and texts a spreadsheet would
 // otherwise take for a number or a formula.
-const TestCard Awkward{{QStringLiteral("5000 Lire \"Bellini\""), QStringLiteral("=1+1"), QStringLiteral("Per\u00f9"),
-                        QStringLiteral("007"), QStringLiteral("<b>Bellini</b> & co."), QStringLiteral("1997"),
-                        QStringLiteral("1.250,00 \u20ac"), QStringLiteral("156 x 70 mm"),
-                        QStringLiteral("verde, blu"), QString(), QStringLiteral("Trento Cionini"),
-                        QStringLiteral("Filo \"metallico\""), QStringLiteral("Gigante BI 80"),
-                        QStringLiteral("1997-2001"), QStringLiteral("Rovescio"), QStringLiteral("Asta"),
-                        QStringLiteral("05/03/2001"), QStringLiteral("FDS"), QStringLiteral("Album 1"),
+const TestCard Awkward{{QStringLiteral("5000 Lire \"Bellini\""),
+                        QStringLiteral("=1+1"),
+                        QStringLiteral("Per\u00f9"),
+                        QStringLiteral("007"),
+                        QStringLiteral("<b>Bellini</b> & co."),
+                        QStringLiteral("1997"),
+                        QStringLiteral("1.250,00 \u20ac"),
+                        QStringLiteral("156 x 70 mm"),
+                        QStringLiteral("verde, blu"),
+                        QString(),
+                        QStringLiteral("Trento Cionini"),
+                        QStringLiteral("Filo \"metallico\""),
+                        QStringLiteral("Gigante BI 80"),
+                        QStringLiteral("1997-2001"),
+                        QStringLiteral("Rovescio"),
+                        QStringLiteral("Asta"),
+                        QStringLiteral("05/03/2001"),
+                        QStringLiteral("FDS"),
+                        QStringLiteral("Album 1"),
                         QStringLiteral("riga uno\nriga due\r\nriga tre")},
                        true};
 
@@ -215,7 +228,8 @@ void tst_ExportFormats::editedCellReachesTheCsvOnly()
     VERIFY_DIALOGS(m_dialogs);
 
     QByteArray expected = ExpectedAwkwardLine;
-    expected.replace("\"riga uno\nriga due\r\nriga tre\"", "\"\xC5\x81\xC3\xB3" "d\xC5\xBA, \xCE\xB1\"");
+    expected.replace("\"riga uno\nriga due\r\nriga tre\"", "\"\xC5\x81\xC3\xB3"
+                                                           "d\xC5\xBA, \xCE\xB1\"");
     QCOMPARE(readAll(path), ExpectedHeaderLine + expected);
     QCOMPARE(readAll(archivePath()), archiveBefore);
     QVERIFY(m_shell.targets.isEmpty());
@@ -375,9 +389,11 @@ void tst_ExportFormats::hintsAndTexts_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("csv") << "cmdEsportaCsv" << "Esporta CSV"
+    QTest::newRow("csv") << "cmdEsportaCsv"
+                         << "Esporta CSV"
                          << "Esporta l'archivio in un file CSV, testo con i campi separati da virgole.";
-    QTest::newRow("excel") << "cmdEsportaExcel" << "Esporta Excel"
+    QTest::newRow("excel") << "cmdEsportaExcel"
+                           << "Esporta Excel"
                            << "Esporta l'archivio in una cartella di lavoro di Excel (.xlsx).";
 }
 

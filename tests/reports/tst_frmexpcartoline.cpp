@@ -1,9 +1,9 @@
 #include "reportcore/ExportModel.h"
+#include "reports/frmExpCartoline.h"
 #include "support/ExportTestArchive.h"
 #include "support/FileSizeLimit.h"
 #include "support/RecordingShellOpener.h"
 #include "support/ScriptedDialogs.h"
-#include "reports/frmExpCartoline.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,18 +20,17 @@
 
 namespace {
 
-const QString ExportQuestion = QStringLiteral(
-    "L'esportazione dei dati in Excel pu\u00f2 richiedere diversi minuti a seconda del numero di schede "
-    "presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?");
-const QString OpenQuestion = QStringLiteral(
-    "Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file di Excel?");
-const QString WriteFailure = QStringLiteral(
-    "Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
-    "Accertarsi che il file di Excel non sia gi\u00e0 aperto.");
+const QString ExportQuestion =
+    QStringLiteral("L'esportazione dei dati in Excel pu\u00f2 richiedere diversi minuti a seconda del numero di schede "
+                   "presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?");
+const QString OpenQuestion =
+    QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file di Excel?");
+const QString WriteFailure = QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
+                                            "Accertarsi che il file di Excel non sia gi\u00e0 aperto.");
 
-const QString AccessMessage = QStringLiteral(
-    "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-    "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+const QString AccessMessage =
+    QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                   "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
 
 // Everything the file holds before the header row, as a spreadsheet program expects it.
 const QByteArray ExpectedHead =
@@ -52,51 +51,60 @@ QByteArray headerCell(const char *width, const QByteArray &text)
 
 const QByteArray ExpectedHeaderRow =
     "<tr>" + headerCell("300", "Denominazione banconota") + headerCell("250", "Tipologia")
-    + headerCell("300", "Paese di emissione") + headerCell("250", "Serie")
-    + headerCell("450", "Descrizione fronte") + headerCell("200", "Anno emissione")
-    + headerCell("250", "Valore stimato") + headerCell("300", "Dimensioni") + headerCell("400", "Carta e colori")
-    + headerCell("250", "Rarit\xE0") + headerCell("300", "Disegnatore")
+    + headerCell("300", "Paese di emissione") + headerCell("250", "Serie") + headerCell("450", "Descrizione fronte")
+    + headerCell("200", "Anno emissione") + headerCell("250", "Valore stimato") + headerCell("300", "Dimensioni")
+    + headerCell("400", "Carta e colori") + headerCell("250", "Rarit\xE0") + headerCell("300", "Disegnatore")
     + headerCell("400", "Caratteristiche di sicurezza") + headerCell("300", "Catalogo")
     + headerCell("400", "Periodo di circolazione") + headerCell("450", "Descrizione retro")
     + headerCell("300", "Provenienza") + headerCell("200", "Data acquisizione")
-    + headerCell("250", "Stato conservazione") + headerCell("300", "Luogo conservazione")
-    + headerCell("400", "Note") + headerCell("200", "In vendita") + "</tr>";
+    + headerCell("250", "Stato conservazione") + headerCell("300", "Luogo conservazione") + headerCell("400", "Note")
+    + headerCell("200", "In vendita") + "</tr>";
 
 const QByteArray ExpectedTail = "</table></body></html>";
 
-const TestCard Verdi{{QStringLiteral("1000 Lire Giuseppe Verdi"), QStringLiteral("Biglietto di Banca"),
-                      QStringLiteral("Italia"), QStringLiteral("AB 123456 C"), QStringLiteral("Ritratto di Verdi"),
-                      QStringLiteral("1969"), QStringLiteral("1.250,00 \u20ac"), QStringLiteral("140 x 70 mm"),
-                      QStringLiteral("Filigranata, verde"), QStringLiteral("Rarit\u00e0 R2"),
-                      QStringLiteral("Giovanni Mardersteig"), QStringLiteral("Filigrana"),
-                      QStringLiteral("Gigante BI 52"), QStringLiteral("1969-1981"),
-                      QStringLiteral("Teatro alla Scala"), QStringLiteral("Asta Bolaffi"),
-                      QStringLiteral("05/03/2001"), QStringLiteral("Splendida"), QStringLiteral("Album 2"),
+const TestCard Verdi{{QStringLiteral("1000 Lire Giuseppe Verdi"),
+                      QStringLiteral("Biglietto di Banca"),
+                      QStringLiteral("Italia"),
+                      QStringLiteral("AB 123456 C"),
+                      QStringLiteral("Ritratto di Verdi"),
+                      QStringLiteral("1969"),
+                      QStringLiteral("1.250,00 \u20ac"),
+                      QStringLiteral("140 x 70 mm"),
+                      QStringLiteral("Filigranata, verde"),
+                      QStringLiteral("Rarit\u00e0 R2"),
+                      QStringLiteral("Giovanni Mardersteig"),
+                      QStringLiteral("Filigrana"),
+                      QStringLiteral("Gigante BI 52"),
+                      QStringLiteral("1969-1981"),
+                      QStringLiteral("Teatro alla Scala"),
+                      QStringLiteral("Asta Bolaffi"),
+                      QStringLiteral("05/03/2001"),
+                      QStringLiteral("Splendida"),
+                      QStringLiteral("Album 2"),
                       QStringLiteral("Piega & macchia <b>lieve</b>")},
                      true};
 
-const QByteArray ExpectedVerdiRow =
-    "<tr><td style=\"text-align: left;\">1000 Lire Giuseppe Verdi</td>"
-    "<td style=\"text-align: left;\">Biglietto di Banca</td>"
-    "<td style=\"text-align: left;\">Italia</td>"
-    "<td style=\"text-align: left;\">AB 123456 C</td>"
-    "<td style=\"text-align: left;\">Ritratto di Verdi</td>"
-    "<td style=\"text-align: left;\">1969</td>"
-    "<td style=\"text-align: left;\">1.250,00 \x80</td>"
-    "<td style=\"text-align: left;\">140 x 70 mm</td>"
-    "<td style=\"text-align: left;\">Filigranata, verde</td>"
-    "<td style=\"text-align: left;\">Rarit\xE0 R2</td>"
-    "<td style=\"text-align: left;\">Giovanni Mardersteig</td>"
-    "<td style=\"text-align: left;\">Filigrana</td>"
-    "<td style=\"text-align: left;\">Gigante BI 52</td>"
-    "<td style=\"text-align: left;\">1969-1981</td>"
-    "<td style=\"text-align: left;\">Teatro alla Scala</td>"
-    "<td style=\"text-align: left;\">Asta Bolaffi</td>"
-    "<td style=\"text-align: left;\">05/03/2001</td>"
-    "<td style=\"text-align: left;\">Splendida</td>"
-    "<td style=\"text-align: left;\">Album 2</td>"
-    "<td style=\"text-align: left;\">Piega &amp; macchia &lt;b&gt;lieve&lt;/b&gt;</td>"
-    "<td style=\"text-align: left;\">S\xEC</td></tr>";
+const QByteArray ExpectedVerdiRow = "<tr><td style=\"text-align: left;\">1000 Lire Giuseppe Verdi</td>"
+                                    "<td style=\"text-align: left;\">Biglietto di Banca</td>"
+                                    "<td style=\"text-align: left;\">Italia</td>"
+                                    "<td style=\"text-align: left;\">AB 123456 C</td>"
+                                    "<td style=\"text-align: left;\">Ritratto di Verdi</td>"
+                                    "<td style=\"text-align: left;\">1969</td>"
+                                    "<td style=\"text-align: left;\">1.250,00 \x80</td>"
+                                    "<td style=\"text-align: left;\">140 x 70 mm</td>"
+                                    "<td style=\"text-align: left;\">Filigranata, verde</td>"
+                                    "<td style=\"text-align: left;\">Rarit\xE0 R2</td>"
+                                    "<td style=\"text-align: left;\">Giovanni Mardersteig</td>"
+                                    "<td style=\"text-align: left;\">Filigrana</td>"
+                                    "<td style=\"text-align: left;\">Gigante BI 52</td>"
+                                    "<td style=\"text-align: left;\">1969-1981</td>"
+                                    "<td style=\"text-align: left;\">Teatro alla Scala</td>"
+                                    "<td style=\"text-align: left;\">Asta Bolaffi</td>"
+                                    "<td style=\"text-align: left;\">05/03/2001</td>"
+                                    "<td style=\"text-align: left;\">Splendida</td>"
+                                    "<td style=\"text-align: left;\">Album 2</td>"
+                                    "<td style=\"text-align: left;\">Piega &amp; macchia &lt;b&gt;lieve&lt;/b&gt;</td>"
+                                    "<td style=\"text-align: left;\">S\xEC</td></tr>";
 
 TestCard plainCard(const QString &name)
 {
@@ -286,9 +294,12 @@ void tst_FrmExpCartoline::hintsFollowTheMouse_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("export") << "cmdEsporta" << "Esporta l'archivio in formato Microsoft Excel.";
-    QTest::newRow("help") << "cmdGuida" << "Visualizza la pagina della guida sensibile al contesto.";
-    QTest::newRow("close") << "cmdEsci" << "Esci da questo ambiente di lavoro.";
+    QTest::newRow("export") << "cmdEsporta"
+                            << "Esporta l'archivio in formato Microsoft Excel.";
+    QTest::newRow("help") << "cmdGuida"
+                          << "Visualizza la pagina della guida sensibile al contesto.";
+    QTest::newRow("close") << "cmdEsci"
+                           << "Esci da questo ambiente di lavoro.";
 }
 
 void tst_FrmExpCartoline::hintsFollowTheMouse()

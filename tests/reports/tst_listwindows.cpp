@@ -1,14 +1,14 @@
-#include "storage/CardPhotos.h"
-#include "reportcore/CardSummary.h"
 #include "PdfText.h"
-#include "storage/Cp1252.h"
-#include "support/ReportsFixture.h"
-#include "support/ScriptedDialogs.h"
-#include "reports/SummaryListPanel.h"
-#include "storage/TArchivio.h"
 #include "editor/frmCartoline.h"
+#include "reportcore/CardSummary.h"
+#include "reports/SummaryListPanel.h"
 #include "reports/frmInVendita.h"
 #include "reports/frmTrovaCartoline.h"
+#include "storage/CardPhotos.h"
+#include "storage/Cp1252.h"
+#include "storage/TArchivio.h"
+#include "support/ReportsFixture.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,7 +37,7 @@ const QDateTime PrintedAt(QDate(2031, 11, 28), QTime(21, 47, 3));
 // In list order; "lire" occurs in rows 0, 2 and 4, "marchi" only in row 3.
 QList<TScheda> forSaleCards()
 {
-    return {named("500 lire", true), named("È nuova", true), named("10 Lire", true), named("Scartata"),
+    return {named("500 lire", true),  named("È nuova", true),   named("10 Lire", true),    named("Scartata"),
             named("50 Marchi", true), named("1000 LIRE", true), named("100 Franchi", true)};
 }
 
@@ -223,8 +223,7 @@ void tst_ListWindows::find_data()
     QTest::newRow("find next goes on after a hand-selected line")
         << QStringList{"lire", "#3", "lire"} << QList<int>{0, 3, 4};
     QTest::newRow("new find tests the first line first") << QStringList{"#4", "10 lire"} << QList<int>{4, 0};
-    QTest::newRow("match only in the selected line keeps it")
-        << QStringList{"marchi", "marchi"} << QList<int>{3, 3};
+    QTest::newRow("match only in the selected line keeps it") << QStringList{"marchi", "marchi"} << QList<int>{3, 3};
     QTest::newRow("no match keeps the selection") << QStringList{"lire", "#3", "dracme"} << QList<int>{0, 3, 3};
     QTest::newRow("first press selects the first line") << QStringList{"dracme"} << QList<int>{0};
     QTest::newRow("empty text changes nothing") << QStringList{"#2", ""} << QList<int>{2, 2};
@@ -284,7 +283,8 @@ void tst_ListWindows::recallWritesTheCardIntoTheEditor()
     TScheda full = named("20 Lire", true);
     for (int f = TScheda::Fronte; f < TScheda::FieldCount; ++f) {
         if (f != TScheda::InVendita && f != TScheda::Anno && f != TScheda::Valore)
-            full.setText(TScheda::Field(f), QStringLiteral("%1 di prova è").arg(QLatin1String(TScheda::Fields[f].name)));
+            full.setText(TScheda::Field(f),
+                         QStringLiteral("%1 di prova è").arg(QLatin1String(TScheda::Fields[f].name)));
     }
     writeCards({named("10 Lire", true), full, named("50 Lire", true)});
     auto w = openForSale();
@@ -439,9 +439,8 @@ void tst_ListWindows::searchStartsOnCriteria()
         }
     }
     QCOMPARE(captions, (QStringList{"txtDenominazione=Denominazione banconota:", "txtTipologia=Tipologia:",
-                                    "txtPaese=Paese di emissione:", "txtSerie=Serie:",
-                                    "txtFronte=Descrizione fronte:", "txtAnno=Anno emissione:",
-                                    "txtCatalogo=Catalogo:", "txtRetro=Descrizione retro:",
+                                    "txtPaese=Paese di emissione:", "txtSerie=Serie:", "txtFronte=Descrizione fronte:",
+                                    "txtAnno=Anno emissione:", "txtCatalogo=Catalogo:", "txtRetro=Descrizione retro:",
                                     "txtProvenienza=Provenienza:", "txtNote=Note:"}));
 }
 
@@ -456,11 +455,11 @@ void tst_ListWindows::search_data()
         << C{{"txtTipologia", "   "}, {"txtDenominazione", "LIRE"}} << QStringList{"10 Lire", "50 Lire"};
     QTest::newRow("year substring") << C{{"txtAnno", "19"}} << QStringList{"1 Lira", "10 Lire", "100 Dollari"};
     QTest::newRow("year with leading space") << C{{"txtAnno", " 1990"}} << QStringList{};
-    QTest::newRow("criteria combine")
-        << C{{"txtAnno", "19"}, {"txtNote", "firma"}, {"txtCatalogo", "pick"}} << QStringList{"10 Lire"};
+    QTest::newRow("criteria combine") << C{{"txtAnno", "19"}, {"txtNote", "firma"}, {"txtCatalogo", "pick"}}
+                                      << QStringList{"10 Lire"};
     QTest::newRow("every criterion reaches its field")
-        << C{{"txtPaese", "ital"}, {"txtSerie", "x"}, {"txtFronte", "volta"}, {"txtRetro", "aquila"},
-             {"txtProvenienza", "asta"}, {"txtTipologia", "stato"}}
+        << C{{"txtPaese", "ital"},   {"txtSerie", "x"},          {"txtFronte", "volta"},
+             {"txtRetro", "aquila"}, {"txtProvenienza", "asta"}, {"txtTipologia", "stato"}}
         << QStringList{"1 Lira"};
 }
 
@@ -469,11 +468,18 @@ void tst_ListWindows::search()
     QFETCH(Criteria, criteria);
     QFETCH(QStringList, listed);
     writeCards({card({{TScheda::Denominazione, "50 Lire"}, {TScheda::Anno, "1880"}, {TScheda::Note, "firma Carli"}}),
-                card({{TScheda::Denominazione, "1 Lira"}, {TScheda::Anno, "1990"}, {TScheda::Paese, "Italia"},
-                      {TScheda::Serie, "X 1"}, {TScheda::Fronte, "Volta"}, {TScheda::Retro, "Aquila"},
-                      {TScheda::Provenienza, "Asta"}, {TScheda::Tipologia, "Stato"}}),
+                card({{TScheda::Denominazione, "1 Lira"},
+                      {TScheda::Anno, "1990"},
+                      {TScheda::Paese, "Italia"},
+                      {TScheda::Serie, "X 1"},
+                      {TScheda::Fronte, "Volta"},
+                      {TScheda::Retro, "Aquila"},
+                      {TScheda::Provenienza, "Asta"},
+                      {TScheda::Tipologia, "Stato"}}),
                 card({{TScheda::Denominazione, "100 Dollari"}, {TScheda::Anno, "2019"}, {TScheda::Catalogo, "Pick 4"}}),
-                card({{TScheda::Denominazione, "10 Lire"}, {TScheda::Anno, "1919"}, {TScheda::Note, "Firma"},
+                card({{TScheda::Denominazione, "10 Lire"},
+                      {TScheda::Anno, "1919"},
+                      {TScheda::Note, "Firma"},
                       {TScheda::Catalogo, "Pick 12"}})});
     auto w = openSearch();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -525,9 +531,9 @@ void tst_ListWindows::criteriaEnterRingAndHighlight()
     auto w = openSearch();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     const QList<std::pair<QString, QString>> ring = {
-        {"txtDenominazione", "effCampo01"}, {"txtTipologia", "effCampo02"}, {"txtPaese", "effCampo09"},
-        {"txtSerie", "effCampo10"},         {"txtFronte", "effCampo05"},    {"txtAnno", "effCampo06"},
-        {"txtCatalogo", "effCampo07"},      {"txtRetro", "effCampo08"},     {"txtProvenienza", "effCampo03"},
+        {"txtDenominazione", "effCampo01"}, {"txtTipologia", "effCampo02"},    {"txtPaese", "effCampo09"},
+        {"txtSerie", "effCampo10"},         {"txtFronte", "effCampo05"},       {"txtAnno", "effCampo06"},
+        {"txtCatalogo", "effCampo07"},      {"txtRetro", "effCampo08"},        {"txtProvenienza", "effCampo03"},
         {"txtNote", "effCampo04"},          {"txtDenominazione", "effCampo01"}};
     for (int i = 0; i < ring.size(); ++i) {
         QWidget *focused = QApplication::focusWidget();

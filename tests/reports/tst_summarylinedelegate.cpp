@@ -18,8 +18,7 @@ class FixedRows : public QStringListModel {
 public:
     FixedRows(const QStringList &lines, Qt::Alignment alignment, QObject *parent)
         : QStringListModel(lines, parent), m_alignment(alignment)
-    {
-    }
+    {}
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role == Qt::SizeHintRole)
@@ -81,13 +80,13 @@ void tst_SummaryLineDelegate::paintsAsQtDoes_data()
     QTest::newRow("plain lines") << QStringList{line, QStringLiteral("  spaces, àèìòù €‰ “quoted” Ž"), QString()} << -1
                                  << fromTheLeft;
     QTest::newRow("selected, with focus") << QStringList{line, line, line} << 1 << fromTheLeft;
-    QTest::newRow("a character the font lacks") << QStringList{QStringLiteral("LIRE \u6F22 \u2603 ")} << -1
-                                                << fromTheLeft;
+    QTest::newRow("a character the font lacks")
+        << QStringList{QStringLiteral("LIRE \u6F22 \u2603 ")} << -1 << fromTheLeft;
     QTest::newRow("a control character") << QStringList{QStringLiteral("LIRE\tITALIA")} << 0 << fromTheLeft;
-    QTest::newRow("placed from the right") << QStringList{line} << 0
-                                           << Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter);
-    QTest::newRow("too wide: elided") << QStringList{QString(100, QLatin1Char('W')), QString(81, QLatin1Char('W'))}
-                                      << 0 << fromTheLeft;
+    QTest::newRow("placed from the right")
+        << QStringList{line} << 0 << Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter);
+    QTest::newRow("too wide: elided") << QStringList{QString(100, QLatin1Char('W')), QString(81, QLatin1Char('W'))} << 0
+                                      << fromTheLeft;
 }
 
 void tst_SummaryLineDelegate::paintsAsQtDoes()

@@ -1,10 +1,10 @@
-#include "storage/Cp1252.h"
 #include "PdfText.h"
-#include "storage/ProcessFormats.h"
 #include "reportcore/ReportPainter.h"
-#include "reports/ReportPrinting.h"
 #include "reportcore/SummaryLines.h"
 #include "reportcore/SummaryReport.h"
+#include "reports/ReportPrinting.h"
+#include "storage/Cp1252.h"
+#include "storage/ProcessFormats.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -61,11 +61,9 @@ void tst_SummaryReport::pages_data()
     QTest::addColumn<int>("lines");
     // Per page: first line, line count, closing line top (negative: none there).
     QTest::addColumn<QList<QList<double>>>("pages");
-    QTest::newRow("empty list: title, empty body, closing line")
-        << 0 << QList<QList<double>>{{0, 0, 8 + 2.65}};
+    QTest::newRow("empty list: title, empty body, closing line") << 0 << QList<QList<double>>{{0, 0, 8 + 2.65}};
     QTest::newRow("closing line still fits") << 49 << QList<QList<double>>{{0, 49, 8 + 49 * 3.39 + 2.65}};
-    QTest::newRow("closing line alone on the next page")
-        << 53 << QList<QList<double>>{{0, 53, -1}, {53, 0, 0}};
+    QTest::newRow("closing line alone on the next page") << 53 << QList<QList<double>>{{0, 53, -1}, {53, 0, 0}};
     QTest::newRow("100 lines run over two pages")
         << 100 << QList<QList<double>>{{0, 53, -1}, {53, 47, 47 * 3.39 + 2.65}};
     QTest::newRow("three pages") << 53 + 56 + 10
@@ -102,8 +100,7 @@ void tst_SummaryReport::pages()
                 footerTop = placed.top;
                 QVERIFY(footerTop + 8.0 <= 190.0 + 1e-6);
                 break;
-            case ReportBand::Kind::Page:
-                QFAIL("the summary has no page band");
+            case ReportBand::Kind::Page: QFAIL("the summary has no page band");
             }
         }
         QCOMPARE(title, p == 0);

@@ -1,10 +1,10 @@
-#include "ui/AppContext.h"
-#include "support/RecordingShellOpener.h"
-#include "support/ScriptedDialogs.h"
-#include "storage/TArchivio.h"
-#include "storage/TScheda.h"
 #include "shell/frmApriCatalogo.h"
 #include "shell/frmCreaCatalogo.h"
+#include "storage/TArchivio.h"
+#include "storage/TScheda.h"
+#include "support/RecordingShellOpener.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/AppContext.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +20,7 @@
 using Icon = Dialogs::Icon;
 
 namespace {
-const QString NoName =
-    QStringLiteral("Attenzione: per creare l'archivio di banconote è necessario indicarne il nome.");
+const QString NoName = QStringLiteral("Attenzione: per creare l'archivio di banconote è necessario indicarne il nome.");
 const QString NameUsed = QStringLiteral(
     "Attenzione: il nome dell'archivio di banconote indicato è già stato utilizzato in precedenza.\r\n\r\n"
     "Inserire un nome diverso oppure, se si desidera aprire un archivio di banconote già creato, premere il "
@@ -29,9 +28,9 @@ const QString NameUsed = QStringLiteral(
 const QString NameRefused = QStringLiteral(
     "Attenzione: il nome dell'archivio di banconote indicato non è valido.\r\n\r\n"
     "Il nome non può contenere i caratteri / e \\ e non può essere formato soltanto da un punto o da due punti.");
-const QString Created = QStringLiteral(
-    "Il file relativo al nuovo archivio di banconote è stato creato con successo.\r\n\r\n"
-    "E' ora possibile visualizzarlo nell'elenco degli archivi esistenti.");
+const QString Created =
+    QStringLiteral("Il file relativo al nuovo archivio di banconote è stato creato con successo.\r\n\r\n"
+                   "E' ora possibile visualizzarlo nell'elenco degli archivi esistenti.");
 const QString OpenEmptyList = QStringLiteral("Attenzione: l'elenco non contiene nessun archivio.");
 const QString OpenNoSelection = QStringLiteral(
     "Attenzione: selezionare l'archivio di banconote dall'elenco prima di premere il pulsante Apri archivio.");
@@ -83,7 +82,8 @@ private slots:
 private:
     void touch(const QString &relative);
     QString folder() const { return m_context.programFolder; }
-    template <class W> W *child(QWidget *window, const char *name)
+    template <class W>
+    W *child(QWidget *window, const char *name)
     {
         W *w = window->findChild<W *>(QLatin1String(name));
         if (!w)
@@ -116,18 +116,17 @@ void tst_Catalogue::touch(const QString &relative)
 void tst_Catalogue::create_data()
 {
     QTest::addColumn<QStringList>("existing");
-    QTest::addColumn<QString>("name");      // as it stands in the field (typed or pasted)
+    QTest::addColumn<QString>("name");  // as it stands in the field (typed or pasted)
     QTest::addColumn<int>("icon");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("created");   // the new file, or empty
+    QTest::addColumn<QString>("created");  // the new file, or empty
 
     const int warning = int(Icon::Warning), information = int(Icon::Information);
-    QTest::newRow("blanks around are trimmed") << QStringList() << " \t Lire  " << information << Created
-                                               << "Lire.nmt";
-    QTest::newRow("vertical bar is allowed") << QStringList() << "Lire|Euro" << information << Created
-                                             << "Lire|Euro.nmt";
-    QTest::newRow("dots inside are allowed") << QStringList() << "Regno d'Italia 1861-1946." << information
-                                             << Created << "Regno d'Italia 1861-1946..nmt";
+    QTest::newRow("blanks around are trimmed") << QStringList() << " \t Lire  " << information << Created << "Lire.nmt";
+    QTest::newRow("vertical bar is allowed")
+        << QStringList() << "Lire|Euro" << information << Created << "Lire|Euro.nmt";
+    QTest::newRow("dots inside are allowed")
+        << QStringList() << "Regno d'Italia 1861-1946." << information << Created << "Regno d'Italia 1861-1946..nmt";
     QTest::newRow("empty") << QStringList() << "" << warning << NoName << "";
     QTest::newRow("blanks only") << QStringList() << "   " << warning << NoName << "";
     QTest::newRow("name already used") << QStringList{"Lire.nmt"} << " Lire" << warning << NameUsed << "";
@@ -188,10 +187,12 @@ void tst_Catalogue::createFailureShowsItsOwnText_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("folder missing") << "mancante/" << "Lire" << "la cartella non esiste";
+    QTest::newRow("folder missing") << "mancante/"
+                                    << "Lire"
+                                    << "la cartella non esiste";
     // Short enough for the archive path, too long in bytes for the file system.
-    QTest::newRow("name too long for the file system") << "" << QString(130, QChar(0xE8))
-                                                       << QString::fromUtf8("il nome del file è troppo lungo per il file system");
+    QTest::newRow("name too long for the file system")
+        << "" << QString(130, QChar(0xE8)) << QString::fromUtf8("il nome del file è troppo lungo per il file system");
 }
 
 void tst_Catalogue::createFailureShowsItsOwnText()
@@ -232,11 +233,12 @@ void tst_Catalogue::longestNameFitsOneMoreIsRefused()
     auto *field = child<QLineEdit>(&window, "txtFile");
 
     field->setText(longest + QLatin1Char('x'));
-    m_dialogs.expectNotice(Icon::Warning,
-                           QString::fromUtf8("Attenzione: il nome dell'archivio di banconote indicato è troppo lungo.\r\n\r\n"
-                                             "In questa cartella di installazione il nome può contenere al massimo "
-                                             "%1 caratteri.")
-                               .arg(room));
+    m_dialogs.expectNotice(
+        Icon::Warning,
+        QString::fromUtf8("Attenzione: il nome dell'archivio di banconote indicato è troppo lungo.\r\n\r\n"
+                          "In questa cartella di installazione il nome può contenere al massimo "
+                          "%1 caratteri.")
+            .arg(room));
     QTest::mouseClick(child<QPushButton>(&window, "btnApplica"), Qt::LeftButton);
     VERIFY_DIALOGS(m_dialogs);
     QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());

@@ -1,27 +1,27 @@
-#include "ui/AppContext.h"
-#include "support/FakeCamera.h"
+#include "editor/frmAllegaCartella.h"
+#include "editor/frmCartoline.h"
+#include "media/frmWebCam.h"
+#include "media/frmZoom.h"
+#include "reports/frmExpCartoline.h"
+#include "reports/frmInVendita.h"
+#include "reports/frmTrovaCartoline.h"
 #include "shell/HelpTopics.h"
 #include "shell/NummotecaApplication.h"
-#include "storage/PasswordFile.h"
-#include "storage/ProcessFormats.h"
-#include "support/RecordingShellOpener.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TestFiles.h"
 #include "shell/WindowFlow.h"
-#include "editor/frmAllegaCartella.h"
 #include "shell/frmApriCatalogo.h"
 #include "shell/frmAvvio.h"
 #include "shell/frmCambiaPassword.h"
-#include "editor/frmCartoline.h"
 #include "shell/frmCreaCatalogo.h"
-#include "reports/frmExpCartoline.h"
 #include "shell/frmGuida.h"
-#include "reports/frmInVendita.h"
-#include "ui/PictureBox.h"
 #include "shell/frmPassword.h"
-#include "reports/frmTrovaCartoline.h"
-#include "media/frmWebCam.h"
-#include "media/frmZoom.h"
+#include "storage/PasswordFile.h"
+#include "storage/ProcessFormats.h"
+#include "support/FakeCamera.h"
+#include "support/RecordingShellOpener.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
+#include "ui/AppContext.h"
+#include "ui/PictureBox.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -39,9 +39,9 @@
 #include <stdexcept>
 
 namespace {
-const QString Created = QStringLiteral(
-    "Il file relativo al nuovo archivio di banconote è stato creato con successo.\r\n\r\n"
-    "E' ora possibile visualizzarlo nell'elenco degli archivi esistenti.");
+const QString Created =
+    QStringLiteral("Il file relativo al nuovo archivio di banconote è stato creato con successo.\r\n\r\n"
+                   "E' ora possibile visualizzarlo nell'elenco degli archivi esistenti.");
 const QString Password = QStringLiteral("Zecca");
 
 // Throws from its event handler, as a failing action would.
@@ -183,22 +183,38 @@ void tst_Flow::stateTable_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("shown");  // the one long-lived window visible afterwards; empty: the run ended
 
-    QTest::newRow("start") << "start" << "frmPassword";
-    QTest::newRow("login -> launcher") << "login" << "frmAvvio";
-    QTest::newRow("launcher -> create (button)") << "btnApp01" << "frmCreaCatalogo";
-    QTest::newRow("create -> launcher (created)") << "create Lire" << "frmAvvio";
-    QTest::newRow("launcher -> create (picture)") << "imgApp01" << "frmCreaCatalogo";
-    QTest::newRow("create -> launcher (cancel)") << "create cancel" << "frmAvvio";
-    QTest::newRow("launcher -> create again") << "btnApp01" << "frmCreaCatalogo";
-    QTest::newRow("create -> launcher (title bar)") << "create title bar" << "frmAvvio";
-    QTest::newRow("launcher -> open (picture)") << "imgApp02" << "frmApriCatalogo";
-    QTest::newRow("open -> launcher (cancel)") << "open cancel" << "frmAvvio";
-    QTest::newRow("launcher -> open (button)") << "btnApp02" << "frmApriCatalogo";
-    QTest::newRow("open -> launcher (title bar)") << "open title bar" << "frmAvvio";
-    QTest::newRow("launcher -> open again") << "btnApp02" << "frmApriCatalogo";
-    QTest::newRow("open -> editor") << "open Lire" << "frmCartoline";
-    QTest::newRow("editor -> launcher") << "editor close" << "frmAvvio";
-    QTest::newRow("launcher -> end") << "imgEsci" << "";
+    QTest::newRow("start") << "start"
+                           << "frmPassword";
+    QTest::newRow("login -> launcher") << "login"
+                                       << "frmAvvio";
+    QTest::newRow("launcher -> create (button)") << "btnApp01"
+                                                 << "frmCreaCatalogo";
+    QTest::newRow("create -> launcher (created)") << "create Lire"
+                                                  << "frmAvvio";
+    QTest::newRow("launcher -> create (picture)") << "imgApp01"
+                                                  << "frmCreaCatalogo";
+    QTest::newRow("create -> launcher (cancel)") << "create cancel"
+                                                 << "frmAvvio";
+    QTest::newRow("launcher -> create again") << "btnApp01"
+                                              << "frmCreaCatalogo";
+    QTest::newRow("create -> launcher (title bar)") << "create title bar"
+                                                    << "frmAvvio";
+    QTest::newRow("launcher -> open (picture)") << "imgApp02"
+                                                << "frmApriCatalogo";
+    QTest::newRow("open -> launcher (cancel)") << "open cancel"
+                                               << "frmAvvio";
+    QTest::newRow("launcher -> open (button)") << "btnApp02"
+                                               << "frmApriCatalogo";
+    QTest::newRow("open -> launcher (title bar)") << "open title bar"
+                                                  << "frmAvvio";
+    QTest::newRow("launcher -> open again") << "btnApp02"
+                                            << "frmApriCatalogo";
+    QTest::newRow("open -> editor") << "open Lire"
+                                    << "frmCartoline";
+    QTest::newRow("editor -> launcher") << "editor close"
+                                        << "frmAvvio";
+    QTest::newRow("launcher -> end") << "imgEsci"
+                                     << "";
 }
 
 void tst_Flow::stateTable()
@@ -523,15 +539,24 @@ void tst_Flow::toolbarCommandsOpenTheirWindows_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("window");
-    QTest::newRow("search") << "cmdTrova" << "frmTrovaCartoline";
-    QTest::newRow("for sale") << "cmdCercaDisponibili" << "frmInVendita";
-    QTest::newRow("attachments") << "cmdFile" << "frmAllegaCartella";
-    QTest::newRow("preview") << "cmdAnteprima" << "frmAnteprimaCartolina";
-    QTest::newRow("print") << "cmdStampa" << "frmStampaCartolina";
-    QTest::newRow("export") << "cmdEsporta" << "frmExpCartoline";
-    QTest::newRow("slideshow") << "cmdSlideShow" << "frmSlideshow_Euro_01";
-    QTest::newRow("statistics") << "cmdStatistiche" << "frmStatistiche";
-    QTest::newRow("help") << "cmdGuida" << "frmGuida";
+    QTest::newRow("search") << "cmdTrova"
+                            << "frmTrovaCartoline";
+    QTest::newRow("for sale") << "cmdCercaDisponibili"
+                              << "frmInVendita";
+    QTest::newRow("attachments") << "cmdFile"
+                                 << "frmAllegaCartella";
+    QTest::newRow("preview") << "cmdAnteprima"
+                             << "frmAnteprimaCartolina";
+    QTest::newRow("print") << "cmdStampa"
+                           << "frmStampaCartolina";
+    QTest::newRow("export") << "cmdEsporta"
+                            << "frmExpCartoline";
+    QTest::newRow("slideshow") << "cmdSlideShow"
+                               << "frmSlideshow_Euro_01";
+    QTest::newRow("statistics") << "cmdStatistiche"
+                                << "frmStatistiche";
+    QTest::newRow("help") << "cmdGuida"
+                          << "frmGuida";
 }
 
 void tst_Flow::toolbarCommandsOpenTheirWindows()
@@ -611,7 +636,8 @@ void tst_Flow::interruptedRestoreSettledBeforeTheLogin()
     // A restore killed after it had put the backup's password file in place.
     const QByteArray password = TestFiles::read(m_context.path(PasswordFile::fileName()));
     QVERIFY(QDir().mkpath(m_context.path(QStringLiteral("Backup"))));
-    QVERIFY(QFile::rename(m_context.path(PasswordFile::fileName()), m_context.path(QStringLiteral(".ripristino-7-0-prima"))));
+    QVERIFY(QFile::rename(m_context.path(PasswordFile::fileName()),
+                          m_context.path(QStringLiteral(".ripristino-7-0-prima"))));
     TestFiles::write(m_context.path(PasswordFile::fileName()), "[Accesso]\r\nValore=della copia\r\n");
     TestFiles::write(m_context.path(QStringLiteral("Backup/.ripristino-journal")),
                      "plan\nunins000.dll\t.ripristino-7-0\t.ripristino-7-0-prima\n");

@@ -1,14 +1,14 @@
-#include "ui/AppContext.h"
 #include "shell/HelpTopics.h"
-#include "ui/LinkLabel.h"
-#include "support/RecordingShellOpener.h"
-#include "support/ScriptedDialogs.h"
 #include "shell/frmApriCatalogo.h"
 #include "shell/frmAvvio.h"
 #include "shell/frmCreaCatalogo.h"
 #include "shell/frmGuida.h"
 #include "shell/frmInfo.h"
 #include "shell/frmSplash.h"
+#include "support/RecordingShellOpener.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/AppContext.h"
+#include "ui/LinkLabel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -187,12 +187,22 @@ void tst_Help::links_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("target");  // relative to the program folder when it names Guida.pdf
-    QTest::newRow("guide link") << "frmGuida" << "lnkWeb" << "Guida.pdf";
-    QTest::newRow("guide icon") << "frmGuida" << "imgPDF" << "Guida.pdf";
-    QTest::newRow("about link") << "frmInfo" << "lnkWeb" << "mailto:" NUMMOTECA_EMAIL;
-    QTest::newRow("about icon") << "frmInfo" << "imgEmail" << "mailto:" NUMMOTECA_EMAIL;
-    QTest::newRow("credits link") << "frmSplash" << "lnkWeb" << NUMMOTECA_WEBSITE;
-    QTest::newRow("credits icon") << "frmSplash" << "imgWeb" << NUMMOTECA_WEBSITE;
+    QTest::newRow("guide link") << "frmGuida"
+                                << "lnkWeb"
+                                << "Guida.pdf";
+    QTest::newRow("guide icon") << "frmGuida"
+                                << "imgPDF"
+                                << "Guida.pdf";
+    QTest::newRow("about link") << "frmInfo"
+                                << "lnkWeb"
+                                << "mailto:" NUMMOTECA_EMAIL;
+    QTest::newRow("about icon") << "frmInfo"
+                                << "imgEmail"
+                                << "mailto:" NUMMOTECA_EMAIL;
+    QTest::newRow("credits link") << "frmSplash"
+                                  << "lnkWeb" << NUMMOTECA_WEBSITE;
+    QTest::newRow("credits icon") << "frmSplash"
+                                  << "imgWeb" << NUMMOTECA_WEBSITE;
 }
 
 void tst_Help::links()

@@ -97,22 +97,15 @@ void tst_Links::links()
 
     const QString archive = folder() + QStringLiteral("Europa.nmt");
     switch (link) {
-    case Link::ArchiveToFileOutside:
-        QVERIFY(QFile::link(outside(QStringLiteral("testo.txt")), archive));
-        break;
-    case Link::ArchiveDangling:
-        QVERIFY(QFile::link(outside(QStringLiteral("nessuno.nmt")), archive));
-        break;
-    case Link::ArchiveToFolder:
-        QVERIFY(QFile::link(m_outside->path(), archive));
-        break;
+    case Link::ArchiveToFileOutside: QVERIFY(QFile::link(outside(QStringLiteral("testo.txt")), archive)); break;
+    case Link::ArchiveDangling: QVERIFY(QFile::link(outside(QStringLiteral("nessuno.nmt")), archive)); break;
+    case Link::ArchiveToFolder: QVERIFY(QFile::link(m_outside->path(), archive)); break;
     case Link::ArchivePipe:
         // Opening it must not wait for a writer that never comes.
         QCOMPARE(::mkfifo(QFile::encodeName(archive).constData(), 0644), 0);
         break;
     case Link::PhotoFile:
-    case Link::PhotoFolder:
-        break;
+    case Link::PhotoFolder: break;
     }
 
     if (link != Link::PhotoFile && link != Link::PhotoFolder) {
@@ -134,7 +127,8 @@ void tst_Links::links()
         QVERIFY(QDir().mkpath(CardPhotos::folder(folder())));
         QVERIFY(green.save(outside(QStringLiteral("altrove.jpg")), "JPEG"));
         const QByteArray elsewhere = bytesOf(outside(QStringLiteral("altrove.jpg")));
-        QVERIFY(QFile::link(outside(QStringLiteral("altrove.jpg")), CardPhotos::frontPath(folder(), u"Europa"_qs, u"1"_qs)));
+        QVERIFY(QFile::link(outside(QStringLiteral("altrove.jpg")),
+                            CardPhotos::frontPath(folder(), u"Europa"_qs, u"1"_qs)));
         QVERIFY(green.save(CardPhotos::backPath(folder(), u"Europa"_qs, u"1"_qs), "JPEG"));
 
         PhotoPair shown{filled(Qt::red), filled(Qt::red)};

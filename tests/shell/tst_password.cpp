@@ -1,18 +1,18 @@
-#include "ui/AppContext.h"
+#include "shell/frmCambiaPassword.h"
+#include "shell/frmPassword.h"
 #include "storage/Crypt.h"
-#include "support/FileSizeLimit.h"
 #include "storage/PasswordFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingShellOpener.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WithoutPermissionOverride.h"
-#include "shell/frmCambiaPassword.h"
-#include "shell/frmPassword.h"
+#include "ui/AppContext.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -252,34 +252,57 @@ void tst_Password::login_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("box");  // empty: accepted
 
-    QTest::newRow("same letters in any case") << Stored::Password << "NUMMOTECA" << "nUmMoTeCa" << "";
-    QTest::newRow("blanks around are ignored") << Stored::Password << "Lira" << " \t lira  " << "";
-    QTest::newRow("blanks inside count") << Stored::Password << "LIRA" << "LI RA" << Wrong;
-    QTest::newRow("accented capital typed as capital") << Stored::Password << "\u00C01" << "\u00C01" << "";
-    QTest::newRow("accented small is not folded") << Stored::Password << "\u00C01" << "\u00E01" << Wrong;
-    QTest::newRow("a trailing odd digit is ignored") << Stored::PasswordOddDigit << "LIRA" << "lira" << "";
-    QTest::newRow("digits in either case") << Stored::PasswordLowerCase << "LIRA" << "lira" << "";
-    QTest::newRow("wrong password") << Stored::Password << "LIRA" << "LIRE" << Wrong;
-    QTest::newRow("missing file") << Stored::Missing << "" << "LIRA" << Wrong;
-    QTest::newRow("missing section") << Stored::RawFile << "[Altro]\nValore=41\n" << "LIRA" << Wrong;
-    QTest::newRow("missing key") << Stored::RawFile << "[Accesso]\nAltro=41\n" << "LIRA" << Wrong;
-    QTest::newRow("empty value") << Stored::RawValue << "" << "LIRA" << Wrong;
-    QTest::newRow("a lone digit reads as empty") << Stored::RawValue << "4" << "LIRA" << Wrong;
-    QTest::newRow("not hexadecimal") << Stored::RawValue << "4G41" << "LIRA" << ReadError;
-    QTest::newRow("hexadecimal but not a verifier") << Stored::RawValue << "4C495241" << "LIRA" << ReadError;
-    QTest::newRow("a list is not hexadecimal") << Stored::RawValue << "41,42" << "LIRA" << ReadError;
+    QTest::newRow("same letters in any case") << Stored::Password << "NUMMOTECA"
+                                              << "nUmMoTeCa"
+                                              << "";
+    QTest::newRow("blanks around are ignored") << Stored::Password << "Lira"
+                                               << " \t lira  "
+                                               << "";
+    QTest::newRow("blanks inside count") << Stored::Password << "LIRA"
+                                         << "LI RA" << Wrong;
+    QTest::newRow("accented capital typed as capital") << Stored::Password << "\u00C01"
+                                                       << "\u00C01"
+                                                       << "";
+    QTest::newRow("accented small is not folded") << Stored::Password << "\u00C01"
+                                                  << "\u00E01" << Wrong;
+    QTest::newRow("a trailing odd digit is ignored") << Stored::PasswordOddDigit << "LIRA"
+                                                     << "lira"
+                                                     << "";
+    QTest::newRow("digits in either case") << Stored::PasswordLowerCase << "LIRA"
+                                           << "lira"
+                                           << "";
+    QTest::newRow("wrong password") << Stored::Password << "LIRA"
+                                    << "LIRE" << Wrong;
+    QTest::newRow("missing file") << Stored::Missing << ""
+                                  << "LIRA" << Wrong;
+    QTest::newRow("missing section") << Stored::RawFile << "[Altro]\nValore=41\n"
+                                     << "LIRA" << Wrong;
+    QTest::newRow("missing key") << Stored::RawFile << "[Accesso]\nAltro=41\n"
+                                 << "LIRA" << Wrong;
+    QTest::newRow("empty value") << Stored::RawValue << ""
+                                 << "LIRA" << Wrong;
+    QTest::newRow("a lone digit reads as empty") << Stored::RawValue << "4"
+                                                 << "LIRA" << Wrong;
+    QTest::newRow("not hexadecimal") << Stored::RawValue << "4G41"
+                                     << "LIRA" << ReadError;
+    QTest::newRow("hexadecimal but not a verifier") << Stored::RawValue << "4C495241"
+                                                    << "LIRA" << ReadError;
+    QTest::newRow("a list is not hexadecimal") << Stored::RawValue << "41,42"
+                                               << "LIRA" << ReadError;
     // Crafted costs are refused before any hashing: 4 GiB of memory, passes without end, many lanes.
     QTest::newRow("memory cost above the written one")
         << Stored::RawValue << withCost("m=4194304,t=2,p=1") << "LIRA" << ReadError;
     QTest::newRow("passes above the written ones")
         << Stored::RawValue << withCost("m=65536,t=4294967295,p=1") << "LIRA" << ReadError;
     QTest::newRow("more than one lane") << Stored::RawValue << withCost("m=65536,t=2,p=4") << "LIRA" << ReadError;
-    QTest::newRow("cost that is no number") << Stored::RawValue << withCost("m=6553x,t=2,p=1") << "LIRA"
-                                            << ReadError;
-    QTest::newRow("a cheaper verifier is still checked") << Stored::RawValue << cheaperVerifier() << "lira" << "";
+    QTest::newRow("cost that is no number") << Stored::RawValue << withCost("m=6553x,t=2,p=1") << "LIRA" << ReadError;
+    QTest::newRow("a cheaper verifier is still checked") << Stored::RawValue << cheaperVerifier() << "lira"
+                                                         << "";
     QTest::newRow("value in quotes, file of another program")
-        << Stored::RawFile << "; commento\r\n[Altro]\r\nValore=00\r\n\r\n[Accesso]\r\nValore = \"" + withCost("m=65536,t=2,p=1") + "\"\r\n"
-        << "LIRA" << "";
+        << Stored::RawFile
+        << "; commento\r\n[Altro]\r\nValore=00\r\n\r\n[Accesso]\r\nValore = \"" + withCost("m=65536,t=2,p=1") + "\"\r\n"
+        << "LIRA"
+        << "";
 }
 
 void tst_Password::login()
@@ -359,21 +382,38 @@ void tst_Password::change_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("nowAccepted");  // a password the file accepts afterwards
 
-    QTest::newRow("changed") << Stored::Password << "VECCHIA" << " vecchia " << "Nuova" << "Nuova" << Changed
-                             << "NUOVA";
-    QTest::newRow("the same as before") << Stored::Password << "VECCHIA" << "vecchia" << "vecchia" << "vecchia"
-                                        << Changed << "vecchia";
-    QTest::newRow("confirmation with blanks around") << Stored::Password << "V" << "v" << "nuova" << "  nuova "
-                                                     << Changed << "nuova";
-    QTest::newRow("wrong old password") << Stored::Password << "VECCHIA" << "vecchio" << "nuova" << "nuova"
-                                        << OldWrong << "vecchia";
-    QTest::newRow("confirmation differs in case") << Stored::Password << "VECCHIA" << "vecchia" << "nuova"
+    QTest::newRow("changed") << Stored::Password << "VECCHIA"
+                             << " vecchia "
+                             << "Nuova"
+                             << "Nuova" << Changed << "NUOVA";
+    QTest::newRow("the same as before") << Stored::Password << "VECCHIA"
+                                        << "vecchia"
+                                        << "vecchia"
+                                        << "vecchia" << Changed << "vecchia";
+    QTest::newRow("confirmation with blanks around") << Stored::Password << "V"
+                                                     << "v"
+                                                     << "nuova"
+                                                     << "  nuova " << Changed << "nuova";
+    QTest::newRow("wrong old password") << Stored::Password << "VECCHIA"
+                                        << "vecchio"
+                                        << "nuova"
+                                        << "nuova" << OldWrong << "vecchia";
+    QTest::newRow("confirmation differs in case") << Stored::Password << "VECCHIA"
+                                                  << "vecchia"
+                                                  << "nuova"
                                                   << "NUOVA" << NotConfirmed << "vecchia";
-    QTest::newRow("confirmation differs") << Stored::Password << "VECCHIA" << "vecchia" << "nuova" << "nuove"
-                                          << NotConfirmed << "vecchia";
-    QTest::newRow("missing file") << Stored::Missing << "" << "x" << "nuova" << "nuova" << OldWrong << "";
-    QTest::newRow("unreadable value") << Stored::RawValue << "ZZ" << "x" << "nuova" << "nuova" << ChangeError
-                                      << "";
+    QTest::newRow("confirmation differs") << Stored::Password << "VECCHIA"
+                                          << "vecchia"
+                                          << "nuova"
+                                          << "nuove" << NotConfirmed << "vecchia";
+    QTest::newRow("missing file") << Stored::Missing << ""
+                                  << "x"
+                                  << "nuova"
+                                  << "nuova" << OldWrong << "";
+    QTest::newRow("unreadable value") << Stored::RawValue << "ZZ"
+                                      << "x"
+                                      << "nuova"
+                                      << "nuova" << ChangeError << "";
 }
 
 void tst_Password::change()
@@ -436,7 +476,8 @@ void tst_Password::changeReadBackByFreshLogin()
     {
         frmCambiaPassword change(m_context);
         showAndActivate(&change);
-        change.findChild<QLineEdit *>(QStringLiteral("txtPasswordOld"))->setText(QStringLiteral(NUMMOTECA_FIRST_PASSWORD));
+        change.findChild<QLineEdit *>(QStringLiteral("txtPasswordOld"))
+            ->setText(QStringLiteral(NUMMOTECA_FIRST_PASSWORD));
         change.findChild<QLineEdit *>(QStringLiteral("txtPasswordNew"))->setText(QStringLiteral("Moneta"));
         change.findChild<QLineEdit *>(QStringLiteral("txtConferma"))->setText(QStringLiteral("Moneta"));
         m_dialogs.expectPlain(Changed);
@@ -447,8 +488,8 @@ void tst_Password::changeReadBackByFreshLogin()
         QString typed;
         bool accepted;
     };
-    for (const Attempt &attempt : {Attempt{QStringLiteral(NUMMOTECA_FIRST_PASSWORD), false},
-                                   Attempt{QStringLiteral("MONETA"), true}}) {
+    for (const Attempt &attempt :
+         {Attempt{QStringLiteral(NUMMOTECA_FIRST_PASSWORD), false}, Attempt{QStringLiteral("MONETA"), true}}) {
         frmPassword login(m_context);
         QSignalSpy accepted(&login, &frmPassword::accepted);
         showAndActivate(&login);
@@ -529,7 +570,8 @@ void tst_Password::failedChangeKeepsOldPassword()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{PasswordFile::fileName()});
 
     // The running program goes by the disk: the old password opens it, the new one does not.
-    for (const auto &[typed, accepted] : {std::pair{QStringLiteral("vecchia"), true}, std::pair{QStringLiteral("nuova"), false}}) {
+    for (const auto &[typed, accepted] :
+         {std::pair{QStringLiteral("vecchia"), true}, std::pair{QStringLiteral("nuova"), false}}) {
         frmPassword login(m_context);
         QSignalSpy entered(&login, &frmPassword::accepted);
         showAndActivate(&login);
@@ -562,7 +604,7 @@ void tst_Password::unreadableFile()
     // reading it would let the user in.
     QTemporaryDir outside;
     const QString good = inItsPlace == InItsPlace::LinkOut ? outside.filePath(QStringLiteral("unins000.dll"))
-                                                            : m_dir->filePath(QStringLiteral("copia.dll"));
+                                                           : m_dir->filePath(QStringLiteral("copia.dll"));
     PasswordFile(good).store(QStringLiteral("LIRA"));
     switch (inItsPlace) {
     case InItsPlace::Folder: QVERIFY(QDir(m_dir->path()).mkdir(PasswordFile::fileName())); break;
@@ -612,7 +654,8 @@ void tst_Password::unreadableFile()
 
 void tst_Password::otherLinesOfTheFileKept()
 {
-    const QString other = QStringLiteral("[Installazione]\r\nVersione=1.0\r\n\r\n[Accesso]\r\nValore=00\r\nAltro=x\r\n");
+    const QString other =
+        QStringLiteral("[Installazione]\r\nVersione=1.0\r\n\r\n[Accesso]\r\nValore=00\r\nAltro=x\r\n");
     prepare(Stored::RawFile, other);
     PasswordFile(passwordPath()).store(QStringLiteral("lira"));
     QFile file(passwordPath());

@@ -23,9 +23,9 @@ namespace {
 
 constexpr qint64 RecordBytes = 3555;
 
-const QString AccessMessage = QStringLiteral(
-    "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\rAccertarsi di possedere i "
-    "privilegi di scrittura nella cartella di installazione del programma.");
+const QString AccessMessage =
+    QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\rAccertarsi di possedere i "
+                   "privilegi di scrittura nella cartella di installazione del programma.");
 
 // A record whose every byte depends on the card and its place, so that a shifted,
 // mixed or partly written card never equals another.
@@ -419,8 +419,8 @@ void tst_Archivio::openForReading()
     } catch (const ArchiveAccessError &error) {
         QVERIFY2(!opens, "refused");
         QCOMPARE(error.cause(), cause);
-        QCOMPARE(error.journal(), cause == ArchiveAccessError::Cause::PendingRewrite
-                                      ? QStringLiteral("Europa.nmt-journal") : QString());
+        QCOMPARE(error.journal(),
+                 cause == ArchiveAccessError::Cause::PendingRewrite ? QStringLiteral("Europa.nmt-journal") : QString());
     }
     readOnly.reset();
     QCOMPARE(openHandlesTo(archivePath()), 0);
@@ -477,11 +477,9 @@ void tst_Archivio::refusedOperations_data()
     QTest::newRow("read card past the end") << Operation([](TArchivio &a) { a.ReadCard(6); });
     QTest::newRow("write card 0") << Operation([](TArchivio &a) { a.WriteCard(0, cardBytes(9)); });
     QTest::newRow("write card past the end") << Operation([](TArchivio &a) { a.WriteCard(6, cardBytes(9)); });
-    QTest::newRow("write a short record")
-        << Operation([](TArchivio &a) { a.WriteCard(2, cardBytes(9).left(100)); });
+    QTest::newRow("write a short record") << Operation([](TArchivio &a) { a.WriteCard(2, cardBytes(9).left(100)); });
     QTest::newRow("append a long record") << Operation([](TArchivio &a) { a.AppendCard(cardBytes(9) + "x"); });
-    QTest::newRow("append cards and part of one")
-        << Operation([](TArchivio &a) { a.AppendCards(cards(6, 7) + "x"); });
+    QTest::newRow("append cards and part of one") << Operation([](TArchivio &a) { a.AppendCards(cards(6, 7) + "x"); });
     QTest::newRow("append no cards") << Operation([](TArchivio &a) { a.AppendCards(QByteArray()); });
 }
 

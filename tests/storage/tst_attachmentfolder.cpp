@@ -204,11 +204,16 @@ void tst_AttachmentFolder::hostileNameCopiesNothing_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("endangered");  // relative to the program folder
 
-    QTest::newRow("up") << "../x" << "x";
-    QTest::newRow("sub-folder") << "a/b" << "Documenti_Allegati/a/b";
-    QTest::newRow("into the program folder") << "../Europa.nmt" << "Europa.nmt";
-    QTest::newRow("drive") << "C:\\x" << "Documenti_Allegati/C:\\x";
-    QTest::newRow("link out") << "fuga.nmt" << "Europa.nmt";
+    QTest::newRow("up") << "../x"
+                        << "x";
+    QTest::newRow("sub-folder") << "a/b"
+                                << "Documenti_Allegati/a/b";
+    QTest::newRow("into the program folder") << "../Europa.nmt"
+                                             << "Europa.nmt";
+    QTest::newRow("drive") << "C:\\x"
+                           << "Documenti_Allegati/C:\\x";
+    QTest::newRow("link out") << "fuga.nmt"
+                              << "Europa.nmt";
 }
 
 void tst_AttachmentFolder::hostileNameCopiesNothing()

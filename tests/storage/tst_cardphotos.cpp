@@ -102,8 +102,7 @@ void tst_CardPhotos::names_data()
     QTest::addColumn<QString>("frontName");
     QTest::addColumn<QString>("backName");
 
-    QTest::newRow("Europa 12") << u"Europa"_qs << u"12"_qs << u"Europa_Foto_A_12.jpg"_qs
-                               << u"Europa_Foto_B_12.jpg"_qs;
+    QTest::newRow("Europa 12") << u"Europa"_qs << u"12"_qs << u"Europa_Foto_A_12.jpg"_qs << u"Europa_Foto_B_12.jpg"_qs;
     QTest::newRow("Monete 3") << u"Monete"_qs << u"3"_qs << u"Monete_Foto_A_3.jpg"_qs << u"Monete_Foto_B_3.jpg"_qs;
     QTest::newRow("blanks around") << u" Europa\t"_qs << u" 12 "_qs << u"Europa_Foto_A_12.jpg"_qs
                                    << u"Europa_Foto_B_12.jpg"_qs;
@@ -338,7 +337,8 @@ void tst_CardPhotos::decodedAtTheSlotsSize_data()
     QTest::newRow("wide scan in the editor's slot") << QSize(7200, 3600) << QSize(366, 260) << QSize(366, 183);
     QTest::newRow("tall scan in the editor's slot") << QSize(2000, 4000) << QSize(366, 260) << QSize(130, 260);
     QTest::newRow("slot of a screen at twice the density") << QSize(4000, 2000) << QSize(732, 520) << QSize(732, 366);
-    QTest::newRow("photo smaller than the slot, decoded whole") << QSize(300, 200) << QSize(366, 260) << QSize(300, 200);
+    QTest::newRow("photo smaller than the slot, decoded whole")
+        << QSize(300, 200) << QSize(366, 260) << QSize(300, 200);
     QTest::newRow("no slot size, decoded whole") << QSize(1200, 600) << QSize() << QSize(1200, 600);
 }
 

@@ -15,19 +15,32 @@ struct LayoutRow {
     const char *control;
 };
 constexpr LayoutRow Layout[] = {
-    {"Denominazione", 0, 120, "txtDenominazione"}, {"Tipologia", 121, 50, "txtTipologia"},
-    {"Paese", 172, 50, "txtPaese"},                {"Serie", 223, 50, "txtSerie"},
-    {"Fronte", 274, 250, "txtFronte"},             {"Anno", 525, 4, "txtAnno"},
-    {"Valore", 530, 12, "txtValore"},              {"Dimensioni", 543, 50, "txtDimensioni"},
-    {"Carta", 594, 120, "txtCarta"},               {"Rarita", 715, 50, "txtRarita"},
-    {"Disegnatore", 766, 50, "txtDisegnatore"},    {"Sicurezza", 817, 250, "txtSicurezza"},
-    {"Catalogo", 1068, 120, "txtCatalogo"},        {"Periodo", 1189, 120, "txtPeriodo"},
-    {"Retro", 1310, 250, "txtRetro"},              {"Provenienza", 1561, 120, "txtProvenienza"},
-    {"Data", 1682, 10, "txtData"},                 {"Stato", 1693, 50, "txtStato"},
-    {"Luogo", 1744, 50, "txtLuogo"},               {"Note", 1795, 250, "txtNote"},
-    {"InVendita", 2046, 2, "chkInVendita"},        {"File01", 2049, 250, "lblFile01"},
-    {"File02", 2300, 250, "lblFile02"},            {"File03", 2551, 250, "lblFile03"},
-    {"Desc01", 2802, 250, "lblDesc01"},            {"Desc02", 3053, 250, "lblDesc02"},
+    {"Denominazione", 0, 120, "txtDenominazione"},
+    {"Tipologia", 121, 50, "txtTipologia"},
+    {"Paese", 172, 50, "txtPaese"},
+    {"Serie", 223, 50, "txtSerie"},
+    {"Fronte", 274, 250, "txtFronte"},
+    {"Anno", 525, 4, "txtAnno"},
+    {"Valore", 530, 12, "txtValore"},
+    {"Dimensioni", 543, 50, "txtDimensioni"},
+    {"Carta", 594, 120, "txtCarta"},
+    {"Rarita", 715, 50, "txtRarita"},
+    {"Disegnatore", 766, 50, "txtDisegnatore"},
+    {"Sicurezza", 817, 250, "txtSicurezza"},
+    {"Catalogo", 1068, 120, "txtCatalogo"},
+    {"Periodo", 1189, 120, "txtPeriodo"},
+    {"Retro", 1310, 250, "txtRetro"},
+    {"Provenienza", 1561, 120, "txtProvenienza"},
+    {"Data", 1682, 10, "txtData"},
+    {"Stato", 1693, 50, "txtStato"},
+    {"Luogo", 1744, 50, "txtLuogo"},
+    {"Note", 1795, 250, "txtNote"},
+    {"InVendita", 2046, 2, "chkInVendita"},
+    {"File01", 2049, 250, "lblFile01"},
+    {"File02", 2300, 250, "lblFile02"},
+    {"File03", 2551, 250, "lblFile03"},
+    {"Desc01", 2802, 250, "lblDesc01"},
+    {"Desc02", 3053, 250, "lblDesc02"},
     {"Desc03", 3304, 250, "lblDesc03"},
 };
 constexpr int RecordBytes = 3555;
@@ -57,13 +70,19 @@ QList<FixtureField> fixtureFields()
         {"", QString()},
         {"Filo \x80 simbolo", u"Filo \u20ac simbolo"_qs},
         {"Gigante BI 52A", u"Gigante BI 52A"_qs},
-        {"1969\x96" "1981", u"1969\u20131981"_qs},
+        {"1969\x96"
+         "1981",
+         u"1969\u20131981"_qs},
         {retro, QString::fromLatin1(retro)},
-        {"Asta \xAB" "Roma\xBB", u"Asta \u00abRoma\u00bb"_qs},
+        {"Asta \xAB"
+         "Roma\xBB",
+         u"Asta \u00abRoma\u00bb"_qs},
         {"15/03/2021", u"15/03/2021"_qs},
         {"Splendido \xE0 \xE8", u"Splendido \u00e0 \u00e8"_qs},
         {"Album 3", u"Album 3"_qs},
-        {"Nota \x93" "citata\x94 \x9C", u"Nota \u201ccitata\u201d \u0153"_qs},
+        {"Nota \x93"
+         "citata\x94 \x9C",
+         u"Nota \u201ccitata\u201d \u0153"_qs},
         {"S\xEC", u"S\u00ec"_qs},
         {"verdi.pdf", u"verdi.pdf"_qs},
         {"", QString()},
@@ -196,17 +215,19 @@ void tst_CardRecord::packCutsAtCapacity_data()
     QTest::newRow("denomination of 130") << int(TScheda::Denominazione) << denomination
                                          << denomination.left(120).toLatin1();
     QTest::newRow("year of five digits") << int(TScheda::Anno) << u"19690"_qs << QByteArray("1969");
-    QTest::newRow("value at capacity") << int(TScheda::Valore) << u"123456789,50"_qs
-                                       << QByteArray("123456789,50");
+    QTest::newRow("value at capacity") << int(TScheda::Valore) << u"123456789,50"_qs << QByteArray("123456789,50");
     QTest::newRow("euro signs over capacity")
         << int(TScheda::Valore) << QString(13, QChar(0x20AC)) << QByteArray(12, char(0x80));
-    QTest::newRow("accented notes of 251") << int(TScheda::Note) << QString(251, QChar(0xE8))
-                                           << QByteArray(250, char(0xE8));
+    QTest::newRow("accented notes of 251")
+        << int(TScheda::Note) << QString(251, QChar(0xE8)) << QByteArray(250, char(0xE8));
     QTest::newRow("last field of 300") << int(TScheda::Desc03) << QString(300, u'z') << QByteArray(250, 'z');
     QTest::newRow("trimmed before the cut") << int(TScheda::Anno) << u"  1969  "_qs << QByteArray("1969");
-    QTest::newRow("replacement counts one byte")
-        << int(TScheda::Data) << u"\u0141\u00f3d\u017a 2021"_qs << QByteArray("L\xF3" "dz 2021");
-    QTest::newRow("emoji counts one byte") << int(TScheda::Anno) << u"19\U0001F600" "9x"_qs
+    QTest::newRow("replacement counts one byte") << int(TScheda::Data) << u"\u0141\u00f3d\u017a 2021"_qs
+                                                 << QByteArray("L\xF3"
+                                                               "dz 2021");
+    QTest::newRow("emoji counts one byte") << int(TScheda::Anno)
+                                           << u"19\U0001F600"
+                                              "9x"_qs
                                            << QByteArray("19?9");
 }
 

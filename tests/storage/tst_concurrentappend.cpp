@@ -29,8 +29,9 @@ QByteArray cardFor(const QString &name)
     TScheda card;
     for (int i = 0; i < TScheda::FieldCount; ++i) {
         const auto f = TScheda::Field(i);
-        card.setText(f, (name + u' ').repeated(TScheda::Fields[i].capacity / (name.size() + 1)).left(
-                            TScheda::Fields[i].capacity));
+        card.setText(
+            f,
+            (name + u' ').repeated(TScheda::Fields[i].capacity / (name.size() + 1)).left(TScheda::Fields[i].capacity));
     }
     card.setText(TScheda::Denominazione, name);
     card.setForSale(name.endsWith(u'7'));

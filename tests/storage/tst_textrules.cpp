@@ -22,8 +22,8 @@ void tst_TextRules::foldOnlyAZ_data()
     QTest::newRow("a to z") << u"abcdefghijklmnopqrstuvwxyz"_qs << u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"_qs;
     QTest::newRow("already upper") << u"LIRE"_qs << u"LIRE"_qs;
     QTest::newRow("neighbours of the letters") << u"@[`{"_qs << u"@[`{"_qs;
-    QTest::newRow("accented letters stay") << u"\u00e0\u00e8\u00ec\u00f2\u00f9\u00e9"_qs
-                                           << u"\u00e0\u00e8\u00ec\u00f2\u00f9\u00e9"_qs;
+    QTest::newRow("accented letters stay")
+        << u"\u00e0\u00e8\u00ec\u00f2\u00f9\u00e9"_qs << u"\u00e0\u00e8\u00ec\u00f2\u00f9\u00e9"_qs;
     QTest::newRow("sharp s and y diaeresis stay") << u"\u00df\u00ff"_qs << u"\u00df\u00ff"_qs;
     QTest::newRow("mixed") << u"Lire \u00e0 1000"_qs << u"LIRE \u00e0 1000"_qs;
 }

@@ -33,7 +33,8 @@ inline QByteArray bytes(const QList<Entry> &entries)
     QByteArray directory;
     for (const Entry &entry : entries) {
         const QByteArray name = entry.name.toUtf8();
-        const auto crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(entry.data.constData()), uInt(entry.data.size())));
+        const auto crc =
+            quint32(crc32(0, reinterpret_cast<const Bytef *>(entry.data.constData()), uInt(entry.data.size())));
         const auto offset = quint32(out.size());
         const auto header = [&](QByteArray &to, bool central) {
             put32(to, central ? 0x02014b50 : 0x04034b50);

@@ -103,8 +103,7 @@ void ScriptedDialogs::plain(QWidget *, const QString &text)
     take({Kind::Plain, Icon::Information, text, {}});
 }
 
-QString ScriptedDialogs::openFileName(QWidget *, const QString &caption, const QString &folder,
-                                      const QString &filter)
+QString ScriptedDialogs::openFileName(QWidget *, const QString &caption, const QString &folder, const QString &filter)
 {
     m_fileDialogs.append({caption, folder, filter});
     return take({Kind::OpenFile, Icon::Information, caption, {}});

@@ -24,7 +24,7 @@ public:
     ScriptedDialogs &expectNotice(Icon icon, const QString &text);
     ScriptedDialogs &expectQuestion(const QString &text, bool yes);
     ScriptedDialogs &expectPlain(const QString &text);
-    ScriptedDialogs &expectOpenFile(const QString &path);   // empty path: cancelled
+    ScriptedDialogs &expectOpenFile(const QString &path);  // empty path: cancelled
     ScriptedDialogs &expectSaveFile(const QString &path);
     // The print dialog, answered with PDF output to `pdfPath`; an empty path cancels it.
     ScriptedDialogs &expectPrintDialog(const QString &pdfPath);
@@ -47,8 +47,7 @@ public:
     void plain(QWidget *parent, const QString &text) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &folder,
                          const QString &filter) override;
-    QString saveFileName(QWidget *parent, const QString &caption, const QString &path,
-                         const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &path, const QString &filter) override;
     bool choosePrinter(QWidget *parent, QPrinter &printer) override;
 
 private:
@@ -61,8 +60,8 @@ private:
 };
 
 // Fails the calling test when the script was not played out exactly.
-#define VERIFY_DIALOGS(d)                                   \
-    do {                                                    \
-        QString why_;                                       \
-        QVERIFY2((d).done(&why_), qPrintable(why_));        \
+#define VERIFY_DIALOGS(d)                                                                                              \
+    do {                                                                                                               \
+        QString why_;                                                                                                  \
+        QVERIFY2((d).done(&why_), qPrintable(why_));                                                                   \
     } while (false)

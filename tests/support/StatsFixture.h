@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/ReportsFixture.h"
 #include "storage/TScheda.h"
+#include "support/ReportsFixture.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
+#include "storage/ProcessFormats.h"
 #include "ui/ElidedLabel.h"
 #include "ui/FieldHighlight.h"
 #include "ui/MessageDialogs.h"
 #include "ui/Palette.h"
 #include "ui/PictureBox.h"
 #include "ui/PictureButton.h"
-#include "storage/ProcessFormats.h"
 #include "ui/StatusHints.h"
 #include "ui/WindowBackground.h"
 
@@ -14,9 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -185,7 +185,8 @@ void tst_UiPieces::elidedLabelShowsTheBeginning()
     label.resize(200, 22);
     QCOMPARE(label.shownText(), QStringLiteral("Banconote"));
 
-    const QString name = QStringLiteral("Banconote del Regno d'Italia e delle colonie, dal 1861 al 1946, serie complete");
+    const QString name =
+        QStringLiteral("Banconote del Regno d'Italia e delle colonie, dal 1861 al 1946, serie complete");
     label.setText(name);
     const QString shown = label.shownText();
     QCOMPARE(label.text(), name);  // the whole name stays the label's state
@@ -198,9 +199,10 @@ void tst_UiPieces::elidedLabelShowsTheBeginning()
 // A path has no blanks to wrap at; the real box must still keep it inside.
 void tst_UiPieces::longPathWrapsInsideTheBox()
 {
-    const QString path = QStringLiteral("/home/collezionista/Nummoteca/") + QString(200, QLatin1Char('x'))
-                         + QStringLiteral(".nmt");
-    const QString text = QStringLiteral("Attenzione: impossibile creare l'archivio di banconote \"%1\": motivo.").arg(path);
+    const QString path =
+        QStringLiteral("/home/collezionista/Nummoteca/") + QString(200, QLatin1Char('x')) + QStringLiteral(".nmt");
+    const QString text =
+        QStringLiteral("Attenzione: impossibile creare l'archivio di banconote \"%1\": motivo.").arg(path);
     QSize boxSize;
     QString shownText;
     QTimer::singleShot(0, [&] {

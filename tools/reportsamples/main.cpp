@@ -5,10 +5,10 @@
 
 #include "reportcore/CardSheet.h"
 #include "reportcore/CardSummary.h"
-#include "storage/ProcessFormats.h"
-#include "reports/ReportPrinting.h"
 #include "reportcore/SummaryLines.h"
 #include "reportcore/SummaryReport.h"
+#include "reports/ReportPrinting.h"
+#include "storage/ProcessFormats.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -91,9 +91,9 @@ bool searchList(const QString &path)
     for (const TScheda &card : cards)
         lines.append(CardSummary::lineBytes(card));
     lines.sort();
-    return printToPdf(SummaryReport::filled(QStringLiteral("Riepilogo banconote in archivio"), lines,
-                                            QDateTime::currentDateTime()),
-                      path);
+    return printToPdf(
+        SummaryReport::filled(QStringLiteral("Riepilogo banconote in archivio"), lines, QDateTime::currentDateTime()),
+        path);
 }
 
 }  // namespace

@@ -2,24 +2,24 @@
 // Usage: nmt_shell_screenshots <output folder> [--all]   (run with QT_QPA_PLATFORM=offscreen)
 // With --all the shell's other windows are rendered too, for a look at them.
 
-#include "ui/AppContext.h"
+#include "editor/frmCartoline.h"
 #include "shell/HelpTopics.h"
 #include "shell/frmApriCatalogo.h"
-#include "storage/ProcessFormats.h"
-#include "storage/TScheda.h"
 #include "shell/frmAvvio.h"
-#include "editor/frmCartoline.h"
 #include "shell/frmCambiaPassword.h"
 #include "shell/frmCreaCatalogo.h"
 #include "shell/frmGuida.h"
 #include "shell/frmInfo.h"
 #include "shell/frmPassword.h"
 #include "shell/frmSplash.h"
+#include "storage/ProcessFormats.h"
+#include "storage/TScheda.h"
+#include "ui/AppContext.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -52,7 +52,8 @@ bool renderOthers(const AppContext &context, const QDir &out)
     frmInfo about(context, nullptr);
     frmSplash credits(context, nullptr);
     const QSize screen(1280, 800);
-    return render(change, out, QStringLiteral("change-password.png")) && render(create, out, QStringLiteral("create.png"), screen)
+    return render(change, out, QStringLiteral("change-password.png"))
+           && render(create, out, QStringLiteral("create.png"), screen)
            && render(open, out, QStringLiteral("open.png"), screen) && render(help, out, QStringLiteral("help.png"))
            && render(about, out, QStringLiteral("about.png")) && render(credits, out, QStringLiteral("credits.png"));
 }

@@ -1,11 +1,11 @@
 // Renders the statistics window on a sample collection to a PNG file for the documentation.
 // Usage: nmt_stats_screenshot <output file>   (run with QT_QPA_PLATFORM=offscreen)
 
-#include "ui/AppContext.h"
-#include "ui/MessageDialogs.h"
+#include "collection/frmStatistiche.h"
 #include "storage/ProcessFormats.h"
 #include "storage/TScheda.h"
-#include "collection/frmStatistiche.h"
+#include "ui/AppContext.h"
+#include "ui/MessageDialogs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,14 +22,29 @@ struct Weighted {
 
 // The collection of an Italian collector: mostly Italy and its neighbours,
 // mostly the last century.
-const Weighted Countries[] = {
-    {"Italia", 160}, {"Regno d'Italia", 70}, {"Francia", 38}, {"Germania", 30}, {"Svizzera", 24},
-    {"Città del Vaticano", 20}, {"San Marino", 16}, {"Austria", 14}, {"Spagna", 12}, {"Regno Unito", 10},
-    {"Stati Uniti d'America", 9}, {"Grecia", 8}, {"Jugoslavia", 7}, {"Albania", 6}, {"Somalia italiana", 5},
-    {"Eritrea", 4}, {"Giappone", 3}, {"Brasile", 3}, {"Egitto", 2}, {"Argentina", 2}};
-const Weighted Decades[] = {{"1870", 3},  {"1880", 5},  {"1890", 8},  {"1900", 12}, {"1910", 22}, {"1920", 30},
-                            {"1930", 34}, {"1940", 58}, {"1950", 44}, {"1960", 50}, {"1970", 66}, {"1980", 52},
-                            {"1990", 38}, {"", 9}};
+const Weighted Countries[] = {{"Italia", 160},
+                              {"Regno d'Italia", 70},
+                              {"Francia", 38},
+                              {"Germania", 30},
+                              {"Svizzera", 24},
+                              {"Città del Vaticano", 20},
+                              {"San Marino", 16},
+                              {"Austria", 14},
+                              {"Spagna", 12},
+                              {"Regno Unito", 10},
+                              {"Stati Uniti d'America", 9},
+                              {"Grecia", 8},
+                              {"Jugoslavia", 7},
+                              {"Albania", 6},
+                              {"Somalia italiana", 5},
+                              {"Eritrea", 4},
+                              {"Giappone", 3},
+                              {"Brasile", 3},
+                              {"Egitto", 2},
+                              {"Argentina", 2}};
+const Weighted Decades[] = {{"1870", 3},  {"1880", 5},  {"1890", 8},  {"1900", 12}, {"1910", 22},
+                            {"1920", 30}, {"1930", 34}, {"1940", 58}, {"1950", 44}, {"1960", 50},
+                            {"1970", 66}, {"1980", 52}, {"1990", 38}, {"", 9}};
 const Weighted States[] = {{"Fior di stampa (FDS)", 70}, {"Quasi fior di stampa (qFDS)", 64},
                            {"Splendido (SPL)", 120},     {"Bellissimo (BB)", 96},
                            {"Molto bello (MB)", 58},     {"Bello (B)", 23}};
@@ -73,8 +88,9 @@ bool writeSample(const QString &path)
         const QString decade = QString::fromLatin1(s.pick(Decades));
         card.setText(TScheda::Anno, decade.isEmpty() ? QString() : QString::number(decade.toInt() + s.below(10)));
         // A few cards still carry the value as typed elsewhere, which the field cannot read.
-        const QString value = i % 97 == 13 ? QStringLiteral("1.200,00")
-                                           : QStringLiteral("%1,%2").arg(5 + s.below(180)).arg(s.below(2) * 50, 2, 10, QLatin1Char('0'));
+        const QString value =
+            i % 97 == 13 ? QStringLiteral("1.200,00")
+                         : QStringLiteral("%1,%2").arg(5 + s.below(180)).arg(s.below(2) * 50, 2, 10, QLatin1Char('0'));
         card.setText(TScheda::Valore, i % 61 == 7 ? QString() : value);
         card.setText(TScheda::Stato, QString::fromUtf8(s.pick(States)));
         card.setForSale(s.below(5) == 0);
