@@ -8,6 +8,7 @@
 #include "reports/frmTrovaCartoline.h"
 #include "storage/ArchiveCatalogue.h"
 #include "storage/PasswordFile.h"
+#include "storage/ProcessFormats.h"
 #include "storage/RewriteJournal.h"
 #include "support/ExportTestArchive.h"
 #include "support/RecordingShellOpener.h"
@@ -352,6 +353,8 @@ private:
 
 void tst_Cli::initTestCase()
 {
+    // The windows compared with show numbers as the program's main sets them up.
+    ProcessFormats::apply();
     QTemporaryDir dir;
     const QString path = dir.filePath(PasswordFile::fileName());
     PasswordFile(path).store(Password);
