@@ -238,6 +238,9 @@ void tst_BackupWindow::loginAndExit(WindowFlow &flow)
 void tst_BackupWindow::exitBacksUpOncePerDay()
 {
     PasswordFile(m_context.path(PasswordFile::fileName())).store(QStringLiteral("Zecca"));
+    // A fixed day: two runs either side of midnight would rightly make two backups.
+    const QDateTime evening(QDate(2031, 11, 28), QTime(23, 59, 58));
+    m_context.clock = [evening] { return evening; };
     for (int run = 0; run < 2; ++run) {
         WindowFlow flow(m_context);
         QSignalSpy finished(&flow, &WindowFlow::finished);
@@ -247,7 +250,7 @@ void tst_BackupWindow::exitBacksUpOncePerDay()
     }
     const BackupInfo made = BackupStore(m_f->folder()).list().front();
     QCOMPARE(made.archives, 3);
-    QCOMPARE(made.created.date(), QDate::currentDate());
+    QCOMPARE(made.created, evening);
 }
 
 void tst_BackupWindow::exitFromTheLoginMakesNoBackup()
