@@ -29,7 +29,6 @@
 #include <optional>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 namespace {
 

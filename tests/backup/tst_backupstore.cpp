@@ -331,7 +331,7 @@ void tst_BackupStore::killedHalfWayLeavesNothingUnderARealName()
         }
     }
     QVERIFY(caughtWriting > 0);
-    // The next backup takes over the killed one's lock, clears its leftovers and succeeds.
+    // The killed one's lock went with its process: the next backup clears its leftovers and succeeds.
     BackupStore store(f.folder());
     const BackupResult result = store.create();
     QVERIFY2(result.ok, qPrintable(result.error));
