@@ -7,7 +7,6 @@
 #include "cli/ExitCode.h"
 #include "cli/FileArgument.h"
 #include "reportcore/ArchiveStatistics.h"
-#include "reportcore/CardBlocks.h"
 #include "reportcore/CardMatcher.h"
 #include "reportcore/CsvExportFile.h"
 #include "reportcore/ExportFile.h"
@@ -297,13 +296,7 @@ int stats(const CommandContext &c)
 {
     const Archive archive = archiveArgument(c);
     ArchiveStatistics s;
-    // The statistics window's scan, but read-only.
-    readArchive(archive, [&] {
-        TArchivio file;
-        file.OpenForReading(archive.file);
-        CardBlocks::forEachCard(file, 1, file.Count(), [&s](const char *record, qint64) { s.add(record); });
-        file.Close();
-    });
+    readArchive(archive, [&] { s = ArchiveStatistics::scan(archive.file, ArchiveOpening::ForReading); });
     // The window's number formats, whatever the language of the captions.
     ProcessFormats::apply();
     const QLocale figures;

@@ -27,11 +27,11 @@ QByteArrayView trimmedField(const char *record, TScheda::Field field)
 }
 }  // namespace
 
-ArchiveStatistics ArchiveStatistics::scan(const QString &archivePath)
+ArchiveStatistics ArchiveStatistics::scan(const QString &archivePath, ArchiveOpening opening)
 {
     ArchiveStatistics statistics;
     TArchivio archive;
-    archive.OpenOrCreate(archivePath);
+    archive.Open(archivePath, opening);
     CardBlocks::forEachCard(archive, 1, archive.Count(), [&](const char *record, qint64) { statistics.add(record); });
     archive.Close();
     return statistics;

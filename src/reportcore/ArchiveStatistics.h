@@ -2,6 +2,7 @@
 
 #include "reportcore/CardMatcher.h"
 #include "reportcore/TextTally.h"
+#include "storage/TArchivio.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -24,9 +25,10 @@ public:
     // Countries and states shown one by one; the rest make one group "Altri".
     static constexpr int ShownGroups = 15;
 
-    // Opens the archive (creating a missing file), reads every card in large
-    // blocks and closes it. An archive-access failure throws ArchiveAccessError.
-    static ArchiveStatistics scan(const QString &archivePath);
+    // Opens the archive (creating a missing file, unless only for reading),
+    // reads every card in large blocks and closes it. An archive-access failure
+    // throws ArchiveAccessError.
+    static ArchiveStatistics scan(const QString &archivePath, ArchiveOpening opening = ArchiveOpening::OrCreate);
 
     // Counts one 3555-byte record.
     void add(const char *record);

@@ -32,6 +32,7 @@ private slots:
     void knownSums();
     void emptyArchive();
     void unreachableArchive();
+    void readingOnlyCreatesNothing();
 
     void groupsTopAndOthers_data();
     void groupsTopAndOthers();
@@ -178,6 +179,12 @@ void tst_Statistics::unreachableArchive()
     // A folder where the archive should be cannot be opened as one.
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Banconote.nmt")));
     QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, ArchiveStatistics::scan(archivePath()));
+}
+
+void tst_Statistics::readingOnlyCreatesNothing()
+{
+    QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, ArchiveStatistics::scan(archivePath(), ArchiveOpening::ForReading));
+    QVERIFY(!QFile::exists(archivePath()));
 }
 
 void tst_Statistics::groupsTopAndOthers_data()
