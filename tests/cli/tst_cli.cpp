@@ -292,6 +292,41 @@ QList<QStringList> listedGroups(const QStringList &lines)
 // What a row puts in place of a file before the companion runs.
 enum class Prepared { Nothing, PipeAsPasswordFile, LinkAsPasswordFile, Pipe };
 
+// The controlling side of a pseudo-terminal, to stand in for the user's terminal.
+class PseudoTerminal {
+public:
+    ~PseudoTerminal()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    bool open()
+    {
+        m_fd = posix_openpt(O_RDWR | O_NOCTTY);
+        return m_fd >= 0 && grantpt(m_fd) == 0 && unlockpt(m_fd) == 0;
+    }
+    QString device() const { return QString::fromLocal8Bit(ptsname(m_fd)); }
+    bool type(const QByteArray &keys) const
+    {
+        return ::write(m_fd, keys.constData(), size_t(keys.size())) == keys.size();
+    }
+    // What the terminal would have shown so far.
+    QByteArray shown() const
+    {
+        QByteArray out;
+        if (fcntl(m_fd, F_SETFL, O_NONBLOCK) != 0)
+            return "(unreadable terminal)";
+        char buffer[256];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;)
+            out.append(buffer, n);
+        return out;
+    }
+
+private:
+    int m_fd = -1;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Prepared)
@@ -560,14 +595,12 @@ void tst_Cli::exportGivesTheExportWindowsBytes()
 
 void tst_Cli::workbookNeverToATerminal()
 {
-    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    QVERIFY(terminal >= 0);
-    const auto closeTerminal = qScopeGuard([terminal] { ::close(terminal); });
-    QVERIFY(grantpt(terminal) == 0 && unlockpt(terminal) == 0);
+    PseudoTerminal terminal;
+    QVERIFY(terminal.open());
 
     QProcess process;
     process.setProcessEnvironment(cliEnvironment());
-    process.setStandardOutputFile(QString::fromLocal8Bit(ptsname(terminal)));
+    process.setStandardOutputFile(terminal.device());
     process.start(QStringLiteral(NUMMOTECA_CLI),
                   {QStringLiteral("--folder"), m_folder, QStringLiteral("--password-file"), m_passwordFile,
                    QStringLiteral("export"), ArchiveName, QStringLiteral("--format"), QStringLiteral("xlsx")});
@@ -577,9 +610,7 @@ void tst_Cli::workbookNeverToATerminal()
              QByteArray("nummoteca-cli: the xlsx format is not written to a terminal: give --out FILE or redirect "
                         "standard output to a file\n"));
 
-    QVERIFY(fcntl(terminal, F_SETFL, O_NONBLOCK) == 0);
-    char buffer[256];
-    QCOMPARE(::read(terminal, buffer, sizeof buffer), ssize_t(-1));
+    QCOMPARE(terminal.shown(), QByteArray());
 }
 
 void tst_Cli::statsGivesTheStatisticsWindowsFigures_data()
@@ -1154,30 +1185,24 @@ void tst_Cli::passwordNeedsATerminalOrAFile()
 
 void tst_Cli::passwordTypedAtTheTerminalIsNotEchoed()
 {
-    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    QVERIFY(terminal >= 0);
-    const auto closeTerminal = qScopeGuard([terminal] { ::close(terminal); });
-    QVERIFY(grantpt(terminal) == 0 && unlockpt(terminal) == 0);
+    PseudoTerminal terminal;
+    QVERIFY(terminal.open());
 
     QProcess process;
     process.setProcessEnvironment(cliEnvironment());
-    process.setStandardInputFile(QString::fromLocal8Bit(ptsname(terminal)));
+    process.setStandardInputFile(terminal.device());
     process.start(QStringLiteral(NUMMOTECA_CLI), {QStringLiteral("--folder"), m_folder, QStringLiteral("list")});
     QVERIFY(process.waitForStarted());
     // Typed only once the prompt shows: echo is off from then on.
     QByteArray prompt;
     QTRY_VERIFY((prompt += process.readAllStandardError()).contains("Password: "));
     const QByteArray typed = "segreta 1\n";
-    QCOMPARE(::write(terminal, typed.constData(), size_t(typed.size())), ssize_t(typed.size()));
+    QVERIFY(terminal.type(typed));
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(process.readAllStandardOutput(), QByteArray("Europa.nmt\n"));
 
-    QVERIFY(fcntl(terminal, F_SETFL, O_NONBLOCK) == 0);
-    QByteArray echoed;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
-        echoed.append(buffer, n);
+    const QByteArray echoed = terminal.shown();
     QVERIFY2(!echoed.contains("segreta"), echoed.constData());
 }
 
