@@ -234,15 +234,13 @@ int copyToOutput(const CommandContext &c, const ExportFormat &format, const Expo
                                                  "cannot write the export to a temporary file (in %1)")
                                                 .arg(CliOutput::escaped(QDir::toNativeSeparators(QDir::tempPath())))};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CliFailure{ExitCode::Failure, text("impossibile rileggere l'esportazione dal file temporaneo",
-                                                 "cannot read the export back from the temporary file")};
+    const bool readBack = file.open(QIODevice::ReadOnly);
     constexpr qint64 Block = 1 << 20;
-    for (QByteArray block; !(block = file.read(Block)).isEmpty();) {
+    for (QByteArray block; readBack && !(block = file.read(Block)).isEmpty();) {
         if (!c.out.write(block))
             break;
     }
-    if (file.error() != QFileDevice::NoError)
+    if (!readBack || file.error() != QFileDevice::NoError)
         throw CliFailure{ExitCode::Failure, text("impossibile rileggere l'esportazione dal file temporaneo",
                                                  "cannot read the export back from the temporary file")};
     return finished(c.out);
