@@ -41,6 +41,8 @@ private slots:
     void elidedLabelShowsTheBeginning();
     void longPathWrapsInsideTheBox();
     void backgroundSpansTheWindowAtEveryHeight();
+    void styleSheetNamesColours_data();
+    void styleSheetNamesColours();
 };
 
 void tst_UiPieces::pictureShownWholeAndCentred_data()
@@ -219,6 +221,26 @@ void tst_UiPieces::longPathWrapsInsideTheBox()
     // Only zero-width break points were added: the text reads the same.
     shownText.remove(QChar(0x200B));
     QCOMPARE(shownText, text);
+}
+
+void tst_UiPieces::styleSheetNamesColours_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("none") << QStringLiteral("color: white;") << QStringLiteral("color: white;");
+    QTest::newRow("one") << QStringLiteral("color: @DarkSlate;") << QStringLiteral("color: #1f3b57;");
+    QTest::newRow("several, names sharing a start")
+        << QStringLiteral("#a { color: @MutedText; background: @MutedFill; border: 1px solid @MutedBorder; }")
+        << QStringLiteral("#a { color: #8a9aa9; background: #eef2f5; border: 1px solid #c9d6e0; }");
+    QTest::newRow("at the very end") << QStringLiteral("border-color:@Crimson")
+                                     << QStringLiteral("border-color:#dc143c");
+}
+
+void tst_UiPieces::styleSheetNamesColours()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, written);
+    QCOMPARE(Palette::styleSheet(sheet.toLatin1().constData()), written);
 }
 
 void tst_UiPieces::backgroundSpansTheWindowAtEveryHeight()
