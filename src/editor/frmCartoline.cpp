@@ -8,6 +8,7 @@
 #include "storage/Cp1252.h"
 #include "storage/TArchivio.h"
 #include "storage/TextRules.h"
+#include "ui/Decoration.h"
 #include "ui/Dialogs.h"
 #include "ui/ElidedLabel.h"
 #include "ui/FieldHighlight.h"
@@ -267,6 +268,7 @@ void frmCartoline::Private::buildBackground()
     auto *frame = new QFrame(panContainer);
     frame->setObjectName(QStringLiteral("shpContainer"));
     frame->setGeometry(QRect(QPoint(0, 0), PanelSize));
+    Decoration::hide(frame);
 
     panInfo = new QLabel(QStringLiteral("Pronto per archiviare una nuova scheda..."));
     hints = new StatusHints(panInfo, q);
@@ -397,6 +399,7 @@ void frmCartoline::Private::buildPhotoSlot(QWidget *area, int top, bool back)
     auto *frame = new QFrame(area);
     frame->setObjectName(named("shpFoto"));
     frame->setGeometry(12, top, 374, 268);
+    Decoration::hide(frame);
 
     auto *picture = new PictureBox(area);
     picture->setObjectName(named("imgFoto"));
@@ -411,6 +414,8 @@ void frmCartoline::Private::buildPhotoSlot(QWidget *area, int top, bool back)
     badge->setAlignment(Qt::AlignCenter);
     badge->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));
     badge->setGeometry(396, top + 4, 33, 22);
+    // The buttons beside it name their side: the number only repeats it.
+    Decoration::hide(badge);
 
     const Command buttons[] = {
         {"btnCaricaFoto", "photo-load", "Carica una foto esistente."},
@@ -484,6 +489,7 @@ void frmCartoline::Private::placeNoteRow(QWidget *sfondo, QLineEdit *note)
     forSaleIcon->setObjectName(QStringLiteral("icoInVendita"));
     forSaleIcon->setPixmap(SharedIcons::named("for-sale").pixmap(24, 24));
     forSaleIcon->setGeometry(FieldsLeft + 375, y + 1, 24, 24);
+    Decoration::hide(forSaleIcon);
 
     chkInVendita = new QCheckBox(TScheda::caption(TScheda::InVendita), sfondo);
     chkInVendita->setObjectName(QStringLiteral("chkInVendita"));
@@ -537,6 +543,9 @@ void frmCartoline::Private::buildHiddenControls()
     btnFocus->setObjectName(QStringLiteral("btnFocus"));
     btnFocus->setFocusPolicy(Qt::NoFocus);
     btnFocus->setGeometry(0, 0, 0, 0);
+    // No control for the user: a screen reader would list a button nobody can see.
+    btnFocus->setAccessibleName(QStringLiteral("Salva scheda"));
+    Decoration::hide(btnFocus);
 }
 
 void frmCartoline::Private::buildPlaceholders()

@@ -2,6 +2,7 @@
 
 #include "reportcore/CardSheet.h"
 #include "ui/CardOnScreen.h"
+#include "ui/Decoration.h"
 #include "ui/Dialogs.h"
 #include "ui/ListWindowLook.h"
 #include "ui/PictureBox.h"
@@ -34,6 +35,7 @@ CardReportWindow::CardReportWindow(const AppContext &context, const CardOnScreen
     picture->setObjectName(QStringLiteral("icoStampa"));
     picture->setPixmap(QPixmap(texts.picture));
     picture->setAlignment(Qt::AlignCenter);
+    Decoration::hide(picture);
 
     m_imgLogo = new PictureBox(this);
     m_imgLogo->setObjectName(QStringLiteral("imgLogo"));

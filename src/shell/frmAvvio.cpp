@@ -6,6 +6,7 @@
 #include "shell/frmGuida.h"
 #include "shell/frmInfo.h"
 #include "shell/frmSplash.h"
+#include "ui/Decoration.h"
 #include "ui/Palette.h"
 #include "ui/PictureButton.h"
 #include "ui/SharedIcons.h"
@@ -81,6 +82,7 @@ void frmAvvio::addWorkArea(int left, const QString &suffix, const QString &pictu
     card->setStyleSheet(Palette::styleSheet("background: rgba(255, 255, 255, 200); border: 1px solid @SkyBlue; "
                                             "border-radius: 14px;"));
     card->setGeometry(left, 164, 360, 390);
+    Decoration::hide(card);
 
     auto *img = new PictureButton(picture, QSize(256, 256), panel());
     img->setObjectName(QStringLiteral("imgApp") + suffix);

@@ -2,6 +2,7 @@
 
 #include "shell/Maker.h"
 #include "shell/ShellPictures.h"
+#include "ui/Decoration.h"
 #include "ui/LinkLabel.h"
 #include "ui/Palette.h"
 #include "ui/SharedIcons.h"
@@ -19,6 +20,7 @@ frmInfo::frmInfo(const AppContext &context, QWidget *parent)
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setPixmap(QPixmap(QStringLiteral(":/pictures/login-logo.png")));
     imgLogo->setGeometry(20, 16, 96, 96);
+    Decoration::hide(imgLogo);
 
     auto *lblTitolo = new QLabel(QStringLiteral("Nummoteca: il catalogo della tua collezione"), this);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));

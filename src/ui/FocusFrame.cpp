@@ -1,5 +1,7 @@
 #include "ui/FocusFrame.h"
 
+#include "ui/Decoration.h"
+
 #include <QEvent>
 
 FocusFrame::FocusFrame(QWidget *edit, const QString &objectName)
@@ -14,6 +16,7 @@ FocusFrame::FocusFrame(QWidget *edit, const QString &objectName, const QString &
     setObjectName(objectName);
     setStyleSheet(styleSheet);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    Decoration::hide(this);
     hide();
     edit->installEventFilter(this);
 }

@@ -4,7 +4,7 @@
 
 // The highlight of an edit while the edit has the focus: a yellow frame
 // around it, or the look given. It lives beside the edit (same parent),
-// stacked under it.
+// stacked under it, and is hidden from screen readers.
 class FocusFrame : public QFrame {
 public:
     FocusFrame(QWidget *edit, const QString &objectName);

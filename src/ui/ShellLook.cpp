@@ -1,5 +1,6 @@
 #include "ui/ShellLook.h"
 
+#include "ui/Decoration.h"
 #include "ui/FocusFrame.h"
 #include "ui/LinkLabel.h"
 #include "ui/Palette.h"
@@ -20,6 +21,16 @@
 namespace {
 const QString AppIcon = QStringLiteral(":/pictures/app-icon.png");
 const QString HeadingColour = Palette::styleSheet("color: @DarkSlate;");
+
+// Every decorative picture of the look: drawn as it was, unseen by screen readers.
+QLabel *decorativePicture(const QPixmap &pixmap, const QSize &size, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(pixmap);
+    label->setFixedSize(size);
+    Decoration::hide(label);
+    return label;
+}
 }  // namespace
 
 namespace ShellLook {
@@ -57,19 +68,13 @@ void centre(QWidget *window, const QWidget *owner)
 
 QLabel *picture(const QString &resource, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
     const QPixmap pixmap(resource);
-    label->setPixmap(pixmap);
-    label->setFixedSize(pixmap.isNull() ? QSize(1, 1) : pixmap.size());
-    return label;
+    return decorativePicture(pixmap, pixmap.isNull() ? QSize(1, 1) : pixmap.size(), parent);
 }
 
 QLabel *iconPicture(const QString &resource, int size, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setPixmap(SharedIcons::get(resource).pixmap(QSize(size, size)));
-    label->setFixedSize(size, size);
-    return label;
+    return decorativePicture(SharedIcons::get(resource).pixmap(QSize(size, size)), QSize(size, size), parent);
 }
 
 QPushButton *button(const QString &name, const QString &text, const QString &icon, QWidget *parent)
@@ -94,6 +99,7 @@ QFrame *separator(const QRect &geometry, QWidget *parent)
     line->setFrameShape(QFrame::HLine);
     line->setStyleSheet(Palette::styleSheet("color: @LineBlue;"));
     line->setGeometry(geometry);
+    Decoration::hide(line);
     return line;
 }
 
@@ -136,10 +142,10 @@ void PanelWindow::frameAsCard()
 
 void PanelWindow::addHeading(const PanelHeading &heading)
 {
-    auto *picture = new QLabel(m_panel);
-    picture->setPixmap(
-        QPixmap(heading.picture).scaled(heading.pictureGeometry.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    picture->setGeometry(heading.pictureGeometry);
+    QLabel *picture = decorativePicture(
+        QPixmap(heading.picture).scaled(heading.pictureGeometry.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation),
+        heading.pictureGeometry.size(), m_panel);
+    picture->move(heading.pictureGeometry.topLeft());
 
     auto *title = new QLabel(heading.title, m_panel);
     title->setFont(ShellLook::font(QStringLiteral("Arial"), heading.titlePointSize, true));

@@ -23,13 +23,14 @@ void makePasswordWindow(QWidget *window, const QString &caption, const QSize &si
 // Centres a top-level window on its screen, or on `owner` when given.
 void centre(QWidget *window, const QWidget *owner = nullptr);
 
-// A decorative picture from the resources at its own size.
+// A decorative picture from the resources at its own size. Decorative
+// pictures are hidden from screen readers.
 QLabel *picture(const QString &resource, QWidget *parent);
 // A decorative icon of the set, drawn at the given size.
 QLabel *iconPicture(const QString &resource, int size, QWidget *parent);
 // A push button with an icon from the resources.
 QPushButton *button(const QString &name, const QString &text, const QString &icon, QWidget *parent);
-// The thin line between a window's fields and its buttons.
+// The thin line between a window's fields and its buttons, hidden from screen readers.
 QFrame *separator(const QRect &geometry, QWidget *parent);
 
 // A masked password field in "Verdana" 14 bold.

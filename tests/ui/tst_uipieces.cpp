@@ -1,4 +1,5 @@
 #include "storage/ProcessFormats.h"
+#include "ui/Decoration.h"
 #include "ui/ElidedLabel.h"
 #include "ui/FieldHighlight.h"
 #include "ui/MessageDialogs.h"
@@ -8,12 +9,15 @@
 #include "ui/StatusHints.h"
 #include "ui/WindowBackground.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDate>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +39,7 @@ private slots:
     void pictureShownWholeAndCentred();
     void pictureKeptAtItsOwnSize();
     void pictureButtonClicksWithoutTakingFocus();
+    void decorationsStayOutOfTheTree();
     void highlightFollowsFocus();
     void statusHints();
     void processFormats();
@@ -109,6 +114,35 @@ void tst_UiPieces::pictureButtonClicksWithoutTakingFocus()
     QCOMPARE(QApplication::focusWidget(), edit);
     QCOMPARE(button->size(), QSize(37, 39));
     QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+}
+
+// A decoration is drawn as before but a screen reader never meets it, also
+// when the container's interface was made before the decoration came.
+void tst_UiPieces::decorationsStayOutOfTheTree()
+{
+    QDialog window;
+    window.setWindowTitle(QStringLiteral("Finestra"));
+    auto *button = new QPushButton(QStringLiteral("Chiudi"), &window);
+    auto *logo = new QLabel(&window);
+    logo->setPixmap(QPixmap(QStringLiteral(":/pictures/login-logo.png")));
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(&window);
+    QCOMPARE(made->childCount(), 2);
+    Decoration::hide(logo);
+    auto *line = new QFrame(&window);
+    Decoration::hide(line);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(&window);
+    QCOMPARE(shown->role(), QAccessible::Dialog);
+    QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("Finestra"));
+    QCOMPARE(shown->childCount(), 1);
+    QCOMPARE(shown->child(0)->object(), button);
+    QCOMPARE(shown->indexOfChild(shown->child(0)), 0);
+    QCOMPARE(shown->indexOfChild(QAccessible::queryAccessibleInterface(logo)), -1);
+    QVERIFY(logo->isVisible());
+    QVERIFY(Decoration::isHidden(logo));
+    QVERIFY(!Decoration::isHidden(button));
 }
 
 void tst_UiPieces::highlightFollowsFocus()
