@@ -50,6 +50,7 @@ frmCopieSicurezza::frmCopieSicurezza(const AppContext &context, QWidget *parent)
     lblSpiegazione->setGeometry(20, 66, 600, 52);
 
     m_grid->setObjectName(QStringLiteral("grdCopie"));
+    m_grid->setAccessibleName(QStringLiteral("Elenco delle copie di sicurezza"));
     m_grid->setModel(m_model);
     m_grid->setFont(ShellLook::font(QStringLiteral("Verdana"), 10));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -4,6 +4,7 @@
 #include "import/ColumnMatcher.h"
 #include "import/ImportPreviewModel.h"
 #include "storage/TArchivio.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Dialogs.h"
 #include "ui/Palette.h"
 #include "ui/SharedIcons.h"
@@ -151,9 +152,11 @@ void frmImportaSchede::buildLayout()
     page->addWidget(lblIstruzioni);
 
     auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(label(QStringLiteral("File:"), this, true));
+    QLabel *fileCaption = label(QStringLiteral("File:"), this, true);
+    fileRow->addWidget(fileCaption);
     txtFile = new QLineEdit(this);
     txtFile->setObjectName(QStringLiteral("txtFile"));
+    AccessibleNames::nameByCaption(fileCaption, txtFile);
     txtFile->setReadOnly(true);
     fileRow->addWidget(txtFile, 1);
     btnSfoglia = ShellLook::button(QStringLiteral("btnSfoglia"), QStringLiteral("Scegli file…"),
@@ -168,18 +171,22 @@ void frmImportaSchede::buildLayout()
     lblCodifica->setMinimumWidth(140);
     formatRow->addWidget(lblCodifica);
     formatRow->addSpacing(24);
-    formatRow->addWidget(label(QStringLiteral("Separatore:"), this, true));
+    QLabel *delimiterCaption = label(QStringLiteral("Separatore:"), this, true);
+    formatRow->addWidget(delimiterCaption);
     cboSeparatore = new QComboBox(this);
     cboSeparatore->setObjectName(QStringLiteral("cboSeparatore"));
+    AccessibleNames::nameByCaption(delimiterCaption, cboSeparatore);
     for (const DelimiterChoice &choice : Delimiters)
         cboSeparatore->addItem(QString::fromUtf8(choice.text), QVariant::fromValue(int(choice.delimiter)));
     formatRow->addWidget(cboSeparatore);
     formatRow->addStretch(1);
     page->addLayout(formatRow);
 
-    page->addWidget(label(QStringLiteral("Campo della scheda per ogni colonna del file:"), this, true));
+    QLabel *columnsCaption = label(QStringLiteral("Campo della scheda per ogni colonna del file:"), this, true);
+    page->addWidget(columnsCaption);
     auto *scrColonne = new QScrollArea(this);
     scrColonne->setObjectName(QStringLiteral("scrColonne"));
+    AccessibleNames::nameByCaption(columnsCaption, scrColonne);
     scrColonne->setWidgetResizable(true);
     scrColonne->setFixedHeight(150);
     panColonne = new QWidget(scrColonne);
@@ -190,11 +197,13 @@ void frmImportaSchede::buildLayout()
     scrColonne->setWidget(panColonne);
     page->addWidget(scrColonne);
 
-    page->addWidget(
-        label(QStringLiteral("Anteprima delle prime righe (a sinistra il numero di riga del file):"), this, true));
+    QLabel *previewCaption =
+        label(QStringLiteral("Anteprima delle prime righe (a sinistra il numero di riga del file):"), this, true);
+    page->addWidget(previewCaption);
     m_preview = new ImportPreviewModel(this);
     grdAnteprima = new QTableView(this);
     grdAnteprima->setObjectName(QStringLiteral("grdAnteprima"));
+    AccessibleNames::nameByCaption(previewCaption, grdAnteprima);
     grdAnteprima->setModel(m_preview);
     grdAnteprima->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAnteprima->setAlternatingRowColors(true);
@@ -205,6 +214,7 @@ void frmImportaSchede::buildLayout()
     auto *progressRow = new QHBoxLayout;
     prgImporta = new QProgressBar(this);
     prgImporta->setObjectName(QStringLiteral("prgImporta"));
+    prgImporta->setAccessibleName(QStringLiteral("Avanzamento dell'importazione"));
     prgImporta->setRange(0, 1);
     prgImporta->setValue(0);
     progressRow->addWidget(prgImporta, 1);
@@ -214,10 +224,12 @@ void frmImportaSchede::buildLayout()
     progressRow->addWidget(lblEsito);
     page->addLayout(progressRow);
 
-    page->addWidget(label(QStringLiteral("Righe segnalate:"), this, true));
+    QLabel *problemsCaption = label(QStringLiteral("Righe segnalate:"), this, true);
+    page->addWidget(problemsCaption);
     m_problems = new QStringListModel(this);
     lstProblemi = new QListView(this);
     lstProblemi->setObjectName(QStringLiteral("lstProblemi"));
+    AccessibleNames::nameByCaption(problemsCaption, lstProblemi);
     lstProblemi->setModel(m_problems);
     lstProblemi->setUniformItemSizes(true);
     lstProblemi->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -324,6 +336,9 @@ void frmImportaSchede::fillColumnChoices(const QStringList &headers)
             choice->addItem(ColumnMatcher::label(TScheda::Field(f)), f);
         choice->setCurrentIndex(choice->findData(fields[c]));
         connect(choice, &QComboBox::currentIndexChanged, this, [this, c] { columnChosen(c); });
+        // Named by the column's whole header, which may hold a colon of its own.
+        header->setBuddy(choice);
+        choice->setAccessibleName(header->text());
         m_columnGrid->addWidget(header, c / 2, (c % 2) * 2);
         m_columnGrid->addWidget(choice, c / 2, (c % 2) * 2 + 1);
         m_columnChoices.append(choice);

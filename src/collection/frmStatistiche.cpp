@@ -221,7 +221,12 @@ QWidget *frmStatistiche::buildChartPanel(QChartView *&view, const ChartPlace &pl
     panel->setObjectName(QLatin1String(place.chart) + QStringLiteral("Pannello"));
     ListWindowLook::applyPanel(panel);
     view = chartView(place.chart, place.title, panel);
+    // The chart's viewport takes the focus too.
+    view->setAccessibleName(place.title);
+    view->viewport()->setAccessibleName(place.title);
     QPushButton *save = ListWindowLook::button(place.button, QStringLiteral("Salva immagine..."), "photo-save", panel);
+    // Every chart has its own "Salva immagine...": the description says which.
+    save->setAccessibleDescription(place.title);
     connect(save, &QPushButton::clicked, this,
             [this, shown = view, file = place.offeredFile] { saveChart(shown, file); });
     auto *row = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "editor/frmCartoline.h"
 #include "storage/TScheda.h"
 #include "storage/TextRules.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Dialogs.h"
 #include "ui/FieldHighlight.h"
 #include "ui/Palette.h"
@@ -115,6 +116,7 @@ frmAllegaCartella::frmAllegaCartella(const AppContext &context, frmCartoline &ed
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setPixmap(QPixmap(QStringLiteral(":/pictures/attach-banner.png")));
     imgLogo->setGeometry(BannerPlace);
+    imgLogo->setAccessibleName(QStringLiteral("Istruzioni"));
     imgLogo->setAccessibleDescription(BannerText);
 
     for (int n = 0; n < SlotCount; ++n)
@@ -134,9 +136,12 @@ QFrame *frmAllegaCartella::buildSlot(int n)
     box->setGeometry(QRect(QPoint(SlotLeft, SlotTop + n * SlotPitch), SlotSize));
 
     Slot &slot = m_slots[n];
-    caption(slotCaption(TScheda::Field(TScheda::File01 + n)), QRect(14, 8, 318, 16), box);
+    QLabel *fileCaption = caption(slotCaption(TScheda::Field(TScheda::File01 + n)), QRect(14, 8, 318, 16), box);
     slot.txtFile = edit(numbered("txtFile", n), QRect(14, 26, 318, 28), box);
     slot.txtFile->setReadOnly(true);
+    AccessibleNames::nameByCaption(fileCaption, slot.txtFile);
+    // The slot's buttons have the same texts in every slot: the description tells them apart.
+    const QString attached = QStringLiteral("%1 file allegato").arg(ordinal(n));
 
     auto *eraser = new QToolButton(box);
     eraser->setObjectName(numbered("imgCancella", n));
@@ -151,9 +156,12 @@ QFrame *frmAllegaCartella::buildSlot(int n)
         button(numbered("btnSfoglia", n), QStringLiteral("Sfoglia..."), "folder", QRect(368, 25, 118, 30), box);
     slot.btnApri = button(numbered("btnApri", n), QStringLiteral("Apri"), "file", QRect(494, 25, 102, 30), box);
     slot.btnApri->setEnabled(false);
+    sfoglia->setAccessibleDescription(attached);
+    slot.btnApri->setAccessibleDescription(attached);
 
-    caption(slotCaption(TScheda::Field(TScheda::Desc01 + n)), QRect(14, 62, 582, 16), box);
+    QLabel *descCaption = caption(slotCaption(TScheda::Field(TScheda::Desc01 + n)), QRect(14, 62, 582, 16), box);
     slot.txtDesc = edit(numbered("txtDesc", n), QRect(14, 80, 582, 28), box);
+    AccessibleNames::nameByCaption(descCaption, slot.txtDesc);
     slot.txtDesc->setMaxLength(TScheda::field(TScheda::Field(TScheda::Desc01 + n)).capacity);
     FieldHighlight::apply(slot.txtDesc);
 

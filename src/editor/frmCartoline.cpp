@@ -8,6 +8,7 @@
 #include "storage/Cp1252.h"
 #include "storage/TArchivio.h"
 #include "storage/TextRules.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Decoration.h"
 #include "ui/Dialogs.h"
 #include "ui/ElidedLabel.h"
@@ -470,6 +471,7 @@ void frmCartoline::Private::buildFields(QWidget *area)
         caption->setProperty("role", QStringLiteral("caption"));
         caption->setFont(captionFont());
         caption->setGeometry(FieldsLeft + place.x, y, place.width, LabelHeight);
+        AccessibleNames::nameByCaption(caption, field);
         field->setGeometry(FieldsLeft + place.x, y + LabelHeight + 1, place.width, EditHeight);
     }
     new EnterRing(ring, q);
@@ -483,6 +485,7 @@ void frmCartoline::Private::placeNoteRow(QWidget *sfondo, QLineEdit *note)
     caption->setFont(captionFont());
     caption->setGeometry(FieldsLeft, y, 44, EditHeight);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    AccessibleNames::nameByCaption(caption, note);
     note->setGeometry(FieldsLeft + 46, y, 315, EditHeight);
 
     auto *forSaleIcon = new QLabel(sfondo);

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGraphicsView>
 #include <QPrintPreviewWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -29,6 +30,14 @@ ReportPreview::ReportPreview(const Report &report, Dialogs &dialogs, QWidget *pa
 
     m_view = new QPrintPreviewWidget(&m_printer, this);
     m_view->setObjectName(QStringLiteral("prvPagine"));
+    // The pages scroll in a view inside the widget: that view and its
+    // viewport are what take the focus.
+    const QString pages = QStringLiteral("Pagine dell'anteprima");
+    m_view->setAccessibleName(pages);
+    if (auto *scroller = m_view->findChild<QGraphicsView *>()) {
+        scroller->setAccessibleName(pages);
+        scroller->viewport()->setAccessibleName(pages);
+    }
     connect(m_view, &QPrintPreviewWidget::paintRequested, this,
             [this](QPrinter *printer) { m_paintFailed = !ReportPainter::paint(m_report, *printer); });
 
@@ -42,6 +51,7 @@ ReportPreview::ReportPreview(const Report &report, Dialogs &dialogs, QWidget *pa
     m_zoom = new QComboBox(bar);
     m_zoom->setObjectName(QStringLiteral("cmbZoom"));
     m_zoom->setToolTip(QStringLiteral("Zoom"));
+    m_zoom->setAccessibleName(QStringLiteral("Zoom"));
     for (int percent : ZoomSteps)
         m_zoom->addItem(QStringLiteral("%1%").arg(percent), percent);
     bar->addWidget(m_zoom);

@@ -46,10 +46,12 @@ SummaryListPanel::SummaryListPanel(Dialogs &dialogs, AppContext::Clock clock, QW
 {
     m_txtTrova = new QLineEdit(this);
     m_txtTrova->setObjectName(QStringLiteral("txtTrova"));
+    m_txtTrova->setAccessibleName(QStringLiteral("Testo da trovare"));
     m_btnTrova = ListWindowLook::button("btnTrova", QStringLiteral("Trova"), "find", this);
 
     auto *view = new DoubleClickListView(this);
     view->setObjectName(QStringLiteral("lstRecords"));
+    view->setAccessibleName(QStringLiteral("Elenco delle schede"));
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::Monospace);
     font.setPixelSize(12);

@@ -165,6 +165,7 @@ QTableView *frmExpCartoline::createGrid()
 {
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("grdRecords"));
+    m_grid->setAccessibleName(QStringLiteral("Schede dell'archivio"));
     m_grid->setModel(m_model);
     m_grid->setAlternatingRowColors(true);
     m_grid->setWordWrap(false);

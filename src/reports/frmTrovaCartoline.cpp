@@ -7,6 +7,7 @@
 #include "storage/TArchivio.h"
 #include "storage/TScheda.h"
 #include "storage/TextRules.h"
+#include "ui/AccessibleNames.h"
 #include "ui/CardOnScreen.h"
 #include "ui/Dialogs.h"
 #include "ui/FocusFrame.h"
@@ -95,7 +96,7 @@ QWidget *frmTrovaCartoline::buildCriteriaPanel()
         auto *edit = new QLineEdit(criteria);
         edit->setObjectName(QString::fromLatin1(TScheda::field(row.field).control));
         auto *label = new QLabel(caption, criteria);
-        label->setBuddy(edit);
+        AccessibleNames::nameByCaption(label, edit);
         new FocusFrame(edit, QString::fromLatin1(row.frame));
         grid->addWidget(label, i / 2, (i % 2) * 2);
         grid->addWidget(edit, i / 2, (i % 2) * 2 + 1);

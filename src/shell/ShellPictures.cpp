@@ -37,6 +37,31 @@ void drawText(QPainter &p, const QRect &box, const QFont &font, const QColor &co
     p.setPen(colour);
     p.drawText(box, flags, text);
 }
+
+QString versionLine()
+{
+    return QStringLiteral("Nummoteca, versione %1")
+        .arg(QCoreApplication::applicationVersion().isEmpty() ? QStringLiteral("1.0")
+                                                              : QCoreApplication::applicationVersion());
+}
+
+const QString UserLine = QStringLiteral("Il catalogo personale della tua collezione di banconote e cartamoneta.");
+const QString Warning =
+    QStringLiteral("Questo programma è tutelato dalle leggi sul diritto d'autore. La riproduzione o la "
+                   "distribuzione non autorizzata, anche parziale, è vietata.");
+const QString CreditsTitle = QStringLiteral("Nummoteca");
+const QString CreditsLine = QStringLiteral("Archivio della tua collezione di banconote");
+
+QStringList credits()
+{
+    return {
+        QStringLiteral("Progetto e sviluppo: il gruppo di lavoro di Nummoteca"),
+        QStringLiteral("Interfaccia grafica: Qt 6"),
+        QStringLiteral("Protezione della password: libsodium (Argon2id)"),
+        QStringLiteral("Icone: Tabler Icons, licenza MIT"),
+        Maker::copyright(),
+    };
+}
 }  // namespace
 
 QPixmap userCard()
@@ -46,12 +71,14 @@ QPixmap userCard()
     p.setRenderHint(QPainter::Antialiasing);
     p.drawPixmap(16, 14, SharedIcons::named("euro").pixmap(56, 56));
     drawText(p, QRect(86, 10, 360, 30), ShellLook::font(QStringLiteral("Verdana"), 12, true), Palette::DarkSlate,
-             QStringLiteral("Nummoteca, versione %1")
-                 .arg(QCoreApplication::applicationVersion().isEmpty() ? QStringLiteral("1.0")
-                                                                       : QCoreApplication::applicationVersion()));
-    drawText(p, QRect(86, 40, 360, 36), ShellLook::font(QStringLiteral("Verdana"), 9), Palette::DarkSlate,
-             QStringLiteral("Il catalogo personale della tua collezione di banconote e cartamoneta."));
+             versionLine());
+    drawText(p, QRect(86, 40, 360, 36), ShellLook::font(QStringLiteral("Verdana"), 9), Palette::DarkSlate, UserLine);
     return pixmap;
+}
+
+QString userCardText()
+{
+    return versionLine() + QStringLiteral(". ") + UserLine;
 }
 
 QPixmap warningCard()
@@ -70,9 +97,13 @@ QPixmap warningCard()
     drawText(p, QRect(16, 30, 56, 40), ShellLook::font(QStringLiteral("Arial"), 20, true), Qt::white,
              QStringLiteral("!"), Qt::AlignCenter);
     drawText(p, QRect(86, 8, 362, 76), ShellLook::font(QStringLiteral("Verdana"), 9), QColor(0x5D, 0x40, 0x37),
-             QStringLiteral("Questo programma è tutelato dalle leggi sul diritto d'autore. La riproduzione o la "
-                            "distribuzione non autorizzata, anche parziale, è vietata."));
+             Warning);
     return pixmap;
+}
+
+QString warningCardText()
+{
+    return Warning;
 }
 
 QPixmap creditsCard()
@@ -83,23 +114,20 @@ QPixmap creditsCard()
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawPixmap(QRect(24, 24, 110, 110), QPixmap(QStringLiteral(":/pictures/app-icon.png")));
     drawText(p, QRect(150, 30, 330, 44), ShellLook::font(QStringLiteral("Arial"), 24, true), Palette::SteelBlue,
-             QStringLiteral("Nummoteca"));
+             CreditsTitle);
     drawText(p, QRect(150, 74, 330, 56), ShellLook::font(QStringLiteral("Verdana"), 10), Palette::DarkSlate,
-             QStringLiteral("Archivio della tua collezione di banconote"));
-    const QStringList credits{
-        QStringLiteral("Progetto e sviluppo: il gruppo di lavoro di Nummoteca"),
-        QStringLiteral("Interfaccia grafica: Qt 6"),
-        QStringLiteral("Protezione della password: libsodium (Argon2id)"),
-        QStringLiteral("Icone: Tabler Icons, licenza MIT"),
-        Maker::copyright(),
-    };
+             CreditsLine);
     p.setPen(QColor(Palette::LineBlue));
     p.drawLine(24, 150, 476, 150);
     int top = 162;
-    for (const QString &line : credits) {
+    for (const QString &line : credits()) {
         drawText(p, QRect(24, top, 452, 22), ShellLook::font(QStringLiteral("Verdana"), 10), Palette::DarkSlate, line);
         top += 24;
     }
     return pixmap;
+}
+QString creditsCardText()
+{
+    return QStringList{CreditsTitle, CreditsLine, credits().join(QStringLiteral(". "))}.join(QStringLiteral(". "));
 }
 }  // namespace ShellPictures

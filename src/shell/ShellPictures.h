@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QPixmap>
+#include <QString>
 
-// The fixed pictures of the about and credits windows, drawn once when shown.
+// The fixed pictures of the about and credits windows, drawn once when shown,
+// and the words on each, which a screen reader reads instead.
 namespace ShellPictures {
-QPixmap userCard();     // about window: what the program is
+QPixmap userCard();  // about window: what the program is
+QString userCardText();
 QPixmap warningCard();  // about window: the copyright warning
+QString warningCardText();
 QPixmap creditsCard();  // credits window
+QString creditsCardText();
 }  // namespace ShellPictures

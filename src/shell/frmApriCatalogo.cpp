@@ -75,6 +75,7 @@ void frmApriCatalogo::buildLayout()
 
     lstFiles = new QListWidget(p);
     lstFiles->setObjectName(QStringLiteral("lstFiles"));
+    lstFiles->setAccessibleName(QStringLiteral("Archivi di banconote"));
     lstFiles->setFont(ShellLook::font(QStringLiteral("Courier New"), 14));
     lstFiles->setStyleSheet(
         Palette::styleSheet("QListWidget { color: #000000; background: #ffffff; border: 1px solid @SkyBlue; }"

@@ -2,6 +2,7 @@
 
 #include "storage/PasswordFile.h"
 #include "storage/TextRules.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Dialogs.h"
 #include "ui/Palette.h"
 #include "ui/SharedIcons.h"
@@ -43,6 +44,7 @@ QLineEdit *frmCambiaPassword::addField(const QString &name, const QString &capti
     label->setGeometry(40, top, 360, 22);
     QLineEdit *field = ShellLook::passwordField(name, this);
     field->setGeometry(40, top + 26, 360, 38);
+    AccessibleNames::nameByCaption(label, field);
     ShellLook::addFocusRectangle(field, QStringLiteral("eff") + name.mid(3));
     connect(field, &QLineEdit::textChanged, this, &frmCambiaPassword::fieldsChange);
     return field;

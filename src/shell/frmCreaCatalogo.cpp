@@ -6,6 +6,7 @@
 #include "storage/ArchiveCatalogue.h"
 #include "storage/TArchivio.h"
 #include "storage/TextRules.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Dialogs.h"
 #include "ui/FieldHighlight.h"
 #include "ui/Palette.h"
@@ -67,6 +68,7 @@ void frmCreaCatalogo::buildLayout()
     txtFile->setFont(ShellLook::font(QStringLiteral("Verdana"), 16, true));
     txtFile->setMaxLength(250);
     txtFile->setGeometry(40, 220, 680, 46);
+    AccessibleNames::nameByCaption(caption, txtFile);
     FieldHighlight::apply(txtFile);
     txtFile->installEventFilter(this);
 

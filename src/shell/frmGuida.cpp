@@ -28,6 +28,7 @@ frmGuida::frmGuida(const AppContext &context, QWidget *parent)
 
     txtGuida = new QPlainTextEdit(this);
     txtGuida->setObjectName(QStringLiteral("txtGuida"));
+    txtGuida->setAccessibleName(QStringLiteral("Testo della guida"));
     txtGuida->setReadOnly(true);
     txtGuida->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtGuida->setFont(ShellLook::font(QStringLiteral("Verdana"), 12, true));

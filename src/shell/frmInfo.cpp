@@ -33,11 +33,13 @@ frmInfo::frmInfo(const AppContext &context, QWidget *parent)
     imgUtente->setObjectName(QStringLiteral("imgUtente"));
     imgUtente->setPixmap(ShellPictures::userCard());
     imgUtente->setGeometry(20, 124, 460, 84);
+    imgUtente->setAccessibleName(ShellPictures::userCardText());
 
     auto *imgWarning = new QLabel(this);
     imgWarning->setObjectName(QStringLiteral("imgWarning"));
     imgWarning->setPixmap(ShellPictures::warningCard());
     imgWarning->setGeometry(20, 220, 460, 92);
+    imgWarning->setAccessibleName(ShellPictures::warningCardText());
 
     LinkLabel *lnkWeb = addLink(QStringLiteral("imgEmail"), SharedIcons::path("mail"), Maker::email(), 330, 420);
     connect(lnkWeb, &LinkLabel::clicked, this,

@@ -44,6 +44,8 @@ void frmPassword::buildLayout()
 
     txtPassword = ShellLook::passwordField(QStringLiteral("txtPassword"), this);
     txtPassword->setGeometry(150, 98, 318, 38);
+    // No caption stands beside it: the directions above say what it is for.
+    txtPassword->setAccessibleName(QStringLiteral("Password"));
     ShellLook::addFocusRectangle(txtPassword, QStringLiteral("effPassword"));
 
     ShellLook::separator(QRect(20, 190, 460, 2), this);

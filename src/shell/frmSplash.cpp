@@ -17,6 +17,7 @@ frmSplash::frmSplash(const AppContext &context, QWidget *parent)
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setPixmap(ShellPictures::creditsCard());
     imgLogo->setGeometry(20, 20, 500, 300);
+    imgLogo->setAccessibleName(ShellPictures::creditsCardText());
 
     LinkLabel *lnkWeb = addLink(QStringLiteral("imgWeb"), SharedIcons::path("website"), Maker::website(), 368, 330);
     connect(lnkWeb, &LinkLabel::clicked, this, [this] { TMisc::Open(m_context, Maker::website()); });
