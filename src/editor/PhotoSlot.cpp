@@ -37,7 +37,8 @@ PhotoSlot::PhotoSlot(const AppContext &context, PictureBox *view, const PictureB
     : QObject(view), m_context(context), m_view(view), m_placeholder(placeholder), m_window(window)
 {
     m_view->setAcceptDrops(true);
-    m_view->setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches it as well, so that a picture can be pasted without the mouse.
+    m_view->setFocusPolicy(Qt::StrongFocus);
     m_view->installEventFilter(this);
     auto *pasteKey = new QShortcut(QKeySequence::Paste, m_view, nullptr, nullptr, Qt::WidgetShortcut);
     connect(pasteKey, &QShortcut::activated, this, &PhotoSlot::paste);

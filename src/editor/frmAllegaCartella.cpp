@@ -149,7 +149,9 @@ QFrame *frmAllegaCartella::buildSlot(int n)
     eraser->setIconSize(QSize(18, 18));
     eraser->setAutoRaise(true);
     eraser->setCursor(Qt::PointingHandCursor);
-    eraser->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the focus where it was.
+    eraser->setFocusPolicy(Qt::TabFocus);
+    eraser->setAccessibleName(QStringLiteral("Cancella ") + attached);
     eraser->setGeometry(338, 29, 22, 22);
 
     QPushButton *sfoglia =

@@ -112,6 +112,7 @@ constexpr int EditHeight = 26;
 struct Command {
     const char *name;
     const char *picture;  // icon name, or a wide picture's resource path
+    const char *title;    // what a screen reader calls it; a photo command's "%1" is the side
     const char *hint;
 };
 
@@ -280,7 +281,7 @@ PictureButton *frmCartoline::Private::buildCommand(QWidget *parent, const Comman
 {
     const QString picture =
         size == IconSize ? SharedIcons::path(command.picture) : QString::fromLatin1(command.picture);
-    auto *button = new PictureButton(picture, size, parent);
+    auto *button = new PictureButton(picture, size, QString::fromUtf8(command.title), parent);
     button->setObjectName(QString::fromLatin1(command.name));
     hints->setHint(button, QString::fromUtf8(command.hint));
     return button;
@@ -309,24 +310,31 @@ void frmCartoline::Private::buildToolbar()
     auto wide = [this](const Command &c) { return buildCommand(panContainer, c, WidePictureSize); };
 
     PictureButton *cmdNuovo =
-        command({"cmdNuovo", "new", "Prepara la schermata per l'inserimento di una nuova scheda."});
-    PictureButton *cmdSalva = command({"cmdSalva", "save", "Salva la scheda in archivio."});
-    PictureButton *cmdTrova = command({"cmdTrova", "search", "Trova schede in archivio."});
-    PictureButton *cmdCercaDisponibili =
-        command({"cmdCercaDisponibili", "for-sale", "Visualizza il riepilogo delle banconote in vendita."});
-    PictureButton *cmdFile = wide({"cmdFile", ":/pictures/attach-wide.png", "Allega file alla scheda corrente."});
-    PictureButton *cmdAnteprima =
-        command({"cmdAnteprima", "preview", "Visualizza l'anteprima di stampa della scheda corrente."});
-    PictureButton *cmdStampa = wide({"cmdStampa", ":/pictures/print-wide.png", "Stampa la scheda corrente."});
-    PictureButton *cmdPrimo = command({"cmdPrimo", "first", "Visualizza la prima scheda in archivio."});
-    PictureButton *cmdIndietro = command({"cmdIndietro", "previous", "Visualizza la scheda precedente in archivio."});
-    PictureButton *cmdAvanti = command({"cmdAvanti", "next", "Visualizza la scheda successiva in archivio."});
-    PictureButton *cmdUltimo = command({"cmdUltimo", "last", "Visualizza l'ultima scheda in archivio."});
-    PictureButton *cmdEsporta = command({"cmdEsporta", "export", "Esporta l'archivio in un file di Excel."});
+        command({"cmdNuovo", "new", "Nuova scheda", "Prepara la schermata per l'inserimento di una nuova scheda."});
+    PictureButton *cmdSalva = command({"cmdSalva", "save", "Salva scheda", "Salva la scheda in archivio."});
+    PictureButton *cmdTrova = command({"cmdTrova", "search", "Trova schede", "Trova schede in archivio."});
+    PictureButton *cmdCercaDisponibili = command({"cmdCercaDisponibili", "for-sale", "Banconote in vendita",
+                                                  "Visualizza il riepilogo delle banconote in vendita."});
+    PictureButton *cmdFile =
+        wide({"cmdFile", ":/pictures/attach-wide.png", "Allega file", "Allega file alla scheda corrente."});
+    PictureButton *cmdAnteprima = command(
+        {"cmdAnteprima", "preview", "Anteprima di stampa", "Visualizza l'anteprima di stampa della scheda corrente."});
+    PictureButton *cmdStampa =
+        wide({"cmdStampa", ":/pictures/print-wide.png", "Stampa scheda", "Stampa la scheda corrente."});
+    PictureButton *cmdPrimo = command({"cmdPrimo", "first", "Prima scheda", "Visualizza la prima scheda in archivio."});
+    PictureButton *cmdIndietro =
+        command({"cmdIndietro", "previous", "Scheda precedente", "Visualizza la scheda precedente in archivio."});
+    PictureButton *cmdAvanti =
+        command({"cmdAvanti", "next", "Scheda successiva", "Visualizza la scheda successiva in archivio."});
+    PictureButton *cmdUltimo =
+        command({"cmdUltimo", "last", "Ultima scheda", "Visualizza l'ultima scheda in archivio."});
+    PictureButton *cmdEsporta =
+        command({"cmdEsporta", "export", "Esporta archivio", "Esporta l'archivio in un file di Excel."});
     PictureButton *cmdSlideShow =
-        command({"cmdSlideShow", "slideshow", "Esegui lo slide show delle banconote in archivio."});
-    PictureButton *cmdGuida = command({"cmdGuida", "help", "Visualizza la pagina della guida sensibile al contesto."});
-    PictureButton *cmdEsci = command({"cmdEsci", "exit", "Esci da questa schermata."});
+        command({"cmdSlideShow", "slideshow", "Slide show", "Esegui lo slide show delle banconote in archivio."});
+    PictureButton *cmdGuida =
+        command({"cmdGuida", "help", "Guida", "Visualizza la pagina della guida sensibile al contesto."});
+    PictureButton *cmdEsci = command({"cmdEsci", "exit", "Esci", "Esci da questa schermata."});
 
     lblPosizione = new QLabel(panContainer);
     lblPosizione->setObjectName(QStringLiteral("lblPosizione"));
@@ -419,20 +427,22 @@ void frmCartoline::Private::buildPhotoSlot(QWidget *area, int top, bool back)
     Decoration::hide(badge);
 
     const Command buttons[] = {
-        {"btnCaricaFoto", "photo-load", "Carica una foto esistente."},
-        {"btnAcquisisciFoto", "photo-webcam", "Acquisisci la foto da WebCam."},
-        {"btnSalvaFoto", "photo-save", "Salva la foto su disco."},
-        {"btnCancFoto", "photo-delete", "Cancella la foto."},
-        {"btnZoomFoto", "photo-zoom", "Visualizza la foto nelle sue dimensioni reali."},
+        {"btnCaricaFoto", "photo-load", "Carica foto del %1", "Carica una foto esistente."},
+        {"btnAcquisisciFoto", "photo-webcam", "Acquisisci foto del %1 da WebCam", "Acquisisci la foto da WebCam."},
+        {"btnSalvaFoto", "photo-save", "Salva foto del %1", "Salva la foto su disco."},
+        {"btnCancFoto", "photo-delete", "Cancella foto del %1", "Cancella la foto."},
+        {"btnZoomFoto", "photo-zoom", "Ingrandisci foto del %1", "Visualizza la foto nelle sue dimensioni reali."},
     };
+    const PhotoSide side = back ? PhotoSide::Back : PhotoSide::Front;
     int y = top + 34;
     for (const Command &c : buttons) {
         PictureButton *button = buildCommand(area, c, IconSize);
         button->setObjectName(named(c.name));
+        button->setAccessibleName(QString::fromUtf8(c.title).arg(AccessibleNames::side(side)));
         button->move(394, y);
         y += IconSize.height() + 8;
     }
-    connectSlotCommands(back ? PhotoSide::Back : PhotoSide::Front, area);
+    connectSlotCommands(side, area);
 }
 
 void frmCartoline::Private::buildFields(QWidget *area)
@@ -516,7 +526,8 @@ void frmCartoline::Private::buildStatusLine()
 
     // The toolbar is full: the statistics of the archive sit at the bar's end.
     PictureButton *cmdStatistiche = buildCommand(
-        bar, {"cmdStatistiche", ":/pictures/statistics-wide.png", "Visualizza le statistiche dell'archivio."},
+        bar,
+        {"cmdStatistiche", ":/pictures/statistics-wide.png", "Statistiche", "Visualizza le statistiche dell'archivio."},
         StatisticsPictureSize);
     cmdStatistiche->move(bar->width() - StatisticsPictureSize.width() - 3,
                          (bar->height() - StatisticsPictureSize.height()) / 2);

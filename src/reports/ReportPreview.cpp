@@ -79,6 +79,8 @@ QAction *ReportPreview::addCommand(QToolBar *bar, const char *name, const QStrin
 {
     QAction *action = bar->addAction(SharedIcons::named(icon), text);
     action->setObjectName(QLatin1String(name));
+    // A tool bar's buttons stay out of the Tab chain; these are the window's only commands.
+    bar->widgetForAction(action)->setFocusPolicy(Qt::TabFocus);
     connect(action, &QAction::triggered, this, slot);
     return action;
 }

@@ -94,12 +94,13 @@ frmExpCartoline::frmExpCartoline(const AppContext &context, const QString &archi
     QFrame *commands = strip("#E8EEF7");
     auto *commandLayout = new QHBoxLayout(commands);
     commandLayout->setContentsMargins(8, 4, 8, 4);
-    QAbstractButton *cmdEsporta = addCommand(commandLayout, "cmdEsporta", "spreadsheet");
+    QAbstractButton *cmdEsporta =
+        addCommand(commandLayout, "cmdEsporta", "spreadsheet", QStringLiteral("Esporta in Microsoft Excel"));
     QAbstractButton *cmdEsportaCsv = addFormatCommand(commandLayout, "cmdEsportaCsv", "csv", "Esporta CSV");
     QAbstractButton *cmdEsportaExcel = addFormatCommand(commandLayout, "cmdEsportaExcel", "excel", "Esporta Excel");
-    QAbstractButton *cmdGuida = addCommand(commandLayout, "cmdGuida", "help");
+    QAbstractButton *cmdGuida = addCommand(commandLayout, "cmdGuida", "help", QStringLiteral("Guida"));
     commandLayout->addStretch();
-    QAbstractButton *cmdEsci = addCommand(commandLayout, "cmdEsci", "exit");
+    QAbstractButton *cmdEsci = addCommand(commandLayout, "cmdEsci", "exit", QStringLiteral("Esci"));
 
     QFrame *status = strip("#1F4E79");
     auto *statusLayout = new QHBoxLayout(status);
@@ -131,13 +132,16 @@ frmExpCartoline::frmExpCartoline(const AppContext &context, const QString &archi
     connect(cmdEsportaExcel, &QAbstractButton::clicked, this, [this] { exportToChosenFile(XlsxExport); });
     connect(cmdGuida, &QAbstractButton::clicked, this, &frmExpCartoline::helpRequested);
     connect(cmdEsci, &QAbstractButton::clicked, this, &frmExpCartoline::close);
+    // The grid has the focus when the window opens, as before its commands took Tab.
+    m_grid->setFocus();
 }
 
 frmExpCartoline::~frmExpCartoline() = default;
 
-QAbstractButton *frmExpCartoline::addCommand(QHBoxLayout *strip, const char *name, const char *icon)
+QAbstractButton *frmExpCartoline::addCommand(QHBoxLayout *strip, const char *name, const char *icon,
+                                             const QString &title)
 {
-    auto *button = new PictureButton(SharedIcons::path(icon), QSize(48, 48));
+    auto *button = new PictureButton(SharedIcons::path(icon), QSize(48, 48), title);
     button->setObjectName(QLatin1String(name));
     strip->addWidget(button);
     return button;
@@ -155,8 +159,8 @@ QAbstractButton *frmExpCartoline::addFormatCommand(QHBoxLayout *strip, const cha
     button->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    // As the picture commands: a click leaves the focus in the cell being typed into.
-    button->setFocusPolicy(Qt::NoFocus);
+    // As the picture commands: Tab reaches it, a click leaves the focus in the cell being typed into.
+    button->setFocusPolicy(Qt::TabFocus);
     strip->addWidget(button);
     return button;
 }

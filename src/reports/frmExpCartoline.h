@@ -34,7 +34,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QAbstractButton *addCommand(QHBoxLayout *strip, const char *name, const char *icon);
+    // `title` is what a screen reader calls the command.
+    QAbstractButton *addCommand(QHBoxLayout *strip, const char *name, const char *icon, const QString &title);
     QAbstractButton *addFormatCommand(QHBoxLayout *strip, const char *name, const char *icon, const char *text);
     QTableView *createGrid();
     void fillGrid();

@@ -99,7 +99,8 @@ void frmApriCatalogo::buildLayout()
     lblMemory->setObjectName(QStringLiteral("lblMemory"));
     lblMemory->hide();
 
-    auto *btnElimina = new PictureButton(SharedIcons::path("delete"), QSize(48, 48), p);
+    auto *btnElimina =
+        new PictureButton(SharedIcons::path("delete"), QSize(48, 48), QStringLiteral("Elimina archivio"), p);
     btnElimina->setObjectName(QStringLiteral("btnElimina"));
     btnElimina->setToolTip(QStringLiteral("Elimina l'archivio selezionato"));
     btnElimina->move(40, 488);
@@ -120,6 +121,8 @@ void frmApriCatalogo::buildLayout()
     connect(btnImportaSchede, &QPushButton::clicked, this, &frmApriCatalogo::btnImportaSchedeClick);
     connect(lstFiles, &QListWidget::itemDoubleClicked, this, &frmApriCatalogo::btnApriClick);
     lstFiles->installEventFilter(this);
+    // The window opens on the list, not on the help picture above it.
+    lstFiles->setFocus();
 }
 
 void frmApriCatalogo::showEvent(QShowEvent *event)

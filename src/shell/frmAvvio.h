@@ -3,6 +3,8 @@
 #include "ui/AppContext.h"
 #include "ui/ShellLook.h"
 
+class QPushButton;
+
 // The launcher: create or open an archive; help, about, credits, web site,
 // backups, exit.
 class frmAvvio : public PanelWindow {
@@ -20,8 +22,9 @@ protected:
 
 private:
     void buildLayout();
-    void addWorkArea(int left, const QString &suffix, const QString &picture, const QString &caption,
-                     const QString &icon, void (frmAvvio::*request)());
+    // The work area's button: its picture only repeats it.
+    QPushButton *addWorkArea(int left, const QString &suffix, const QString &picture, const QString &caption,
+                             const QString &icon, void (frmAvvio::*request)());
     void imgGuidaClick();
     void imgInfoClick();
     void imgCopyrightClick();

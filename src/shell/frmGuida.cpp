@@ -38,8 +38,8 @@ frmGuida::frmGuida(const AppContext &context, QWidget *parent)
     // The text has the focus, so the arrows and Page Up/Down scroll it.
     txtGuida->setFocus();
 
-    LinkLabel *lnkWeb = addLink(QStringLiteral("imgPDF"), SharedIcons::path("file"),
-                                QStringLiteral("Visualizza guida in formato PDF"), 478, 340);
+    const QString openGuide = QStringLiteral("Visualizza guida in formato PDF");
+    LinkLabel *lnkWeb = addLink(QStringLiteral("imgPDF"), SharedIcons::path("file"), openGuide, openGuide, 478, 340);
     connect(lnkWeb, &LinkLabel::clicked, this, &frmGuida::openGuide);
 
     addCloseButton(QRect(500, 474, 120, 40));

@@ -41,9 +41,13 @@ frmInfo::frmInfo(const AppContext &context, QWidget *parent)
     imgWarning->setGeometry(20, 220, 460, 92);
     imgWarning->setAccessibleName(ShellPictures::warningCardText());
 
-    LinkLabel *lnkWeb = addLink(QStringLiteral("imgEmail"), SharedIcons::path("mail"), Maker::email(), 330, 420);
+    LinkLabel *lnkWeb = addLink(QStringLiteral("imgEmail"), SharedIcons::path("mail"),
+                                QStringLiteral("Scrivi un messaggio di posta elettronica"), Maker::email(), 330, 420);
     connect(lnkWeb, &LinkLabel::clicked, this,
             [this] { TMisc::Open(m_context, QStringLiteral("mailto:") + Maker::email()); });
 
-    addCloseButton(QRect(360, 384, 120, 40))->setFont(ShellLook::font(QStringLiteral("Verdana"), 12));
+    QPushButton *btnChiudi = addCloseButton(QRect(360, 384, 120, 40));
+    btnChiudi->setFont(ShellLook::font(QStringLiteral("Verdana"), 12));
+    // The window opens on "Chiudi", not on the mail picture before it.
+    btnChiudi->setFocus();
 }

@@ -7,6 +7,7 @@
 #include "ui/TMisc.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 frmSplash::frmSplash(const AppContext &context, QWidget *parent)
     : FixedDialog(QStringLiteral(" Nummoteca - ") + Maker::copyright(), QSize(540, 420), parent), m_context(context)
@@ -19,8 +20,10 @@ frmSplash::frmSplash(const AppContext &context, QWidget *parent)
     imgLogo->setGeometry(20, 20, 500, 300);
     imgLogo->setAccessibleName(ShellPictures::creditsCardText());
 
-    LinkLabel *lnkWeb = addLink(QStringLiteral("imgWeb"), SharedIcons::path("website"), Maker::website(), 368, 330);
+    LinkLabel *lnkWeb = addLink(QStringLiteral("imgWeb"), SharedIcons::path("website"), QStringLiteral("Sito web"),
+                                Maker::website(), 368, 330);
     connect(lnkWeb, &LinkLabel::clicked, this, [this] { TMisc::Open(m_context, Maker::website()); });
 
-    addCloseButton(QRect(400, 364, 120, 40));
+    // The window opens on "Chiudi", not on the web picture before it.
+    addCloseButton(QRect(400, 364, 120, 40))->setFocus();
 }

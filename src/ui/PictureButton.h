@@ -2,18 +2,21 @@
 
 #include <QAbstractButton>
 
-// A command shown as a clickable picture with a hand cursor. It never takes
-// the keyboard focus, so clicking it leaves the focus where the user was typing.
+// A command shown as a clickable picture with a hand cursor. Tab reaches it
+// and Space or Enter runs it; a click leaves the focus where the user was
+// typing.
 class PictureButton : public QAbstractButton {
     Q_OBJECT
 public:
     // `picture` is a resource path (SVG or bitmap); a missing one shows nothing.
-    PictureButton(const QString &picture, const QSize &size, QWidget *parent = nullptr);
+    // `name` is what a screen reader calls the command.
+    PictureButton(const QString &picture, const QSize &size, const QString &name, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QSize m_size;

@@ -161,7 +161,7 @@ void PanelWindow::addHeading(const PanelHeading &heading)
 
 QAbstractButton *PanelWindow::addHelpButton()
 {
-    auto *imgGuida = new PictureButton(SharedIcons::path("help"), QSize(40, 40), m_panel);
+    auto *imgGuida = new PictureButton(SharedIcons::path("help"), QSize(40, 40), QStringLiteral("Guida"), m_panel);
     imgGuida->setObjectName(QStringLiteral("imgGuida"));
     imgGuida->setToolTip(QStringLiteral("Guida"));
     imgGuida->move(m_panel->width() - 56, 16);
@@ -199,9 +199,10 @@ QPushButton *FixedDialog::addCloseButton(const QRect &geometry)
     return b;
 }
 
-LinkLabel *FixedDialog::addLink(const QString &iconName, const QString &icon, const QString &text, int top, int width)
+LinkLabel *FixedDialog::addLink(const QString &iconName, const QString &icon, const QString &command,
+                                const QString &text, int top, int width)
 {
-    auto *iconButton = new PictureButton(icon, QSize(32, 32), this);
+    auto *iconButton = new PictureButton(icon, QSize(32, 32), command, this);
     iconButton->setObjectName(iconName);
     iconButton->move(20, top);
     auto *link = new LinkLabel(text, this);

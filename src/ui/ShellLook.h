@@ -89,5 +89,7 @@ protected:
     QPushButton *addCloseButton(const QRect &geometry);
     // A line at `top` of a 32-pixel icon button and, beside it, the link text
     // "lnkWeb" that also answers clicks on the icon; the caller connects clicked().
-    LinkLabel *addLink(const QString &iconName, const QString &icon, const QString &text, int top, int width);
+    // Only the icon takes the focus: `command` is what a screen reader calls it.
+    LinkLabel *addLink(const QString &iconName, const QString &icon, const QString &command, const QString &text,
+                       int top, int width);
 };

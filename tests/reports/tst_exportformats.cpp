@@ -407,7 +407,8 @@ void tst_ExportFormats::hintsAndTexts()
     auto *command = window->findChild<QAbstractButton *>(control);
     QVERIFY(command);
     QCOMPARE(command->text(), text);
-    QCOMPARE(command->focusPolicy(), Qt::NoFocus);
+    // Tab reaches it; a click does not take the focus from the cell being typed into.
+    QCOMPARE(command->focusPolicy(), Qt::TabFocus);
 
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QApplication::sendEvent(command, &enter);

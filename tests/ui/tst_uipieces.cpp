@@ -39,6 +39,8 @@ private slots:
     void pictureShownWholeAndCentred();
     void pictureKeptAtItsOwnSize();
     void pictureButtonClicksWithoutTakingFocus();
+    void pictureButtonWorksFromTheKeyboard_data();
+    void pictureButtonWorksFromTheKeyboard();
     void decorationsStayOutOfTheTree();
     void highlightFollowsFocus();
     void statusHints();
@@ -99,7 +101,7 @@ void tst_UiPieces::pictureButtonClicksWithoutTakingFocus()
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     auto *edit = new QLineEdit;
-    auto *button = new PictureButton(QStringLiteral(":/icons/save.svg"), QSize(37, 39));
+    auto *button = new PictureButton(QStringLiteral(":/icons/save.svg"), QSize(37, 39), QStringLiteral("Salva"));
     layout->addWidget(edit);
     layout->addWidget(button);
     window.show();
@@ -114,6 +116,40 @@ void tst_UiPieces::pictureButtonClicksWithoutTakingFocus()
     QCOMPARE(QApplication::focusWidget(), edit);
     QCOMPARE(button->size(), QSize(37, 39));
     QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void tst_UiPieces::pictureButtonWorksFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("space") << int(Qt::Key_Space);
+    QTest::newRow("enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+}
+
+void tst_UiPieces::pictureButtonWorksFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new QLineEdit;
+    auto *button = new PictureButton(QStringLiteral(":/icons/save.svg"), QSize(37, 39), QStringLiteral("Salva"));
+    layout->addWidget(edit);
+    layout->addWidget(button);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    const QImage unfocused = button->grab().toImage();
+
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button);
+    // The focus shows: the picture is drawn otherwise than without it.
+    QVERIFY(button->grab().toImage() != unfocused);
+
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    QTest::keyClick(button, Qt::Key(key));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), QStringLiteral("Salva"));
 }
 
 // A decoration is drawn as before but a screen reader never meets it, also
