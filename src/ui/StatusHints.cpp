@@ -24,6 +24,8 @@ StatusHints::StatusHints(QLabel *line, QObject *parent) : QObject(parent), m_lin
 
 void StatusHints::setHint(QWidget *control, const QString &hint)
 {
+    // What the line shows under the mouse, a screen reader reads with the control.
+    control->setAccessibleDescription(hint);
     watch(control, hint);
 }
 

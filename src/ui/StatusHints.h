@@ -8,8 +8,8 @@ class QLabel;
 class QWidget;
 
 // Explains the control under the mouse in a status line. Controls with a
-// hint put it there; background controls empty it; any other control leaves
-// the line as it is.
+// hint put it there, and have it as their accessible description; background
+// controls empty it; any other control leaves the line as it is.
 class StatusHints : public QObject {
     Q_OBJECT
 public:
