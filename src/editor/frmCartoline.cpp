@@ -223,6 +223,7 @@ struct frmCartoline::Private {
 
     void navigate(Move move);
     qint64 currentNumber() const;
+    void showNumber(const QString &number);
     void showCard(const TScheda &shown, qint64 number);
     void save();
     bool requiredFieldsFilled();
@@ -250,6 +251,7 @@ void frmCartoline::Private::build()
     buildWorkArea();
     buildStatusLine();
     buildHiddenControls();
+    showNumber(QString());
     hints->addBackground(q);
     hints->addBackground(panContainer);
 }
@@ -605,6 +607,14 @@ qint64 frmCartoline::Private::currentNumber() const
     return number;
 }
 
+// The photos are named after the card they belong to.
+void frmCartoline::Private::showNumber(const QString &number)
+{
+    lblPosizione->setText(number);
+    imgFoto->setAccessibleName(AccessibleNames::photo(PhotoSide::Front, number));
+    imgFoto02->setAccessibleName(AccessibleNames::photo(PhotoSide::Back, number));
+}
+
 void frmCartoline::Private::navigate(Move move)
 {
     const WaitCursor busy;
@@ -620,7 +630,7 @@ void frmCartoline::Private::navigate(Move move)
         case Step::Read: showCard(card, step.card); break;
         case Step::EmptyArchive:
             if (move == Move::Next)
-                lblPosizione->clear();
+                showNumber(QString());
             q->m_context.dialogs->notice(q, Dialogs::Icon::Information,
                                          QStringLiteral("L'archivio non contiene nessuna scheda."));
             break;
@@ -644,7 +654,7 @@ void frmCartoline::Private::showCard(const TScheda &shown, qint64 number)
     }
     for (int i = 0; i < AttachmentCount; ++i)
         attachments[i]->setText(shown.text(TScheda::Field(TScheda::File01 + i)));
-    lblPosizione->setText(QString::number(number));
+    showNumber(QString::number(number));
     loadPhotos();
 }
 
@@ -753,7 +763,7 @@ void frmCartoline::Private::save()
             archive.WriteCard(shown, card.bytes());
         else
             archive.AppendCard(card.bytes());
-        lblPosizione->setText(QString::number(archive.position()));
+        showNumber(QString::number(archive.position()));
         showStandIns(replaced);
         archive.Close();
         writePhotos();
@@ -808,7 +818,7 @@ void frmCartoline::ClearEditor()
     for (QLabel *label : d->attachments)
         label->clear();
     d->setSlots(d->placeholders());
-    d->lblPosizione->clear();
+    d->showNumber(QString());
     d->edit(TScheda::Denominazione)->setFocus(Qt::OtherFocusReason);
 }
 

@@ -24,7 +24,7 @@ public:
     void setArchive(const QString &archivePath, const QString &archiveName);
     QString archivePath() const override;  // lblFile, trimmed
     QString archiveName() const override;  // lblNome, trimmed
-    QString cardNumber() const;            // lblPosizione, trimmed; empty for a new card
+    QString cardNumber() const override;   // lblPosizione, trimmed; empty for a new card
 
     void ClearEditor();
     // Writes a card into the controls as showing a card does (fields, flag,

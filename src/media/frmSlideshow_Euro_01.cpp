@@ -4,6 +4,7 @@
 #include "storage/PictureFile.h"
 #include "storage/TArchivio.h"
 #include "storage/TextRules.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Dialogs.h"
 #include "ui/PictureBox.h"
 
@@ -55,6 +56,7 @@ void frmSlideshow_Euro_01::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     picture()->setPicture(imgBianco->picture());
+    picture()->setAccessibleName(QStringLiteral("Slide show delle banconote"));
     m_timer->start();
 }
 
@@ -104,6 +106,7 @@ void frmSlideshow_Euro_01::endEmpty()
 
 void frmSlideshow_Euro_01::showFrontPhoto(qint64 card)
 {
+    picture()->setAccessibleName(AccessibleNames::photo(CardOnScreen::PhotoSide::Front, QString::number(card)));
     const QString path = CardPhotos::frontPath(m_context.programFolder, m_archiveName, QString::number(card));
     if (!QDir().mkpath(CardPhotos::folder(m_context.programFolder))) {
         picture()->setPicture(imgBianco->picture());

@@ -2,6 +2,7 @@
 
 #include "media/Camera.h"
 #include "storage/TextRules.h"
+#include "ui/AccessibleNames.h"
 #include "ui/CardOnScreen.h"
 #include "ui/Palette.h"
 #include "ui/PictureBox.h"
@@ -45,6 +46,8 @@ frmWebCam::frmWebCam(const AppContext &context, std::unique_ptr<Camera> camera, 
     imgCamera = addPicturePanel("panCamera", "imgCamera", 24, webcam);
     imgTarget = addPicturePanel("panTarget", "imgTarget", ClientSize.width() - 24 - PictureSize.width() - 8,
                                 designPicture(":/pictures/photo-camera-placeholder.png"));
+    imgCamera->setAccessibleName(QStringLiteral("Immagine dal vivo della webcam"));
+    imgTarget->setAccessibleName(QStringLiteral("Foto catturata"));
     imgBianco = new PictureBox(this);
     imgBianco->setObjectName(QStringLiteral("imgBianco"));
     imgBianco->setPicture(webcam);
@@ -116,6 +119,15 @@ PictureBox *frmWebCam::addPicturePanel(const char *panel, const char *picture, i
 void frmWebCam::setCallerTag(const QString &tag)
 {
     lblMemory->setText(tag);
+    // The still is named after the photo it will become.
+    const QString trimmed = TextRules::trimmed(tag);
+    if (trimmed == QLatin1String("foto01") || trimmed == QLatin1String("foto02")) {
+        const auto side =
+            trimmed == QLatin1String("foto01") ? CardOnScreen::PhotoSide::Front : CardOnScreen::PhotoSide::Back;
+        imgTarget->setAccessibleName(
+            QStringLiteral("Foto catturata per il %1 %2")
+                .arg(AccessibleNames::side(side), AccessibleNames::ofCard(m_editor.cardNumber())));
+    }
 }
 
 void frmWebCam::showFrame()

@@ -8,7 +8,8 @@ frmZoom::frmZoom(QWidget *parent) : FullScreenWindow(parent)
     setWindowTitle(QStringLiteral(" Fai clic sulla foto per chiudere questa finestra"));
 }
 
-void frmZoom::setPicture(const QImage &picture)
+void frmZoom::setPicture(const QImage &picture, const QString &name)
 {
     this->picture()->setPicture(picture);
+    this->picture()->setAccessibleName(name);
 }

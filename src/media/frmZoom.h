@@ -10,6 +10,6 @@ class frmZoom : public FullScreenWindow {
 public:
     explicit frmZoom(QWidget *parent = nullptr);
 
-    // The window keeps its own copy.
-    void setPicture(const QImage &picture);
+    // The window keeps its own copy; `name` says whose photo it is.
+    void setPicture(const QImage &picture, const QString &name);
 };

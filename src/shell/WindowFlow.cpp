@@ -22,6 +22,7 @@
 #include "shell/frmCreaCatalogo.h"
 #include "shell/frmGuida.h"
 #include "shell/frmPassword.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Dialogs.h"
 
 WindowFlow::WindowFlow(const AppContext &context, QObject *parent)
@@ -159,7 +160,7 @@ void WindowFlow::openSlideshow()
 void WindowFlow::openZoom(frmCartoline::PhotoSide side)
 {
     frmZoom window(m_editor.get());
-    window.setPicture(m_editor->photo(side));
+    window.setPicture(m_editor->photo(side), AccessibleNames::photo(side, m_editor->cardNumber()));
     window.exec();
 }
 

@@ -14,6 +14,8 @@ public:
     // The open archive: lblFile and lblNome, trimmed.
     virtual QString archivePath() const = 0;
     virtual QString archiveName() const = 0;
+    // The card's number in the archive (lblPosizione, trimmed); empty for a new card.
+    virtual QString cardNumber() const = 0;
 
     // As the controls hold it now (untrimmed), saved or not: one of the
     // twenty edits or one of the six attachment labels (File01 .. Desc03).

@@ -129,7 +129,7 @@ void tst_Viewers::zoomShowsPictureWhole()
     QFETCH(QSize, size);
     frmZoom window;
     const QImage picture = filled(size.width(), size.height(), Qt::darkGreen);
-    window.setPicture(picture);
+    window.setPicture(picture, QStringLiteral("Foto del fronte della scheda 1"));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
