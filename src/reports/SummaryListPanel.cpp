@@ -95,6 +95,8 @@ SummaryListPanel::SummaryListPanel(Dialogs &dialogs, AppContext::Clock clock, QW
 
     EnterKey::onEnter(m_txtTrova, [this] { m_btnTrova->setFocus(); });
     EnterKey::onEnter(m_btnTrova, [this] { m_btnTrova->click(); });
+    // From the keyboard, Enter on the list recalls as a double-click does.
+    EnterKey::onEnter(m_lstRecords, [this] { emit recallRequested(); });
     connect(m_btnTrova, &QPushButton::clicked, this, &SummaryListPanel::btnTrovaClick);
     connect(btnStampa, &QPushButton::clicked, this, &SummaryListPanel::btnStampaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &SummaryListPanel::closeRequested);

@@ -53,7 +53,7 @@ public:
     void btnStampaClick();
 
 signals:
-    void recallRequested();  // double-click anywhere on the list
+    void recallRequested();  // double-click anywhere on the list, or Enter on it
     void closeRequested();
 
 private:

@@ -104,6 +104,7 @@ private slots:
     void recallFlag();
     void recallLoadsPhotosOrPlaceholders();
     void recallOfEqualLinesLoadsTheLaterCard();
+    void enterOnTheListRecalls();
     void recallWithoutEditorCallerTagLoadsNothing();
     void doubleClickOnEmptyListClosesTheWindow();
     void recallArchiveFailureClosesSilently();
@@ -374,6 +375,18 @@ void tst_ListWindows::recallOfEqualLinesLoadsTheLaterCard()
     doubleClickRow(*w, 0);
     QCOMPARE(m_editor->cardNumber(), QStringLiteral("3"));
     QCOMPARE(m_editor->fieldText(TScheda::Note), QStringLiteral("la seconda"));
+}
+
+void tst_ListWindows::enterOnTheListRecalls()
+{
+    writeCards({named("10 Lire", true), named("20 Lire", true)});
+    auto w = openForSale();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    clickRow(*w, 1);
+    QTest::keyClick(listOf(*w), Qt::Key_Return);
+    QVERIFY(!w->isVisible());
+    QCOMPARE(m_editor->cardNumber(), QStringLiteral("2"));
+    QCOMPARE(m_editor->fieldText(TScheda::Denominazione), QStringLiteral("20 Lire"));
 }
 
 void tst_ListWindows::recallWithoutEditorCallerTagLoadsNothing()
