@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QRegularExpression>
@@ -37,6 +38,15 @@ QString wrappable(const QString &text)
         }
     }
     return out;
+}
+
+// The breaks are for the eye only: a screen reader gets the text as written,
+// from the box and from its label alike.
+void readPlainly(QMessageBox &box, const QString &text)
+{
+    box.setAccessibleDescription(text);
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        label->setAccessibleName(text);
 }
 
 QString boxTitle(Dialogs::Icon icon)
@@ -77,6 +87,7 @@ void MessageDialogs::notice(QWidget *parent, Icon icon, const QString &text)
 {
     const UsualCursor usual;
     QMessageBox box(boxIcon(icon), boxTitle(icon), wrappable(text), QMessageBox::Ok | QMessageBox::Cancel, parent);
+    readPlainly(box, text);
     box.exec();
 }
 
@@ -86,6 +97,7 @@ bool MessageDialogs::question(QWidget *parent, const QString &text)
     QMessageBox box(QMessageBox::Question, QStringLiteral(" Conferma"), wrappable(text),
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
+    readPlainly(box, text);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -93,6 +105,7 @@ void MessageDialogs::plain(QWidget *parent, const QString &text)
 {
     const UsualCursor usual;
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral(" Nummoteca"), wrappable(text), QMessageBox::Ok, parent);
+    readPlainly(box, text);
     box.exec();
 }
 

@@ -47,6 +47,7 @@ private slots:
     void processFormats();
     void elidedLabelShowsTheBeginning();
     void longPathWrapsInsideTheBox();
+    void boxReadsItsTextWithoutBreaks();
     void backgroundSpansTheWindowAtEveryHeight();
     void styleSheetNamesColours_data();
     void styleSheetNamesColours();
@@ -311,6 +312,29 @@ void tst_UiPieces::styleSheetNamesColours()
     QFETCH(QString, sheet);
     QFETCH(QString, written);
     QCOMPARE(Palette::styleSheet(sheet.toLatin1().constData()), written);
+}
+
+// The box adds zero-width breaks for the eye; a screen reader gets the text as written.
+void tst_UiPieces::boxReadsItsTextWithoutBreaks()
+{
+    const QString text = QStringLiteral("Attenzione: impossibile aprire \"/home/collezionista/Nummoteca/")
+                         + QString(60, QLatin1Char('x')) + QStringLiteral(".nmt\".");
+    QString description;
+    QStringList labels;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(box);
+            description = read->text(QAccessible::Description);
+            for (int i = 0; i < read->childCount(); ++i) {
+                if (read->child(i)->role() == QAccessible::StaticText)
+                    labels << read->child(i)->text(QAccessible::Name);
+            }
+            box->accept();
+        }
+    });
+    MessageDialogs().notice(nullptr, Dialogs::Icon::Warning, text);
+    QCOMPARE(description, text);
+    QVERIFY2(labels.contains(text), qPrintable(labels.join(QLatin1Char('|'))));
 }
 
 void tst_UiPieces::backgroundSpansTheWindowAtEveryHeight()
