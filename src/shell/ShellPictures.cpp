@@ -46,9 +46,10 @@ QString versionLine()
 }
 
 const QString UserLine = QStringLiteral("Il catalogo personale della tua collezione di banconote e cartamoneta.");
-const QString Warning =
-    QStringLiteral("Questo programma è tutelato dalle leggi sul diritto d'autore. La riproduzione o la "
-                   "distribuzione non autorizzata, anche parziale, è vietata.");
+const QString LicenceNotice =
+    QStringLiteral("Nummoteca è software libero: puoi copiarlo, ridistribuirlo e modificarlo secondo la GNU "
+                   "General Public License, versione 3 o successiva. È fornito senza alcuna garanzia. Il testo "
+                   "della licenza è nel file LICENSE della cartella del programma.");
 const QString CreditsTitle = QStringLiteral("Nummoteca");
 const QString CreditsLine = QStringLiteral("Archivio della tua collezione di banconote");
 
@@ -81,29 +82,20 @@ QString userCardText()
     return versionLine() + QStringLiteral(". ") + UserLine;
 }
 
-QPixmap warningCard()
+QPixmap licenceCard()
 {
-    QPixmap pixmap = blankCard(QSize(460, 92), QColor(0xFF, 0xF8, 0xE1), QColor(0xFF, 0xEC, 0xB3));
+    QPixmap pixmap = blankCard(QSize(460, 92), Qt::white, QColor(Palette::IceBlue));
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath triangle;
-    triangle.moveTo(44, 18);
-    triangle.lineTo(72, 70);
-    triangle.lineTo(16, 70);
-    triangle.closeSubpath();
-    p.fillPath(triangle, QColor(0xF5, 0xA6, 0x23));
-    p.setPen(QPen(QColor(0xB2, 0x6A, 0x00), 2));
-    p.drawPath(triangle);
-    drawText(p, QRect(16, 30, 56, 40), ShellLook::font(QStringLiteral("Arial"), 20, true), Qt::white,
-             QStringLiteral("!"), Qt::AlignCenter);
-    drawText(p, QRect(86, 8, 362, 76), ShellLook::font(QStringLiteral("Verdana"), 9), QColor(0x5D, 0x40, 0x37),
-             Warning);
+    p.drawPixmap(16, 22, SharedIcons::named("info").pixmap(48, 48));
+    drawText(p, QRect(78, 6, 370, 80), ShellLook::font(QStringLiteral("Verdana"), 8), Palette::DarkSlate,
+             LicenceNotice);
     return pixmap;
 }
 
-QString warningCardText()
+QString licenceCardText()
 {
-    return Warning;
+    return LicenceNotice;
 }
 
 QPixmap creditsCard()

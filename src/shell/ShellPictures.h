@@ -8,8 +8,8 @@
 namespace ShellPictures {
 QPixmap userCard();  // about window: what the program is
 QString userCardText();
-QPixmap warningCard();  // about window: the copyright warning
-QString warningCardText();
+QPixmap licenceCard();  // about window: the licence in brief
+QString licenceCardText();
 QPixmap creditsCard();  // credits window
 QString creditsCardText();
 }  // namespace ShellPictures

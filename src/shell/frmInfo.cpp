@@ -37,9 +37,9 @@ frmInfo::frmInfo(const AppContext &context, QWidget *parent)
 
     auto *imgWarning = new QLabel(this);
     imgWarning->setObjectName(QStringLiteral("imgWarning"));
-    imgWarning->setPixmap(ShellPictures::warningCard());
+    imgWarning->setPixmap(ShellPictures::licenceCard());
     imgWarning->setGeometry(20, 220, 460, 92);
-    imgWarning->setAccessibleName(ShellPictures::warningCardText());
+    imgWarning->setAccessibleName(ShellPictures::licenceCardText());
 
     LinkLabel *lnkWeb = addLink(QStringLiteral("imgEmail"), SharedIcons::path("mail"),
                                 QStringLiteral("Scrivi un messaggio di posta elettronica"), Maker::email(), 330, 420);
