@@ -17,6 +17,7 @@
 #include "shell/frmApriCatalogo.h"
 #include "shell/frmAvvio.h"
 #include "shell/frmCambiaPassword.h"
+#include "shell/frmComponenti.h"
 #include "shell/frmCreaCatalogo.h"
 #include "shell/frmGuida.h"
 #include "shell/frmInfo.h"
@@ -190,6 +191,7 @@ const QList<WindowCase> &windows()
          }},
         {"about", [](Environment &e) { return std::make_unique<frmInfo>(e.context, nullptr); }},
         {"credits", [](Environment &e) { return std::make_unique<frmSplash>(e.context, nullptr); }},
+        {"components", [](Environment &e) { return std::make_unique<frmComponenti>(e.context, nullptr); }},
     };
     return all;
 }

@@ -7,6 +7,7 @@
 #include "shell/frmApriCatalogo.h"
 #include "shell/frmAvvio.h"
 #include "shell/frmCambiaPassword.h"
+#include "shell/frmComponenti.h"
 #include "shell/frmCreaCatalogo.h"
 #include "shell/frmGuida.h"
 #include "shell/frmInfo.h"
@@ -51,11 +52,13 @@ bool renderOthers(const AppContext &context, const QDir &out)
     help.setTopic(HelpTopics::archives());
     frmInfo about(context, nullptr);
     frmSplash credits(context, nullptr);
+    frmComponenti components(context, nullptr);
     const QSize screen(1280, 800);
     return render(change, out, QStringLiteral("change-password.png"))
            && render(create, out, QStringLiteral("create.png"), screen)
            && render(open, out, QStringLiteral("open.png"), screen) && render(help, out, QStringLiteral("help.png"))
-           && render(about, out, QStringLiteral("about.png")) && render(credits, out, QStringLiteral("credits.png"));
+           && render(about, out, QStringLiteral("about.png")) && render(credits, out, QStringLiteral("credits.png"))
+           && render(components, out, QStringLiteral("components.png"));
 }
 // A card as a collector fills it in, shown as card 7 of the archive "Europa".
 bool renderEditor(const AppContext &context, const QDir &out)
