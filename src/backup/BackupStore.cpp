@@ -410,7 +410,6 @@ BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProg
     // The whole zip is checked before anything is touched.
     QList<int> files;
     QStringList targets;
-    QSet<QString> archives;
     QSet<QString> seen;
     QSet<QString> folders{QString()};
     qint64 bytes = 0;
@@ -423,8 +422,6 @@ BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProg
         if (kind == BackupContent::Kind::Folder)
             continue;
         // An archive goes back byte for byte, a partial last card included: readers ignore one.
-        if (kind == BackupContent::Kind::Archive)
-            archives.insert(entry.name);
         files.append(i);
         targets.append(entry.name);
         folders.insert(folderOf(entry.name));
@@ -484,14 +481,13 @@ BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProg
                        + untouchedText());
     }
 
-    // The archives go back to the backup's set; the ones made since are in the backup just taken.
-    const QStringList current = QDir(m_programFolder)
-                                    .entryList({QStringLiteral("*") + BackupContent::ArchiveExtension},
-                                               QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString &name : current) {
-        if (!archives.contains(name))
+    // The collection becomes the backup's: archives, photos and attachments
+    // made since are put aside (they are in the backup just taken), so that a
+    // card numbered again later never finds the photo of a card undone here.
+    for (const BackupContent::Item &item : BackupContent::collect(m_programFolder)) {
+        if (item.kind != BackupContent::Kind::PasswordFile && !seen.contains(item.entry))
             moves.append(
-                {name, QString(),
+                {item.entry, QString(),
                  BackupContent::RestoreStagingPrefix + id + QStringLiteral("-via-") + QString::number(moves.size())});
     }
 

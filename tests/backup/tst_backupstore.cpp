@@ -143,20 +143,14 @@ void tst_BackupStore::roundTripEveryByteAndUndo()
     const BackupResult restored = store.restore(made.path);
     QVERIFY2(restored.ok, qPrintable(restored.error));
     QVERIFY(restored.path != made.path);
-    QMap<QString, QByteArray> expected = original;
-    // Photos made since stay; archives made since go (they are in the backup of the state before).
-    expected.insert(QStringLiteral("Foto_Banconote/Nuovo_Foto_A_1.jpg"),
-                    changed[QStringLiteral("Foto_Banconote/Nuovo_Foto_A_1.jpg")]);
-    QCOMPARE(f.snapshot(), expected);
+    // Archives, photos and attachments made since go too (they are in the
+    // backup of the state before): no card numbered again inherits a photo.
+    QCOMPARE(f.snapshot(), original);
 
     // The restore is undone by restoring the backup it made first.
     const BackupResult undone = store.restore(restored.path);
     QVERIFY2(undone.ok, qPrintable(undone.error));
-    QMap<QString, QByteArray> undoneExpected = changed;
-    // The attachment the first restore brought back is kept, as photos and attachments are.
-    undoneExpected.insert(QStringLiteral("Documenti_Allegati/Certificato perizia.pdf"),
-                          original[QStringLiteral("Documenti_Allegati/Certificato perizia.pdf")]);
-    QCOMPARE(f.snapshot(), undoneExpected);
+    QCOMPARE(f.snapshot(), changed);
     // No temporaries are left behind.
     for (const QString &name : f.backupFolder())
         QVERIFY2(name.startsWith(QLatin1String("Nummoteca-")) && name.endsWith(QLatin1String(".zip")),
