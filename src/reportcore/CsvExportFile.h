@@ -8,8 +8,6 @@ class ExportModel;
 // mark: the header row with the export file's captions, then one line per
 // grid row, CR LF after each line.
 namespace CsvExportFile {
-inline constexpr char FileName[] = "Archivio_Banconote.csv";
-
 // Replaces the file; false when it could not be created or written, and an
 // earlier file then stays as it was.
 bool write(const QString &path, const ExportModel &grid);

@@ -9,8 +9,6 @@ class ExportModel;
 // spreadsheet program reads "1.250,00" as a number, drops the leading zeros
 // of "007" or computes "=1+1".
 namespace XlsxExportFile {
-inline constexpr char FileName[] = "Archivio_Banconote.xlsx";
-
 // Replaces the file; false when the workbook could not be made or the file
 // not written, and an earlier file then stays as it was.
 bool write(const QString &path, const ExportModel &grid);

@@ -14,6 +14,7 @@
 #include "ui/WaitCursor.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -45,7 +46,7 @@ struct frmExpCartoline::ExportTexts {
 
 struct frmExpCartoline::ChosenFileExport {
     const ExportTexts &texts;
-    const char *offeredName;
+    const char *suffix;  // of the file offered, named after the archive
     QString caption;
     QString filter;
     bool (*write)(const QString &path, const ExportModel &grid);
@@ -65,13 +66,11 @@ const ExportTexts CsvTexts{
                    "Accertarsi che il file CSV non sia già aperto.")};
 
 const frmExpCartoline::ChosenFileExport CsvExport{
-    CsvTexts, CsvExportFile::FileName,
-    QStringLiteral("Selezionare la cartella in cui si desidera salvare il file CSV."),
+    CsvTexts, ".csv", QStringLiteral("Selezionare la cartella in cui si desidera salvare il file CSV."),
     QStringLiteral("File CSV (*.csv)"), CsvExportFile::write};
 
 const frmExpCartoline::ChosenFileExport XlsxExport{
-    ExcelTexts, XlsxExportFile::FileName,
-    QStringLiteral("Selezionare la cartella in cui si desidera salvare il file di Excel."),
+    ExcelTexts, ".xlsx", QStringLiteral("Selezionare la cartella in cui si desidera salvare il file di Excel."),
     QStringLiteral("Cartella di lavoro di Excel (*.xlsx)"), XlsxExportFile::write};
 
 QFrame *strip(const char *colour)
@@ -238,8 +237,9 @@ void frmExpCartoline::exportToChosenFile(const ChosenFileExport &format)
     commitOpenEdit();
     if (!m_context.dialogs->question(this, format.texts.exportQuestion))
         return;
-    const QString path = m_context.dialogs->saveFileNameNoOverwriteCheck(
-        this, format.caption, m_context.path(QLatin1String(format.offeredName)), format.filter);
+    const QString offered = QFileInfo(m_archivePath).completeBaseName() + QLatin1String(format.suffix);
+    const QString path =
+        m_context.dialogs->saveFileNameNoOverwriteCheck(this, format.caption, m_context.path(offered), format.filter);
     if (path.isEmpty() || !ReplaceQuestion::allows(*m_context.dialogs, this, path))
         return;
     writeAndReport(path, format.texts, format.write);

@@ -22,7 +22,7 @@ namespace {
 // What the window shows and offers for one of the two formats.
 struct Format {
     const char *button;
-    const char *fileName;
+    const char *fileName;  // offered by the file dialog: the archive's name
     QString exportQuestion;
     QString openQuestion;
     QString failure;
@@ -33,7 +33,7 @@ struct Format {
 
 const Format Csv{
     "cmdEsportaCsv",
-    "Archivio_Banconote.csv",
+    "Collezione.csv",
     QStringLiteral("L'esportazione dei dati in formato CSV pu\u00f2 richiedere diversi minuti a seconda del numero "
                    "di schede presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?"),
     QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file CSV?"),
@@ -47,7 +47,7 @@ const Format Csv{
 
 const Format Excel{
     "cmdEsportaExcel",
-    "Archivio_Banconote.xlsx",
+    "Collezione.xlsx",
     QStringLiteral("L'esportazione dei dati in Excel pu\u00f2 richiedere diversi minuti a seconda del numero di "
                    "schede presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?"),
     QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file di Excel?"),
@@ -380,8 +380,9 @@ void tst_ExportFormats::fullDiskKeepsEarlierFile()
     VERIFY_DIALOGS(m_dialogs);
     QVERIFY(m_shell.targets.isEmpty());
     QCOMPARE(readAll(path), earlier);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
-             (QStringList{QLatin1String(format->fileName), QStringLiteral("Collezione.nmt")}));
+    QStringList files{QLatin1String(format->fileName), QStringLiteral("Collezione.nmt")};
+    files.sort();
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), files);
 }
 
 void tst_ExportFormats::hintsAndTexts_data()

@@ -1,5 +1,5 @@
 // Renders the statistics window on a sample collection to a PNG file for the documentation.
-// Usage: nmt_stats_screenshot <output file>   (run with QT_QPA_PLATFORM=offscreen)
+// Usage: nmt_stats_screenshot <output file> [<width>x<height>]   (run with QT_QPA_PLATFORM=offscreen)
 
 #include "collection/frmStatistiche.h"
 #include "storage/ProcessFormats.h"
@@ -116,7 +116,8 @@ int main(int argc, char *argv[])
     MessageDialogs dialogs;
     const AppContext context{folder.path() + QLatin1Char('/'), &dialogs, nullptr};
     frmStatistiche window(context, archive, QStringLiteral("Europa"));
-    window.resize(1180, 780);
+    const QStringList size = argc > 2 ? QString::fromLatin1(argv[2]).split(QLatin1Char('x')) : QStringList();
+    window.resize(size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize(1180, 780));
     window.show();
     QApplication::processEvents();
     return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
