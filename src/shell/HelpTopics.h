@@ -19,6 +19,12 @@ HelpTopic overview();       // "Uno sguardo a Nummoteca"
 HelpTopic archives();       // "Creazione e apertura archivi"
 HelpTopic archiveWindow();  // "App Archivio Banconote"
 HelpTopic exportWindow();   // "Esportazione archivio banconote in Excel"
+// The later windows and commands.
+HelpTopic importWindow();      // "Importazione di schede da un foglio di calcolo"
+HelpTopic backupsWindow();     // "Copie di sicurezza"
+HelpTopic exportFormats();     // "Esportazione in CSV e in Excel"
+HelpTopic statisticsWindow();  // "Statistiche della collezione"
+HelpTopic archiveExtras();     // "Altre funzioni dell'archivio"
 // The overview's own paragraphs before and after those of the two topics it quotes.
 QStringList overviewIntroduction();
 QStringList overviewClosing();

@@ -101,6 +101,11 @@ void tst_Help::topics_data()
     QTest::newRow("archives") << HelpTopics::archives() << "Creazione e apertura archivi" << 6;
     QTest::newRow("archive window") << HelpTopics::archiveWindow() << "App Archivio Banconote" << 10;
     QTest::newRow("export") << HelpTopics::exportWindow() << "Esportazione archivio banconote in Excel" << 3;
+    QTest::newRow("import") << HelpTopics::importWindow() << "Importazione di schede da un foglio di calcolo" << 7;
+    QTest::newRow("backups") << HelpTopics::backupsWindow() << "Copie di sicurezza" << 7;
+    QTest::newRow("export formats") << HelpTopics::exportFormats() << "Esportazione in CSV e in Excel" << 6;
+    QTest::newRow("statistics") << HelpTopics::statisticsWindow() << "Statistiche della collezione" << 6;
+    QTest::newRow("archive extras") << HelpTopics::archiveExtras() << "Altre funzioni dell'archivio" << 7;
 }
 
 void tst_Help::topics()
