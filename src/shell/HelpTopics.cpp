@@ -319,13 +319,15 @@ HelpTopic overview()
             overviewIntroduction() + archives().paragraphs + archiveWindow().paragraphs + overviewClosing()};
 }
 
-QList<HelpTopic> guideChapters()
+QList<GuideChapter> guideChapters()
 {
-    return {{overview().title, overviewIntroduction()},
-            archives(),
-            archiveWindow(),
-            exportWindow(),
-            {QStringLiteral("Informazioni utili"), overviewClosing()}};
+    return {GuideChapter{{overview().title, overviewIntroduction()}, {}},
+            GuideChapter{archives(), {}},
+            GuideChapter{archiveWindow(), {}},
+            GuideChapter{exportWindow(), {}},
+            GuideChapter{{QStringLiteral("Le altre finestre"), {}},
+                         {importWindow(), backupsWindow(), exportFormats(), statisticsWindow(), archiveExtras()}},
+            GuideChapter{{QStringLiteral("Informazioni utili"), overviewClosing()}, {}}};
 }
 
 }  // namespace HelpTopics

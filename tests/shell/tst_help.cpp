@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,6 +65,7 @@ private slots:
     void overviewQuotesTheOtherTopics();
     void overviewNamesTheFirstPassword();
     void guideHoldsEveryParagraphOnce();
+    void guidePrintsEveryTopicTitle();
 
     void launcherHelp();
     void catalogueWindowsShowTheSameTopic();
@@ -154,6 +156,26 @@ void tst_Help::guideHoldsEveryParagraphOnce()
     printed.sort();
     expected.sort();
     QCOMPARE(printed, expected);
+}
+
+// The guide as built for the program folder, read back as text.
+void tst_Help::guidePrintsEveryTopicTitle()
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral(NUMMOTECA_GUIDE), QStringLiteral("-")});
+    QVERIFY2(pdftotext.waitForFinished(60000) && pdftotext.exitStatus() == QProcess::NormalExit
+                 && pdftotext.exitCode() == 0,
+             qPrintable(pdftotext.errorString() + QString::fromLocal8Bit(pdftotext.readAllStandardError())));
+    // A title may be set with a ligature ("fi") or broken over two lines.
+    const QString text =
+        QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).simplified();
+    const QList<HelpTopic> topics = {
+        HelpTopics::overview(),      HelpTopics::archives(),         HelpTopics::archiveWindow(),
+        HelpTopics::exportWindow(),  HelpTopics::importWindow(),     HelpTopics::backupsWindow(),
+        HelpTopics::exportFormats(), HelpTopics::statisticsWindow(), HelpTopics::archiveExtras()};
+    for (const HelpTopic &topic : topics)
+        QVERIFY2(text.contains(topic.title), qPrintable(topic.title));
+    QVERIFY(text.contains(QStringLiteral("Le altre finestre")));
 }
 
 void tst_Help::launcherHelp()

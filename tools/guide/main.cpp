@@ -13,11 +13,20 @@
 #include <cstdio>
 
 namespace {
-QString chapterHtml(const HelpTopic &chapter)
+QString paragraphsHtml(const QStringList &paragraphs)
 {
-    QString html = QStringLiteral("<h2>%1</h2>").arg(chapter.title.toHtmlEscaped());
-    for (const QString &paragraph : chapter.paragraphs)
+    QString html;
+    for (const QString &paragraph : paragraphs)
         html += QStringLiteral("<p>%1</p>").arg(paragraph.toHtmlEscaped());
+    return html;
+}
+
+QString chapterHtml(const GuideChapter &chapter)
+{
+    QString html =
+        QStringLiteral("<h2>%1</h2>").arg(chapter.title.toHtmlEscaped()) + paragraphsHtml(chapter.paragraphs);
+    for (const HelpTopic &topic : chapter.topics)
+        html += QStringLiteral("<h3>%1</h3>").arg(topic.title.toHtmlEscaped()) + paragraphsHtml(topic.paragraphs);
     return html;
 }
 
@@ -27,13 +36,14 @@ QString guideHtml()
         "<html><head><style>"
         "h1 { color: @SteelBlue; font-size: 26pt; margin-bottom: 0; }"
         "h2 { color: @Crimson; font-size: 16pt; margin-top: 28px; margin-bottom: 10px; }"
+        "h3 { color: @SteelBlue; font-size: 13pt; margin-top: 18px; margin-bottom: 8px; }"
         "p { color: @DarkSlate; font-size: 11pt; line-height: 140%; margin-bottom: 10px; }"
         ".subtitle { color: @SteelBlue; font-size: 13pt; }"
         "</style></head><body>"
         "<table width='100%'><tr><td width='110'><img src=':/pictures/app-icon.png' width='96' height='96'></td>"
         "<td valign='middle'><h1>Nummoteca</h1>"
         "<p class='subtitle'>Guida all'utilizzo del software</p></td></tr></table><hr>");
-    for (const HelpTopic &chapter : HelpTopics::guideChapters())
+    for (const GuideChapter &chapter : HelpTopics::guideChapters())
         html += chapterHtml(chapter);
     return html + QStringLiteral("</body></html>");
 }
