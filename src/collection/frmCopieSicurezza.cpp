@@ -4,6 +4,7 @@
 #include "collection/BackupTask.h"
 #include "ui/Dialogs.h"
 #include "ui/Palette.h"
+#include "ui/PictureButton.h"
 #include "ui/SharedIcons.h"
 
 #include <QHeaderView>
@@ -36,7 +37,7 @@ frmCopieSicurezza::frmCopieSicurezza(const AppContext &context, QWidget *parent)
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
     lblTitolo->setFont(ShellLook::font(QStringLiteral("Verdana"), 14, true));
     lblTitolo->setStyleSheet(Palette::styleSheet("color: @DarkSlate;"));
-    lblTitolo->setGeometry(72, 18, 548, 40);
+    lblTitolo->setGeometry(72, 18, 492, 40);
 
     auto *lblSpiegazione = new QLabel(
         QStringLiteral("Alla chiusura del programma, una volta al giorno, archivi, foto, allegati e password vengono "
@@ -68,7 +69,13 @@ frmCopieSicurezza::frmCopieSicurezza(const AppContext &context, QWidget *parent)
                                                    SharedIcons::path("restore"), this);
     btnRipristina->setGeometry(222, 408, 160, 40);
     addCloseButton(QRect(500, 408, 120, 40));
+    // Made last, so that Tab reaches it after the commands of the list.
+    auto *cmdGuida = new PictureButton(SharedIcons::path("help"), QSize(40, 40), QStringLiteral("Guida"), this);
+    cmdGuida->setObjectName(QStringLiteral("cmdGuida"));
+    cmdGuida->setToolTip(QStringLiteral("Guida"));
+    cmdGuida->move(580, 18);
 
+    connect(cmdGuida, &QAbstractButton::clicked, this, &frmCopieSicurezza::helpRequested);
     connect(btnCrea, &QPushButton::clicked, this, &frmCopieSicurezza::btnCreaClick);
     connect(btnRipristina, &QPushButton::clicked, this, &frmCopieSicurezza::btnRipristinaClick);
     refresh();

@@ -14,6 +14,10 @@ class frmCopieSicurezza : public FixedDialog {
 public:
     frmCopieSicurezza(const AppContext &context, QWidget *parent);
 
+signals:
+    // cmdGuida: the shell shows this window's help topic.
+    void helpRequested();
+
 private:
     void btnCreaClick();
     void btnRipristinaClick();

@@ -7,6 +7,7 @@
 #include "ui/AccessibleNames.h"
 #include "ui/Dialogs.h"
 #include "ui/Palette.h"
+#include "ui/PictureButton.h"
 #include "ui/SharedIcons.h"
 #include "ui/WaitCursor.h"
 
@@ -118,13 +119,6 @@ frmImportaSchede::frmImportaSchede(const AppContext &context, const QString &arc
 }
 
 frmImportaSchede::~frmImportaSchede() = default;
-
-void frmImportaSchede::importInto(const AppContext &context, QWidget *opener, const QString &archivePath,
-                                  const QString &archiveName)
-{
-    const auto window = std::make_unique<frmImportaSchede>(context, archivePath, archiveName, opener);
-    window->exec();
-}
 
 void frmImportaSchede::buildLayout()
 {
@@ -249,6 +243,13 @@ void frmImportaSchede::buildLayout()
     }
     page->addLayout(buttons);
 
+    // Made last, so that Tab reaches it last and the window still opens on its first control.
+    auto *cmdGuida = new PictureButton(SharedIcons::path("help"), QSize(40, 40), QStringLiteral("Guida"), this);
+    cmdGuida->setObjectName(QStringLiteral("cmdGuida"));
+    cmdGuida->setToolTip(QStringLiteral("Guida"));
+    heading->addWidget(cmdGuida);
+
+    connect(cmdGuida, &QAbstractButton::clicked, this, &frmImportaSchede::helpRequested);
     connect(btnSfoglia, &QPushButton::clicked, this, &frmImportaSchede::btnSfogliaClick);
     connect(cboSeparatore, &QComboBox::currentIndexChanged, this, [this] {
         m_delimiter = char(cboSeparatore->currentData().toInt());

@@ -32,9 +32,9 @@ public:
                      QWidget *parent);
     ~frmImportaSchede() override;
 
-    // Opens a new import window owned by `opener` for the archive, waits until it closes.
-    static void importInto(const AppContext &context, QWidget *opener, const QString &archivePath,
-                           const QString &archiveName);
+signals:
+    // cmdGuida: the shell shows this window's help topic.
+    void helpRequested();
 
 private:
     enum class Outcome { Done, Stopped, Failed };

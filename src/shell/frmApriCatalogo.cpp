@@ -174,8 +174,10 @@ void frmApriCatalogo::btnImportaSchedeClick()
         m_context.dialogs->notice(this, Dialogs::Icon::Warning, ImportNoSelection);
         return;
     }
-    frmImportaSchede::importInto(m_context, this, m_context.path(entry),
-                                 entry.chopped(ArchiveCatalogue::Extension.size()));
+    frmImportaSchede window(m_context, m_context.path(entry), entry.chopped(ArchiveCatalogue::Extension.size()), this);
+    connect(&window, &frmImportaSchede::helpRequested, &window,
+            [this, &window] { frmGuida::showTopic(m_context, &window, HelpTopics::importWindow()); });
+    window.exec();
 }
 
 void frmApriCatalogo::btnEliminaClick()

@@ -134,6 +134,8 @@ void frmAvvio::imgCopyrightClick()
 void frmAvvio::imgCopieClick()
 {
     const auto window = std::make_unique<frmCopieSicurezza>(m_context, this);
+    connect(window.get(), &frmCopieSicurezza::helpRequested, window.get(),
+            [this, shown = window.get()] { frmGuida::showTopic(m_context, shown, HelpTopics::backupsWindow()); });
     window->exec();
 }
 

@@ -388,6 +388,12 @@ void tst_Accessibility::namesOfControls_data()
                                   << "cmdEsci"
                                   << "Esci"
                                   << "Esci da questo ambiente di lavoro.";
+    QTest::newRow("import: help") << "import"
+                                  << "cmdGuida"
+                                  << "Guida" << none;
+    QTest::newRow("backups: help") << "backups"
+                                   << "cmdGuida"
+                                   << "Guida" << none;
     QTest::newRow("attachments: second eraser") << "attachments"
                                                 << "imgCancella02"
                                                 << "Cancella 2° file allegato" << none;

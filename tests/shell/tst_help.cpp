@@ -1,4 +1,5 @@
 #include "shell/HelpTopics.h"
+#include "shell/WindowFlow.h"
 #include "shell/frmApriCatalogo.h"
 #include "shell/frmAvvio.h"
 #include "shell/frmCreaCatalogo.h"
@@ -12,7 +13,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -69,6 +72,8 @@ private slots:
 
     void launcherHelp();
     void catalogueWindowsShowTheSameTopic();
+    void laterWindowsShowTheirTopics_data();
+    void laterWindowsShowTheirTopics();
     void links_data();
     void links();
     void linkColours();
@@ -207,6 +212,73 @@ void tst_Help::catalogueWindowsShowTheSameTopic()
     QCOMPARE(fromCreate.text, asShown(HelpTopics::archives().body()));
     QCOMPARE(fromOpen.title, fromCreate.title);
     QCOMPARE(fromOpen.text, fromCreate.text);
+}
+
+void tst_Help::laterWindowsShowTheirTopics_data()
+{
+    QTest::addColumn<QString>("opener");  // on the launcher, the archive list or the editor
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("opening");
+
+    QTest::newRow("import") << "btnImportaSchede"
+                            << "frmImportaSchede"
+                            << "cmdGuida"
+                            << "Importazione di schede da un foglio di calcolo"
+                            << "Chi tiene già l'elenco delle proprie banconote";
+    QTest::newRow("backups") << "imgCopie"
+                             << "frmCopieSicurezza"
+                             << "cmdGuida"
+                             << "Copie di sicurezza"
+                             << "Nummoteca fa da sé le copie di sicurezza";
+}
+
+// Each window as the program opens it: its help picture shows its topic over it.
+void tst_Help::laterWindowsShowTheirTopics()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, window);
+    QFETCH(QString, picture);
+    QFETCH(QString, title);
+    QFETCH(QString, opening);
+
+    QFile archive(m_context.path(QStringLiteral("Lire.nmt")));
+    QVERIFY(archive.open(QIODevice::WriteOnly));
+    archive.close();
+    WindowFlow flow(m_context);
+    flow.editor()->setArchive(archive.fileName(), QStringLiteral("Lire"));
+    QAbstractButton *command = nullptr;
+    for (QWidget *place : {static_cast<QWidget *>(flow.launcher()), static_cast<QWidget *>(flow.openArchive()),
+                           static_cast<QWidget *>(flow.editor())}) {
+        command = place->findChild<QAbstractButton *>(opener);
+        if (command) {
+            place->show();
+            break;
+        }
+    }
+    QVERIFY(command);
+    if (auto *archives = flow.openArchive()->findChild<QListWidget *>(QStringLiteral("lstFiles")))
+        archives->setCurrentRow(0);
+
+    QString opened;
+    Shown shown;
+    QTimer::singleShot(0, [&] {
+        auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!modal)
+            return;
+        opened = modal->objectName();
+        if (auto *help = modal->findChild<QAbstractButton *>(picture))
+            shown = helpShownBy([help] { help->click(); });
+        modal->done(QDialog::Rejected);
+    });
+    command->click();
+
+    QCOMPARE(opened, window);
+    QCOMPARE(shown.title, title);
+    QVERIFY2(shown.text.startsWith(opening), qPrintable(shown.text.left(80)));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    VERIFY_DIALOGS(m_dialogs);
 }
 
 void tst_Help::links_data()
