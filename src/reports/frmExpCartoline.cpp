@@ -97,6 +97,11 @@ frmExpCartoline::frmExpCartoline(const AppContext &context, const QString &archi
         addCommand(commandLayout, "cmdEsporta", "spreadsheet", QStringLiteral("Esporta in Microsoft Excel"));
     QAbstractButton *cmdEsportaCsv = addFormatCommand(commandLayout, "cmdEsportaCsv", "csv", "Esporta CSV");
     QAbstractButton *cmdEsportaExcel = addFormatCommand(commandLayout, "cmdEsportaExcel", "excel", "Esporta Excel");
+    // The formats' own topic, at their scale and set apart from the window's help picture.
+    auto *cmdGuidaFormati = new PictureButton(SharedIcons::path("help"), QSize(40, 40), QStringLiteral("Guida"));
+    cmdGuidaFormati->setObjectName(QStringLiteral("cmdGuidaFormati"));
+    commandLayout->addWidget(cmdGuidaFormati);
+    commandLayout->addSpacing(16);
     QAbstractButton *cmdGuida = addCommand(commandLayout, "cmdGuida", "help", QStringLiteral("Guida"));
     commandLayout->addStretch();
     QAbstractButton *cmdEsci = addCommand(commandLayout, "cmdEsci", "exit", QStringLiteral("Esci"));
@@ -121,6 +126,7 @@ frmExpCartoline::frmExpCartoline(const AppContext &context, const QString &archi
     hints->setHint(cmdEsportaCsv,
                    QStringLiteral("Esporta l'archivio in un file CSV, testo con i campi separati da virgole."));
     hints->setHint(cmdEsportaExcel, QStringLiteral("Esporta l'archivio in una cartella di lavoro di Excel (.xlsx)."));
+    hints->setHint(cmdGuidaFormati, QStringLiteral("Visualizza la guida dell'esportazione in CSV e in Excel."));
     hints->setHint(cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
     hints->setHint(cmdEsci, QStringLiteral("Esci da questo ambiente di lavoro."));
     for (QWidget *background : std::initializer_list<QWidget *>{this, commands, status, panInfo, m_grid->viewport()})
@@ -129,6 +135,7 @@ frmExpCartoline::frmExpCartoline(const AppContext &context, const QString &archi
     connect(cmdEsporta, &QAbstractButton::clicked, this, &frmExpCartoline::cmdEsportaClick);
     connect(cmdEsportaCsv, &QAbstractButton::clicked, this, [this] { exportToChosenFile(CsvExport); });
     connect(cmdEsportaExcel, &QAbstractButton::clicked, this, [this] { exportToChosenFile(XlsxExport); });
+    connect(cmdGuidaFormati, &QAbstractButton::clicked, this, &frmExpCartoline::formatsHelpRequested);
     connect(cmdGuida, &QAbstractButton::clicked, this, &frmExpCartoline::helpRequested);
     connect(cmdEsci, &QAbstractButton::clicked, this, &frmExpCartoline::close);
     // The grid has the focus when the window opens, as before its commands took Tab.

@@ -28,6 +28,8 @@ public:
 signals:
     // cmdGuida: the shell shows this window's help topic.
     void helpRequested();
+    // cmdGuidaFormati: the shell shows the help topic of the CSV and Excel exports.
+    void formatsHelpRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

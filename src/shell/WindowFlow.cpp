@@ -138,6 +138,8 @@ void WindowFlow::openExport()
     frmExpCartoline window(m_context, m_editor->archivePath(), m_editor.get());
     connect(&window, &frmExpCartoline::helpRequested, &window,
             [this, &window] { frmGuida::showTopic(m_context, &window, HelpTopics::exportWindow()); });
+    connect(&window, &frmExpCartoline::formatsHelpRequested, &window,
+            [this, &window] { frmGuida::showTopic(m_context, &window, HelpTopics::exportFormats()); });
     window.exec();
 }
 

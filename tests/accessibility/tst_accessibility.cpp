@@ -388,6 +388,10 @@ void tst_Accessibility::namesOfControls_data()
                                   << "cmdEsci"
                                   << "Esci"
                                   << "Esci da questo ambiente di lavoro.";
+    QTest::newRow("export: help of the formats") << "export"
+                                                 << "cmdGuidaFormati"
+                                                 << "Guida"
+                                                 << "Visualizza la guida dell'esportazione in CSV e in Excel.";
     QTest::newRow("import: help") << "import"
                                   << "cmdGuida"
                                   << "Guida" << none;

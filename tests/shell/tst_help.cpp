@@ -232,6 +232,16 @@ void tst_Help::laterWindowsShowTheirTopics_data()
                              << "cmdGuida"
                              << "Copie di sicurezza"
                              << "Nummoteca fa da sé le copie di sicurezza";
+    QTest::newRow("export formats") << "cmdEsporta"
+                                    << "frmExpCartoline"
+                                    << "cmdGuidaFormati"
+                                    << "Esportazione in CSV e in Excel"
+                                    << "Oltre all'icona di Excel";
+    QTest::newRow("export, its first topic") << "cmdEsporta"
+                                             << "frmExpCartoline"
+                                             << "cmdGuida"
+                                             << "Esportazione archivio banconote in Excel"
+                                             << "Il pulsante \"Esporta archivio\"";
 }
 
 // Each window as the program opens it: its help picture shows its topic over it.
