@@ -6,7 +6,9 @@
 #include "ui/Dialogs.h"
 #include "ui/ListWindowLook.h"
 #include "ui/Palette.h"
+#include "ui/PictureButton.h"
 #include "ui/ReplaceQuestion.h"
+#include "ui/SharedIcons.h"
 #include "ui/WaitCursor.h"
 #include "ui/WindowBackground.h"
 
@@ -23,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -206,6 +209,16 @@ QWidget *frmStatistiche::buildTotals()
     lblInVendita = addFigure(grid, 1, "lblInVendita", QStringLiteral("Schede in vendita"));
     lblValoreTotale = addFigure(grid, 2, "lblValoreTotale", QStringLiteral("Valore stimato totale"));
     lblValoreInVendita = addFigure(grid, 3, "lblValoreInVendita", QStringLiteral("Valore stimato in vendita"));
+    cmdGuida = new PictureButton(SharedIcons::path("help"), QSize(40, 40), QStringLiteral("Guida"), panel);
+    cmdGuida->setObjectName(QStringLiteral("cmdGuida"));
+    cmdGuida->setToolTip(QStringLiteral("Guida"));
+    grid->addWidget(cmdGuida, 0, 4, 2, 1, Qt::AlignRight | Qt::AlignTop);
+    // The figures share the width; the picture's column stays as narrow as the picture.
+    for (int c = 0; c < 4; ++c)
+        grid->setColumnStretch(c, 1);
+    mnuGuida = new QMenu(this);
+    mnuGuida->setObjectName(QStringLiteral("mnuGuida"));
+    connect(cmdGuida, &QAbstractButton::clicked, this, &frmStatistiche::cmdGuidaClick);
     lblSenzaValore = new QLabel(panel);
     lblSenzaValore->setObjectName(QStringLiteral("lblSenzaValore"));
     lblSenzaValore->setFont(QFont(QStringLiteral("Tahoma"), 10));
@@ -237,6 +250,25 @@ QWidget *frmStatistiche::buildChartPanel(QChartView *&view, const ChartPlace &pl
     column->addWidget(view, 1);
     column->addLayout(row);
     return panel;
+}
+
+void frmStatistiche::setHelpTitles(const QStringList &titles)
+{
+    mnuGuida->clear();
+    for (int i = 0; i < titles.size(); ++i)
+        connect(mnuGuida->addAction(titles[i]), &QAction::triggered, this, [this, i] { emit helpRequested(i); });
+}
+
+void frmStatistiche::cmdGuidaClick()
+{
+    const QList<QAction *> topics = mnuGuida->actions();
+    if (topics.size() < 2) {
+        emit helpRequested(0);
+        return;
+    }
+    // Under the picture, with the first topic ready for Enter.
+    mnuGuida->popup(cmdGuida->mapToGlobal(QPoint(0, cmdGuida->height())));
+    mnuGuida->setActiveAction(topics.front());
 }
 
 void frmStatistiche::showEvent(QShowEvent *event)

@@ -3,10 +3,13 @@
 #include "ui/AppContext.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class ArchiveStatistics;
+class QAbstractButton;
 class QChartView;
 class QLabel;
+class QMenu;
 
 // The open archive at a glance: how many cards, how many for sale, their
 // estimated value, and the cards by country, by decade of issue and by state
@@ -16,6 +19,14 @@ class frmStatistiche : public QDialog {
 public:
     frmStatistiche(const AppContext &context, const QString &archivePath, const QString &archiveName,
                    QWidget *parent = nullptr);
+
+    // The help topics cmdGuida offers, by title. With two or more a click
+    // opens a menu of them under the picture; with fewer it asks for the first.
+    void setHelpTitles(const QStringList &titles);
+
+signals:
+    // cmdGuida: the shell shows the topic at `index` of the titles set.
+    void helpRequested(int index);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -32,6 +43,7 @@ private:
     void readArchive();
     void showFigures(const ArchiveStatistics &statistics);
     void saveChart(QChartView *view, const QString &offeredFile);
+    void cmdGuidaClick();
 
     AppContext m_context;
     QString m_archivePath;
@@ -43,4 +55,6 @@ private:
     QChartView *chtPaesi = nullptr;
     QChartView *chtDecenni = nullptr;
     QChartView *chtStati = nullptr;
+    QAbstractButton *cmdGuida = nullptr;
+    QMenu *mnuGuida = nullptr;
 };

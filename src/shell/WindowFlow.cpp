@@ -188,5 +188,14 @@ void WindowFlow::openCardPreview()
 void WindowFlow::openStatistics()
 {
     frmStatistiche window(m_context, m_editor->archivePath(), m_editor->archiveName(), m_editor.get());
+    // The editor's toolbar has no room for a second help picture: the topic of
+    // its later commands is offered here, beside the statistics it opens.
+    const QList<HelpTopic> topics = {HelpTopics::statisticsWindow(), HelpTopics::archiveExtras()};
+    QStringList titles;
+    for (const HelpTopic &topic : topics)
+        titles << topic.title;
+    window.setHelpTitles(titles);
+    connect(&window, &frmStatistiche::helpRequested, &window,
+            [this, &window, &topics](int index) { frmGuida::showTopic(m_context, &window, topics.value(index)); });
     window.exec();
 }

@@ -398,6 +398,9 @@ void tst_Accessibility::namesOfControls_data()
     QTest::newRow("backups: help") << "backups"
                                    << "cmdGuida"
                                    << "Guida" << none;
+    QTest::newRow("statistics: help") << "statistics"
+                                      << "cmdGuida"
+                                      << "Guida" << none;
     QTest::newRow("attachments: second eraser") << "attachments"
                                                 << "imgCancella02"
                                                 << "Cancella 2° file allegato" << none;

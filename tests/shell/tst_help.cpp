@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -219,29 +220,34 @@ void tst_Help::laterWindowsShowTheirTopics_data()
     QTest::addColumn<QString>("opener");  // on the launcher, the archive list or the editor
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("picture");
+    QTest::addColumn<int>("menuEntry");  // chosen with the keyboard; -1: the picture shows its topic itself
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("opening");
 
     QTest::newRow("import") << "btnImportaSchede"
                             << "frmImportaSchede"
-                            << "cmdGuida"
-                            << "Importazione di schede da un foglio di calcolo"
+                            << "cmdGuida" << -1 << "Importazione di schede da un foglio di calcolo"
                             << "Chi tiene già l'elenco delle proprie banconote";
     QTest::newRow("backups") << "imgCopie"
                              << "frmCopieSicurezza"
-                             << "cmdGuida"
-                             << "Copie di sicurezza"
+                             << "cmdGuida" << -1 << "Copie di sicurezza"
                              << "Nummoteca fa da sé le copie di sicurezza";
     QTest::newRow("export formats") << "cmdEsporta"
                                     << "frmExpCartoline"
-                                    << "cmdGuidaFormati"
-                                    << "Esportazione in CSV e in Excel"
+                                    << "cmdGuidaFormati" << -1 << "Esportazione in CSV e in Excel"
                                     << "Oltre all'icona di Excel";
     QTest::newRow("export, its first topic") << "cmdEsporta"
                                              << "frmExpCartoline"
-                                             << "cmdGuida"
-                                             << "Esportazione archivio banconote in Excel"
+                                             << "cmdGuida" << -1 << "Esportazione archivio banconote in Excel"
                                              << "Il pulsante \"Esporta archivio\"";
+    QTest::newRow("statistics") << "cmdStatistiche"
+                                << "frmStatistiche"
+                                << "cmdGuida" << 0 << "Statistiche della collezione"
+                                << "Il pulsante \"Statistiche\"";
+    QTest::newRow("archive extras") << "cmdStatistiche"
+                                    << "frmStatistiche"
+                                    << "cmdGuida" << 1 << "Altre funzioni dell'archivio"
+                                    << "La finestra dell'archivio offre alcune funzioni";
 }
 
 // Each window as the program opens it: its help picture shows its topic over it.
@@ -250,6 +256,7 @@ void tst_Help::laterWindowsShowTheirTopics()
     QFETCH(QString, opener);
     QFETCH(QString, window);
     QFETCH(QString, picture);
+    QFETCH(int, menuEntry);
     QFETCH(QString, title);
     QFETCH(QString, opening);
 
@@ -278,8 +285,19 @@ void tst_Help::laterWindowsShowTheirTopics()
         if (!modal)
             return;
         opened = modal->objectName();
-        if (auto *help = modal->findChild<QAbstractButton *>(picture))
+        auto *help = modal->findChild<QAbstractButton *>(picture);
+        if (help && menuEntry < 0) {
             shown = helpShownBy([help] { help->click(); });
+        } else if (help) {
+            help->setFocus();
+            QTest::keyClick(help, Qt::Key_Space);
+            auto *menu = modal->findChild<QMenu *>(QStringLiteral("mnuGuida"));
+            if (menu && menu->isVisible()) {
+                for (int i = 0; i < menuEntry; ++i)
+                    QTest::keyClick(menu, Qt::Key_Down);
+                shown = helpShownBy([menu] { QTest::keyClick(menu, Qt::Key_Return); });
+            }
+        }
         modal->done(QDialog::Rejected);
     });
     command->click();
