@@ -20,7 +20,7 @@ test_packages=(
   poppler-utils
   clang libclang-rt-14-dev
   desktop-file-utils appstream
-  python3
+  python3 python3-pyatspi at-spi2-core dbus-daemon
 )
 
 wanted=("${packages[@]}")
