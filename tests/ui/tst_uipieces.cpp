@@ -97,18 +97,35 @@ void tst_UiPieces::pictureKeptAtItsOwnSize()
     QCOMPARE(box.picture().pixelColor(0, 0), QColor(Qt::blue));
 }
 
+namespace {
+// A picture button after an edit that has the focus, in an active window.
+struct EditBesideButton {
+    QWidget window;
+    QLineEdit *edit = new QLineEdit;
+    PictureButton *button =
+        new PictureButton(QStringLiteral(":/icons/save.svg"), QSize(37, 39), QStringLiteral("Salva"));
+
+    bool shown()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(edit);
+        layout->addWidget(button);
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        edit->setFocus();
+        return true;
+    }
+};
+}  // namespace
+
 void tst_UiPieces::pictureButtonClicksWithoutTakingFocus()
 {
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *edit = new QLineEdit;
-    auto *button = new PictureButton(QStringLiteral(":/icons/save.svg"), QSize(37, 39), QStringLiteral("Salva"));
-    layout->addWidget(edit);
-    layout->addWidget(button);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    edit->setFocus();
+    EditBesideButton f;
+    QVERIFY(f.shown());
+    QLineEdit *edit = f.edit;
+    PictureButton *button = f.button;
 
     QSignalSpy clicked(button, &QAbstractButton::clicked);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -130,16 +147,10 @@ void tst_UiPieces::pictureButtonWorksFromTheKeyboard_data()
 void tst_UiPieces::pictureButtonWorksFromTheKeyboard()
 {
     QFETCH(int, key);
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *edit = new QLineEdit;
-    auto *button = new PictureButton(QStringLiteral(":/icons/save.svg"), QSize(37, 39), QStringLiteral("Salva"));
-    layout->addWidget(edit);
-    layout->addWidget(button);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    edit->setFocus();
+    EditBesideButton f;
+    QVERIFY(f.shown());
+    QLineEdit *edit = f.edit;
+    PictureButton *button = f.button;
     const QImage unfocused = button->grab().toImage();
 
     QTest::keyClick(edit, Qt::Key_Tab);
