@@ -23,6 +23,10 @@ frmComponenti::frmComponenti(const AppContext &context, QWidget *parent)
     txtComponenti->setStyleSheet(Palette::styleSheet(
         "QTextBrowser { background: #ffffff; color: @DarkSlate; border: 1px solid @SkyBlue; padding: 6px; }"));
     txtComponenti->setGeometry(20, 20, 600, 438);
+    // Tab goes on to "Chiudi" rather than round the links, or the keyboard could not leave the text.
+    txtComponenti->setTabChangesFocus(true);
+    txtComponenti->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
+                                           | Qt::TextSelectableByKeyboard);
     txtComponenti->setFocus();
 
     addCloseButton(QRect(500, 474, 120, 40));

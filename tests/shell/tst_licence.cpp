@@ -79,6 +79,14 @@ void tst_Licence::componentLinksGoToTheDesktop()
     QCOMPARE(m_shell.targets, QStringList{address.toString()});
     // The window keeps its text: it does not follow the link itself.
     QVERIFY(text->toPlainText().contains(QStringLiteral("Tabler Icons")));
+
+    // The keyboard leaves the text for "Chiudi" with one Tab.
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), text);
+    QTest::keyClick(text, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("btnChiudi"));
 }
 
 void tst_Licence::aboutStatesTheLicence()
