@@ -64,13 +64,13 @@ qint64 appendLocked(QFile &file, const QByteArray &records)
 
 // Writes whole records after the last whole card under the append lock; a write
 // the disk cuts short keeps the whole new cards and drops the rest. Gives how
-// many records went in and are synced.
-qint64 appendWholeLocked(QFile &file, const QByteArray &records)
+// many records went in and are synced, and where the first of them went.
+qint64 appendWholeLocked(QFile &file, const QByteArray &records, qint64 &start)
 {
     AppendLock lock(file);
     if (!lock.locked())
         return 0;
-    const qint64 start = file.size() / RecordSize * RecordSize;
+    start = file.size() / RecordSize * RecordSize;
     if (!file.seek(start))
         return 0;
     // How far a failed write got is read from the size, whatever write() said.
@@ -81,6 +81,33 @@ qint64 appendWholeLocked(QFile &file, const QByteArray &records)
     // Cards a failed sync may have lost cannot be counted, so none of them stays.
     file.resize(start);
     return 0;
+}
+
+// Cuts the archive back to its first `keep` cards; nothing when a step failed.
+std::optional<TArchivio::Removal> removeLocked(QFile &file, qint64 keep, qint64 count,
+                                               const std::function<bool(qint64, QByteArrayView)> &removable)
+{
+    constexpr qint64 BlockCards = 256;
+    AppendLock lock(file);
+    if (!lock.locked())
+        return std::nullopt;
+    if (file.size() / RecordSize != count)
+        return TArchivio::Removal::OtherCount;
+    if (!file.seek(keep * RecordSize))
+        return std::nullopt;
+    for (qint64 n = keep + 1; n <= count;) {
+        const qint64 cards = std::min(BlockCards, count - n + 1);
+        const QByteArray block = file.read(cards * RecordSize);
+        if (block.size() != cards * RecordSize)
+            return std::nullopt;
+        for (qint64 i = 0; i < cards; ++i, ++n) {
+            if (!removable(n, QByteArrayView(block.constData() + i * RecordSize, RecordSize)))
+                return TArchivio::Removal::Refused;
+        }
+    }
+    if (!file.resize(keep * RecordSize) || !syncToDisk(file))
+        return std::nullopt;
+    return TArchivio::Removal::Removed;
 }
 
 bool writeAt(QFile &file, qint64 n, const QByteArray &record)
@@ -304,14 +331,27 @@ qint64 TArchivio::AppendWholeCards(const QByteArray &records)
 {
     if (!m_file || records.isEmpty() || records.size() % RecordSize != 0)
         fail();
-    const qint64 appended = appendWholeLocked(*m_file, records);
-    if (appended < records.size() / RecordSize) {
+    qint64 start = 0;
+    const qint64 appended = appendWholeLocked(*m_file, records, start);
+    if (appended > 0)
+        m_position = start / RecordSize + appended;
+    if (appended < records.size() / RecordSize)
         m_file.reset();
-        return appended;
-    }
-    // The write ended after the last new card.
-    m_position = m_file->pos() / RecordSize;
     return appended;
+}
+
+TArchivio::Removal TArchivio::RemoveLastCards(qint64 keep, qint64 count,
+                                              const std::function<bool(qint64, QByteArrayView)> &removable)
+{
+    if (!m_file || m_readOnly || keep < 0 || count < keep)
+        fail();
+    // The lock is let go before a failure closes the file, never after.
+    const std::optional<Removal> removal = removeLocked(*m_file, keep, count, removable);
+    if (!removal)
+        fail();
+    if (*removal == Removal::Removed)
+        m_position = std::min(m_position, keep);
+    return *removal;
 }
 
 void TArchivio::Close()

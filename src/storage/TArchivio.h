@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -71,8 +73,17 @@ public:
     // the file is cut back to its last whole card under the same lock, so the
     // whole new cards stay and no partial one does. Gives how many records went
     // in and are synced; fewer than given means the archive failed, and the file
-    // is then closed.
+    // is then closed. Either way, once cards went in, position() is the
+    // number of the last of them.
     qint64 AppendWholeCards(const QByteArray &records);
+    enum class Removal { Removed, OtherCount, Refused };
+    // Removes the cards after the first `keep` when the archive holds exactly
+    // `count` whole cards and `removable` accepts each of them (given its
+    // number and record): all under the append lock, so that no card comes or
+    // is saved in between, and synced before it returns. Otherwise the archive
+    // stays as it was and the outcome says why.
+    Removal RemoveLastCards(qint64 keep, qint64 count,
+                            const std::function<bool(qint64 number, QByteArrayView record)> &removable);
     void Close();
 
     qint64 position() const { return m_position; }
