@@ -370,6 +370,32 @@ void tst_CardImport::headers_data()
     QTest::newRow("flag name") << QStringLiteral("InVendita") << int(TScheda::InVendita);
     QTest::newRow("last edit") << QStringLiteral("Note") << int(TScheda::Note);
     QTest::newRow("attachment") << QStringLiteral("File01") << ColumnMatcher::Ignored;
+
+    // The words collectors use, in either language, however written.
+    const QList<std::pair<Field, QStringList>> usual{
+        {TScheda::Paese, {"Country", "NATION", "Issuer", "Nazione"}},
+        {TScheda::Denominazione, {"Denomination", "Face value", "face-value", "Taglio"}},
+        {TScheda::Anno, {"Year", "Date of issue", "Anno"}},
+        {TScheda::Stato, {"Grade", "Condition", "Conservazione"}},
+        {TScheda::Valore, {"Value", "Price", "Estimate", "Price (EUR)", "Value $", "Prezzo €", "Stima"}},
+        {TScheda::Catalogo, {"Catalog", "Catalogue", "Catalog number", "Pick", "Pick #", "Cat. no."}},
+        {TScheda::Serie, {"Serial", "Serial number", "Serial No."}},
+        {TScheda::Note, {"Notes", "Comments", "Osservazioni"}},
+        {TScheda::Fronte, {"Obverse", "Front"}},
+        {TScheda::Retro, {"Reverse", "Back"}},
+        {TScheda::Disegnatore, {"Signature", "Designer", "Firme"}},
+        {TScheda::Dimensioni, {"Size", "Dimensions", "Misure"}},
+        {TScheda::Rarita, {"Rarity", "Grado di rarità"}},
+        {TScheda::Provenienza, {"Provenance", "Source", "Bought from", "Acquistato da"}},
+        {TScheda::Data, {"Date bought", "Acquired", "Data d'acquisto"}},
+        {TScheda::Luogo, {"Location", "Storage", "Collocazione"}},
+        {TScheda::InVendita, {"For sale", "FOR_SALE", "Vendita"}},
+    };
+    for (const auto &[field, names] : usual) {
+        for (const QString &name : names)
+            QTest::newRow(qPrintable(name)) << name << int(field);
+    }
+    QTest::newRow("a currency code names only the value") << QStringLiteral("Year EUR") << ColumnMatcher::Ignored;
     QTest::newRow("unknown") << QStringLiteral("Colore") << ColumnMatcher::Ignored;
     QTest::newRow("empty") << QString() << ColumnMatcher::Ignored;
 }
