@@ -1,6 +1,7 @@
 #include "import/CardImport.h"
 #include "import/ColumnMatcher.h"
 #include "import/CsvReader.h"
+#include "import/ColumnMemory.h"
 #include "import/CsvSource.h"
 #include "import/RowConverter.h"
 #include "reportcore/CsvExportFile.h"
@@ -179,6 +180,7 @@ private slots:
     void headers_data();
     void headers();
     void fieldNamedTwiceGoesToTheFirstColumn();
+    void rememberedColumns();
     void forSale_data();
     void forSale();
     void value_data();
@@ -414,6 +416,37 @@ void tst_CardImport::fieldNamedTwiceGoesToTheFirstColumn()
     QCOMPARE(matcher.match({"Paese", "Colore", "anno emissione", "Anno", "Paese di emissione:"}),
              (QList<int>{TScheda::Paese, ColumnMatcher::Ignored, TScheda::Anno, ColumnMatcher::Ignored,
                          ColumnMatcher::Ignored}));
+}
+
+void tst_CardImport::rememberedColumns()
+{
+    const ColumnMemory memory(m_dir->path() + QLatin1Char('/'));
+    const QStringList headers{"Country", "Colore", "Year"};
+    const QList<int> chosen{TScheda::Note, ColumnMatcher::Ignored, TScheda::Anno};
+    QVERIFY(!memory.recall(headers));
+    QVERIFY(memory.remember(headers, chosen));
+    QVERIFY(QFile::exists(m_dir->filePath(QLatin1String(ColumnMemory::FileName))));
+    // The same headers however written are offered the choice; others are not.
+    QCOMPARE(memory.recall({"COUNTRY", "colore ", "year:"}), chosen);
+    QVERIFY(!memory.recall({"Country", "Year"}));
+    QVERIFY(!memory.recall({"Country", "Colore", "Year", "Note"}));
+
+    // The newest choice for the headers wins; the sets used longest ago go.
+    QVERIFY(memory.remember(headers, {TScheda::Paese, TScheda::Note, TScheda::Anno}));
+    QCOMPARE(memory.recall(headers), (QList<int>{TScheda::Paese, TScheda::Note, TScheda::Anno}));
+    for (int i = 1; i < ColumnMemory::Kept; ++i)
+        QVERIFY(memory.remember({QString::number(i)}, {TScheda::Note}));
+    QVERIFY(memory.recall(headers));
+    QVERIFY(memory.remember({QStringLiteral("one more")}, {TScheda::Note}));
+    QVERIFY(!memory.recall(headers));
+
+    // A file spoilt by hand offers nothing, and a field named twice fills one column.
+    const QString path = m_dir->filePath(QLatin1String(ColumnMemory::FileName));
+    TestFiles::write(path, "{\"columns\": [");
+    QVERIFY(!memory.recall({QStringLiteral("one more")}));
+    TestFiles::write(path, R"({"columns": [{"headers": ["a", "b", "c"], "fields": ["Note", "Note", "Colore"]}]})");
+    QCOMPARE(memory.recall({"A", "B", "C"}),
+             (QList<int>{TScheda::Note, ColumnMatcher::Ignored, ColumnMatcher::Ignored}));
 }
 
 void tst_CardImport::forSale_data()
