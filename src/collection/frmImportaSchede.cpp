@@ -88,6 +88,7 @@ QString failureText(CsvSource::Failure failure)
     case CsvSource::Failure::Empty: return Empty;
     case CsvSource::Failure::NotText: return NotText;
     case CsvSource::Failure::TooLarge: return TooLarge;
+    case CsvSource::Failure::Stopped:
     case CsvSource::Failure::None: break;
     }
     return {};

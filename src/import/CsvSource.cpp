@@ -74,6 +74,7 @@ CsvSource::CsvSource(const QByteArray &content)
         m_bytes = content;
         m_encoding = isValidUtf8(content) ? Encoding::Utf8 : Encoding::Windows1252;
     }
+    m_detected = m_encoding;
     if (onlyBlanks(m_bytes))
         m_failure = Failure::Empty;
     else if (!looksLikeText(m_bytes))
@@ -89,7 +90,7 @@ CsvSource CsvSource::failed(Failure why)
     return source;
 }
 
-CsvSource CsvSource::load(const QString &path)
+CsvSource CsvSource::load(const QString &path, const Progress &progress)
 {
     const QFileInfo info(path);
     // A folder, a device or a pipe is no file to read whole.
@@ -100,17 +101,38 @@ CsvSource CsvSource::load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failed(Failure::Unreadable);
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return failed(Failure::Unreadable);
-    if (content.size() > MaxBytes)
-        return failed(Failure::TooLarge);
+    // In slices, so that a caller can show how far it got and stop it.
+    constexpr qint64 Slice = 4 << 20;
+    const qint64 size = file.size();
+    QByteArray content;
+    content.reserve(size);
+    for (;;) {
+        if (progress && !progress(content.size(), size))
+            return failed(Failure::Stopped);
+        const QByteArray slice = file.read(Slice);
+        if (file.error() != QFileDevice::NoError)
+            return failed(Failure::Unreadable);
+        if (slice.isEmpty())
+            break;
+        content += slice;
+        // The file may have grown since it was measured.
+        if (content.size() > MaxBytes)
+            return failed(Failure::TooLarge);
+    }
     return CsvSource(content);
 }
 
-QString CsvSource::encodingName() const
+void CsvSource::setEncoding(Encoding encoding)
 {
-    switch (m_encoding) {
+    if (encoding == Encoding::Windows1252)
+        m_encoding = encoding;
+    else
+        m_encoding = m_detected == Encoding::Utf8Bom ? Encoding::Utf8Bom : Encoding::Utf8;
+}
+
+QString CsvSource::name(Encoding encoding)
+{
+    switch (encoding) {
     case Encoding::Utf8: return QStringLiteral("UTF-8");
     case Encoding::Utf8Bom: return QStringLiteral("UTF-8 con BOM");
     case Encoding::Windows1252: return QStringLiteral("Windows-1252");
