@@ -1,5 +1,6 @@
 #include "import/CardImport.h"
 
+#include "import/ColumnMatcher.h"
 #include "storage/TArchivio.h"
 
 #include <algorithm>
@@ -21,7 +22,9 @@ CardImport::CardImport(const CsvSource &source, char delimiter, const QList<int>
                        const QString &archivePath)
     : m_reader(source, delimiter), m_converter(fieldOfColumn), m_archivePath(archivePath),
       m_totalLines(lineCount(source.bytes()))
-{}
+{
+    m_reader.setCellLimits(m_converter.cellLimits(), RowConverter::cellLimit(ColumnMatcher::Ignored));
+}
 
 bool CardImport::step(int rows)
 {

@@ -2,10 +2,12 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <new>
 
 namespace {
-// Bytes handed to the parser at once.
+// Bytes handed to the parser at once; a long cell grows the parser's buffer
+// by as much each time, not by its default of 128 bytes.
 constexpr qint64 Chunk = 64 * 1024;
 
 // Only the space is trimmed around an unquoted cell: a tab may be the delimiter.
@@ -34,6 +36,7 @@ CsvReader::CsvReader(const CsvSource &source, char delimiter)
         throw std::bad_alloc();
     csv_set_delim(m_parser.get(), static_cast<unsigned char>(delimiter));
     csv_set_space_func(m_parser.get(), isSpace);
+    csv_set_blk_size(m_parser.get(), size_t(Chunk));
 }
 
 CsvReader::~CsvReader()
@@ -50,6 +53,12 @@ bool CsvReader::next(CsvRecord &record)
     record = std::move(m_ready.front());
     m_ready.pop_front();
     return true;
+}
+
+void CsvReader::setCellLimits(const QList<int> &limits, int others)
+{
+    m_limits = limits;
+    m_otherLimit = others;
 }
 
 void CsvReader::feed()
@@ -84,8 +93,37 @@ void CsvReader::field(const char *data, qsizetype size)
         m_current.line = m_linesEnded + 1;
     }
     m_afterCarriageReturn = false;
-    m_current.cells.append(m_source.decode(data, size));
+    const qsizetype column = m_current.cells.size();
+    bool cut = false;
+    m_current.cells.append(cell(data, size, m_limits.value(column, m_otherLimit), cut));
+    if (cut)
+        m_current.cutCells.append(int(column));
     m_linesEnded += lineBreaks(data, size);
+}
+
+QString CsvReader::cell(const char *data, qsizetype size, int limit, bool &cut) const
+{
+    cut = false;
+    // A character takes one byte at least.
+    if (size <= limit)
+        return m_source.decode(data, size);
+    qsizetype from = 0;
+    while (from < size && static_cast<unsigned char>(data[from]) <= 0x20)
+        ++from;
+    // Four bytes at most per character: the slice holds `limit` whole ones.
+    const qsizetype slice = std::min(size - from, qsizetype(limit) * 4);
+    QString text = m_source.decode(data + from, slice);
+    if (slice == size - from && text.size() <= limit)
+        return text;
+    const auto blank = [](auto c) { return static_cast<unsigned>(c) <= 0x20; };
+    cut =
+        std::any_of(text.cbegin() + std::min<qsizetype>(limit, text.size()), text.cend(),
+                    [&](QChar c) { return !blank(c.unicode()); })
+        || std::any_of(data + from + slice, data + size, [&](char c) { return !blank(static_cast<unsigned char>(c)); });
+    text.truncate(limit);
+    if (!text.isEmpty() && text.back().isHighSurrogate())
+        text.chop(1);
+    return text;
 }
 
 void CsvReader::recordEnd(int terminator)

@@ -12,13 +12,24 @@ struct csv_parser;
 struct CsvRecord {
     int line = 0;
     QStringList cells;
+    // The columns whose cell was cut short while read, with more than blanks past the cut.
+    QList<int> cutCells;
+
+    bool wasCut(qsizetype column) const { return cutCells.contains(int(column)); }
 };
 
 // Reads a source record by record with libcsv (RFC 4180 quoting: a quoted
 // cell may hold the delimiter, doubled quotes and line breaks). Blank lines
-// are skipped; spaces around an unquoted cell are dropped.
+// are skipped; spaces around an unquoted cell are dropped. A cell is kept
+// only up to a limit as it is read, so that no cell costs more than what is
+// done with it, however large it is in the file.
 class CsvReader {
 public:
+    // Characters of a cell kept unless the reader is told otherwise: more than
+    // twice the largest card field, so that a cell whose line breaks each
+    // become a space still overflows its field when it should.
+    static constexpr int DefaultCellLimit = 1024;
+
     CsvReader(const CsvSource &source, char delimiter);
     ~CsvReader();
     CsvReader(const CsvReader &) = delete;
@@ -27,12 +38,20 @@ public:
     // The next record; false when the file has no more.
     bool next(CsvRecord &record);
 
+    // A cell longer than its column's limit keeps that many characters after
+    // its leading blanks: `limits[c]` for column c, `others` for the columns
+    // after them.
+    void setCellLimits(const QList<int> &limits, int others);
+    // Bytes of the source handed to the parser so far, for a progress bar.
+    qint64 bytesRead() const { return m_offset; }
+
 private:
     static void onField(void *data, size_t size, void *self);
     static void onRecordEnd(int terminator, void *self);
     void field(const char *data, qsizetype size);
     void recordEnd(int terminator);
     void feed();
+    QString cell(const char *data, qsizetype size, int limit, bool &cut) const;
 
     CsvSource m_source;
     std::unique_ptr<csv_parser> m_parser;
@@ -43,4 +62,6 @@ private:
     bool m_inRecord = false;
     int m_linesEnded = 0;
     bool m_afterCarriageReturn = false;
+    QList<int> m_limits;
+    int m_otherLimit = DefaultCellLimit;
 };

@@ -61,8 +61,11 @@ QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     if (role == Qt::DisplayRole) {
-        const QStringList &cells = m_rows[index.row()].cells;
-        return index.column() < cells.size() ? RowConverter::oneLine(cells[index.column()]) : QString();
+        const CsvRecord &row = m_rows[index.row()];
+        if (index.column() >= row.cells.size())
+            return QString();
+        const QString cell = RowConverter::oneLine(row.cells[index.column()]);
+        return row.wasCut(index.column()) ? cell + QStringLiteral("…") : cell;
     }
     // What no field takes is greyed.
     if (role == Qt::ForegroundRole && ignored(index.column()))

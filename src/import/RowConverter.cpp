@@ -40,6 +40,21 @@ QString ImportProblem::text() const
 RowConverter::RowConverter(const QList<int> &fieldOfColumn) : m_fieldOfColumn(fieldOfColumn)
 {}
 
+int RowConverter::cellLimit(int field)
+{
+    if (field < 0 || field >= TScheda::FieldCount)
+        return 0;
+    return 2 * TScheda::Fields[field].capacity + 2;
+}
+
+QList<int> RowConverter::cellLimits() const
+{
+    QList<int> limits;
+    for (const int field : m_fieldOfColumn)
+        limits.append(cellLimit(field));
+    return limits;
+}
+
 QString RowConverter::oneLine(QStringView cell)
 {
     QString text = cell.toString();
@@ -92,8 +107,9 @@ std::optional<TScheda> RowConverter::convert(const CsvRecord &record, QList<Impo
             continue;
         anyData = true;
         const auto field = TScheda::Field(f);
+        const bool cut = record.wasCut(c);
         if (field == TScheda::InVendita) {
-            const std::optional<bool> flag = forSale(cell);
+            const std::optional<bool> flag = cut ? std::nullopt : forSale(cell);
             if (!flag)
                 found.append({record.line, QStringLiteral("%1 non vale Sì o No per %2: la scheda è importata "
                                                           "come non in vendita")
@@ -101,7 +117,7 @@ std::optional<TScheda> RowConverter::convert(const CsvRecord &record, QList<Impo
             card.setForSale(flag.value_or(false));
             continue;
         }
-        card.setText(field, fieldText(field, cell, record.line, found));
+        card.setText(field, fieldText(field, cell, cut, record.line, found));
     }
     if (!anyData) {
         problems.append({record.line, QStringLiteral("la riga non ha dati per i campi della scheda e non è "
@@ -125,7 +141,7 @@ void RowConverter::checkColumns(const CsvRecord &record, QList<ImportProblem> &p
     }
     // Empty cells after the last column (a trailing delimiter) lose nothing.
     for (qsizetype c = header; c < cells; ++c) {
-        if (!TextRules::trimmed(record.cells[c]).isEmpty()) {
+        if (record.wasCut(c) || !TextRules::trimmed(record.cells[c]).isEmpty()) {
             problems.append({record.line, QStringLiteral("la riga ha %1 colonne e l'intestazione %2: le colonne in "
                                                          "più sono ignorate")
                                               .arg(cells)
@@ -135,12 +151,12 @@ void RowConverter::checkColumns(const CsvRecord &record, QList<ImportProblem> &p
     }
 }
 
-QString RowConverter::fieldText(TScheda::Field field, const QString &cell, int line,
+QString RowConverter::fieldText(TScheda::Field field, const QString &cell, bool cut, int line,
                                 QList<ImportProblem> &problems) const
 {
     QString text = cell;
     if (field == TScheda::Valore) {
-        if (const std::optional<QString> amount = value(cell))
+        if (const std::optional<QString> amount = cut ? std::nullopt : value(cell))
             text = *amount;
         else
             problems.append({line, QStringLiteral("%1 non è un importo per %2: il testo è importato "
@@ -152,7 +168,7 @@ QString RowConverter::fieldText(TScheda::Field field, const QString &cell, int l
                                               "stati sostituiti")
                                    .arg(fieldLabel(field))});
     const int capacity = TScheda::Fields[field].capacity;
-    if (text.size() > capacity && Cp1252::encode(text).size() > capacity)
+    if (cut || (text.size() > capacity && Cp1252::encode(text).size() > capacity))
         problems.append({line, QStringLiteral("il testo di %1 supera i %2 caratteri del campo ed è stato "
                                               "tagliato")
                                    .arg(fieldLabel(field))

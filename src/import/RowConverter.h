@@ -25,6 +25,13 @@ public:
     // the header has as many columns.
     explicit RowConverter(const QList<int> &fieldOfColumn);
 
+    // The characters of a cell worth reading for a field (ColumnMatcher::Ignored
+    // for none): enough to tell whether its text, each line break made a
+    // space, overflows the field.
+    static int cellLimit(int field);
+    // The reader's limit for each column.
+    QList<int> cellLimits() const;
+
     // The card the record makes, with what it changed on the way added to
     // `problems`; nothing for a row with no data for any field.
     std::optional<TScheda> convert(const CsvRecord &record, QList<ImportProblem> &problems) const;
@@ -40,7 +47,8 @@ public:
 
 private:
     void checkColumns(const CsvRecord &record, QList<ImportProblem> &problems) const;
-    QString fieldText(TScheda::Field field, const QString &cell, int line, QList<ImportProblem> &problems) const;
+    QString fieldText(TScheda::Field field, const QString &cell, bool cut, int line,
+                      QList<ImportProblem> &problems) const;
 
     QList<int> m_fieldOfColumn;
 };

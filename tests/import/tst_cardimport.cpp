@@ -1,7 +1,7 @@
 #include "import/CardImport.h"
 #include "import/ColumnMatcher.h"
-#include "import/CsvReader.h"
 #include "import/ColumnMemory.h"
+#include "import/CsvReader.h"
 #include "import/CsvSource.h"
 #include "import/RowConverter.h"
 #include "reportcore/CsvExportFile.h"
@@ -29,20 +29,24 @@ using Field = TScheda::Field;
 
 namespace {
 
-// A record as "line: cell|cell|cell".
-QString describe(const CsvRecord &record)
+// A record as "line: cell|cell|cell", a cell cut while read ending in "…".
+QString describeCut(const CsvRecord &record)
 {
-    return QString::number(record.line) + QStringLiteral(": ") + record.cells.join(QLatin1Char('|'));
+    QStringList cells = record.cells;
+    for (const int c : record.cutCells)
+        cells[c] += QStringLiteral("…");
+    return QString::number(record.line) + QStringLiteral(": ") + cells.join(QLatin1Char('|'));
 }
 
-QStringList readAll(const QByteArray &content, char delimiter)
+QStringList readAll(const QByteArray &content, char delimiter, int cellLimit = CsvReader::DefaultCellLimit)
 {
     const CsvSource source(content);
     CsvReader reader(source, delimiter);
+    reader.setCellLimits({}, cellLimit);
     QStringList records;
     CsvRecord record;
     while (reader.next(record))
-        records << describe(record);
+        records << describeCut(record);
     return records;
 }
 
@@ -176,6 +180,8 @@ private slots:
     void tooLargeIsNotRead();
     void delimiter_data();
     void delimiter();
+    void longCellsAreCutWhileRead_data();
+    void longCellsAreCutWhileRead();
 
     void headers_data();
     void headers();
@@ -351,6 +357,34 @@ void tst_CardImport::delimiter()
     QFETCH(QByteArray, content);
     QFETCH(char, delimiter);
     QCOMPARE(CsvSource(content).detectDelimiter(), delimiter);
+}
+
+void tst_CardImport::longCellsAreCutWhileRead_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("within the limit") << utf8("abc,  de  \n") << 5 << QStringList{"1: abc|de"};
+    QTest::newRow("leading blanks do not count")
+        << utf8("\"          abcdefgh\"\n") << 5 << QStringList{QStringLiteral("1: abcde…")};
+    QTest::newRow("only blanks past the cut") << utf8("\"abc                    \"\n") << 5 << QStringList{"1: abc  "};
+    QTest::newRow("letters of two bytes") << utf8("àààààààà\n") << 5 << QStringList{QStringLiteral("1: ààààà…")};
+    QTest::newRow("a character of two halves at the cut")
+        << utf8("abcd😀e\n") << 5 << QStringList{QStringLiteral("1: abcd…")};
+    QTest::newRow("Windows-1252") << cp1252("èèèèèèè\n") << 3 << QStringList{QStringLiteral("1: èèè…")};
+    QTest::newRow("line breaks past the cut still count")
+        << utf8("\"a\nb\nc\nd\",x\ny\n") << 1 << QStringList{QStringLiteral("1: a…|x"), "5: y"};
+    QTest::newRow("ten megabytes") << utf8("a,") + QByteArray(10 << 20, 'x') + utf8(",b\n") << 4
+                                   << QStringList{QStringLiteral("1: a|xxxx…|b")};
+}
+
+void tst_CardImport::longCellsAreCutWhileRead()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, limit);
+    QFETCH(QStringList, expected);
+    QCOMPARE(readAll(content, ',', limit), expected);
 }
 
 // ---- columns and cells ----
@@ -542,6 +576,12 @@ void tst_CardImport::importsCards_data()
                               "stato tagliato"),
                QStringLiteral("Riga 2: il testo di «Anno di emissione» supera i 4 caratteri del campo ed è stato "
                               "tagliato")};
+
+    QTest::newRow("a cell far past its field is cut while read")
+        << utf8("Denominazione,Anno\n") + QByteArray(100000, 'x') + ",1969\n"
+        << QList<QStringList>{{"Denominazione=" + longName.left(120), "Anno=1969"}}
+        << QStringList{QStringLiteral("Riga 2: il testo di «Denominazione banconota» supera i 120 caratteri del "
+                                      "campo ed è stato tagliato")};
 
     QTest::newRow("characters the archive lacks")
         << utf8("Denominazione,Paese\n1 Złoty,Polska\n")
