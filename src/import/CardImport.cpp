@@ -20,15 +20,38 @@ int lineCount(const QByteArray &bytes)
 
 CardImport::CardImport(const CsvSource &source, char delimiter, const QList<int> &fieldOfColumn,
                        const QString &archivePath)
-    : m_reader(source, delimiter), m_converter(fieldOfColumn), m_archivePath(archivePath),
-      m_totalLines(lineCount(source.bytes()))
+    : m_source(source), m_delimiter(delimiter), m_fieldOfColumn(fieldOfColumn), m_reader(source, delimiter),
+      m_converter(fieldOfColumn), m_archivePath(archivePath), m_totalLines(lineCount(source.bytes()))
 {
     m_reader.setCellLimits(m_converter.cellLimits(), RowConverter::cellLimit(ColumnMatcher::Ignored));
+}
+
+void CardImport::prepare(const std::function<bool(qint64, qint64)> &keepGoing)
+{
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    const qint64 total = m_source.bytes().size();
+    bool stopped = false;
+    const auto ask = [&](qint64 done) {
+        stopped = stopped || (keepGoing && !keepGoing(done, total));
+        return !stopped;
+    };
+    const auto valueColumn = std::find(m_fieldOfColumn.cbegin(), m_fieldOfColumn.cend(), int(TScheda::Valore));
+    if (valueColumn != m_fieldOfColumn.cend()) {
+        m_converter.setAmounts(AmountColumn::scan(m_source, m_delimiter, int(valueColumn - m_fieldOfColumn.cbegin()),
+                                                  RowConverter::cellLimit(TScheda::Valore), ask));
+    }
+    if (stopped)
+        m_finished = true;
 }
 
 bool CardImport::step(int rows)
 {
     if (m_finished || m_firstLineLeftOut > 0)
+        return false;
+    prepare();
+    if (m_finished)
         return false;
     CsvRecord record;
     if (!m_headerSkipped) {

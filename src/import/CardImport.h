@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 // Appends the cards of a file to an archive a batch of rows at a time, so that
 // a window can show the progress and stop between two batches; the cards of
@@ -12,6 +13,13 @@
 class CardImport {
 public:
     CardImport(const CsvSource &source, char delimiter, const QList<int> &fieldOfColumn, const QString &archivePath);
+
+    // Reads what the import needs before its first card: the value column
+    // through, to read its ambiguous amounts as the rest of it. step() does it
+    // first when nobody did. `keepGoing` is told the bytes read out of those
+    // to read now and then; false stops it, and the import then ends with
+    // nothing done.
+    void prepare(const std::function<bool(qint64 done, qint64 total)> &keepGoing = {});
 
     // Reads up to `rows` more rows and appends their cards under one append
     // lock; false once the file is read through. An archive failure ends the
@@ -33,9 +41,13 @@ private:
     void append(const QByteArray &records, const QList<int> &lines, const QList<ImportProblem> &problems);
     qint64 write(const QByteArray &records) const;
 
+    CsvSource m_source;
+    char m_delimiter;
+    QList<int> m_fieldOfColumn;
     CsvReader m_reader;
     RowConverter m_converter;
     QString m_archivePath;
+    bool m_prepared = false;
     bool m_headerSkipped = false;
     bool m_finished = false;
     qint64 m_appended = 0;

@@ -5,8 +5,6 @@
 #include "storage/TextRules.h"
 #include "storage/ValueText.h"
 
-#include <QRegularExpression>
-
 namespace {
 QString quoted(const QString &text)
 {
@@ -25,10 +23,13 @@ QString fieldLabel(TScheda::Field field)
     return quoted(ColumnMatcher::label(field));
 }
 
-bool isDecimalPointAmount(QStringView cell)
+// How an ambiguous amount was read, named by its own separator.
+QString readingOf(QChar separator, AmountText::Convention convention)
 {
-    static const QRegularExpression amount(QStringLiteral("^[+-]?[0-9]+\\.[0-9]{1,2}$"));
-    return amount.match(cell.toString()).hasMatch();
+    const bool decimal = (separator == QLatin1Char('.')) == (convention == AmountText::Convention::DecimalPoint);
+    if (separator == QLatin1Char('.'))
+        return decimal ? QStringLiteral("con il punto decimale") : QStringLiteral("con il punto per le migliaia");
+    return decimal ? QStringLiteral("con la virgola decimale") : QStringLiteral("con la virgola per le migliaia");
 }
 }  // namespace
 
@@ -74,20 +75,16 @@ std::optional<bool> RowConverter::forSale(QStringView cell)
     return std::nullopt;
 }
 
-std::optional<QString> RowConverter::value(QStringView cell)
+std::optional<QString> RowConverter::value(QStringView cell, AmountText::Convention convention)
 {
-    const QString text = TextRules::trimmed(cell);
-    if (text.isEmpty())
-        return text;
-    const QChar comma = QLatin1Char(',');
-    if (ValueText::toNumber(text, comma))
-        return ValueText::normalised(text, comma);
-    if (isDecimalPointAmount(text)) {
-        QString withComma = text;
-        withComma.replace(QLatin1Char('.'), comma);
-        return ValueText::normalised(withComma, comma);
+    const AmountText::Reading reading = AmountText::read(cell);
+    switch (reading.kind) {
+    case AmountText::Reading::Kind::Empty: return QString();
+    case AmountText::Reading::Kind::NotAmount: return std::nullopt;
+    case AmountText::Reading::Kind::Amount:
+    case AmountText::Reading::Kind::Ambiguous: break;
     }
-    return std::nullopt;
+    return reading.valueBy(convention);
 }
 
 std::optional<TScheda> RowConverter::convert(const CsvRecord &record, QList<ImportProblem> &problems) const
@@ -151,18 +148,35 @@ void RowConverter::checkColumns(const CsvRecord &record, QList<ImportProblem> &p
     }
 }
 
+QString RowConverter::amount(const QString &cell, int line, QList<ImportProblem> &problems) const
+{
+    const AmountText::Reading reading = AmountText::read(cell);
+    const QString label = fieldLabel(TScheda::Valore);
+    switch (reading.kind) {
+    case AmountText::Reading::Kind::Empty:
+    case AmountText::Reading::Kind::Amount: return reading.value;
+    case AmountText::Reading::Kind::NotAmount:
+        problems.append(
+            {line,
+             QStringLiteral("%1 non è un importo per %2: il testo è importato com'è").arg(quotedCell(cell), label)});
+        return cell;
+    case AmountText::Reading::Kind::Ambiguous: break;
+    }
+    const AmountText::Convention convention = m_amounts.convention();
+    const QString value = reading.valueBy(convention);
+    problems.append(
+        {line, QStringLiteral("%1 per %2 è importato come %3, letto %4 %5")
+                   .arg(quotedCell(cell), label, value, readingOf(reading.separator, convention), m_amounts.why())});
+    return value;
+}
+
 QString RowConverter::fieldText(TScheda::Field field, const QString &cell, bool cut, int line,
                                 QList<ImportProblem> &problems) const
 {
-    QString text = cell;
-    if (field == TScheda::Valore) {
-        if (const std::optional<QString> amount = cut ? std::nullopt : value(cell))
-            text = *amount;
-        else
-            problems.append({line, QStringLiteral("%1 non è un importo per %2: il testo è importato "
-                                                  "com'è")
-                                       .arg(quotedCell(cell), fieldLabel(field))});
-    }
+    const QString text = field == TScheda::Valore && !cut ? amount(cell, line, problems) : cell;
+    if (field == TScheda::Valore && cut)
+        problems.append({line, QStringLiteral("%1 non è un importo per %2: il testo è importato com'è")
+                                   .arg(quotedCell(cell), fieldLabel(field))});
     if (Cp1252::storedForm(text) != text)
         problems.append({line, QStringLiteral("in %1 i caratteri che l'archivio non può contenere sono "
                                               "stati sostituiti")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/AmountColumn.h"
 #include "import/CsvReader.h"
 #include "storage/TScheda.h"
 
@@ -25,6 +26,8 @@ public:
     // the header has as many columns.
     explicit RowConverter(const QList<int> &fieldOfColumn);
 
+    // How the value column is written, for its ambiguous amounts.
+    void setAmounts(const AmountColumn &amounts) { m_amounts = amounts; }
     // The characters of a cell worth reading for a field (ColumnMatcher::Ignored
     // for none): enough to tell whether its text, each line break made a
     // space, overflows the field.
@@ -40,15 +43,18 @@ public:
     static QString oneLine(QStringView cell);
     // Sì/No, yes/no, true/false, 1/0 in any case; an empty cell is No.
     static std::optional<bool> forSale(QStringView cell);
-    // The value as the value field writes it, read with a decimal comma or,
-    // with one or two decimals, a decimal point; an empty cell stays empty.
-    // Nothing when the cell is not an amount.
-    static std::optional<QString> value(QStringView cell);
+    // The value as the value field writes it, read as AmountText reads it; an
+    // ambiguous amount by `convention`; an empty cell stays empty. Nothing when
+    // the cell is not an amount.
+    static std::optional<QString> value(QStringView cell,
+                                        AmountText::Convention convention = AmountText::Convention::DecimalComma);
 
 private:
     void checkColumns(const CsvRecord &record, QList<ImportProblem> &problems) const;
     QString fieldText(TScheda::Field field, const QString &cell, bool cut, int line,
                       QList<ImportProblem> &problems) const;
+    QString amount(const QString &cell, int line, QList<ImportProblem> &problems) const;
 
     QList<int> m_fieldOfColumn;
+    AmountColumn m_amounts;
 };

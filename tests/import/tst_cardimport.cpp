@@ -191,6 +191,8 @@ private slots:
     void forSale();
     void value_data();
     void value();
+    void amountsReadAsTheirColumn_data();
+    void amountsReadAsTheirColumn();
 
     void importsCards_data();
     void importsCards();
@@ -507,26 +509,120 @@ void tst_CardImport::forSale()
 void tst_CardImport::value_data()
 {
     QTest::addColumn<QString>("cell");
+    QTest::addColumn<int>("convention");    // for ambiguous amounts
     QTest::addColumn<QString>("expected");  // "-" when the cell is no amount
 
-    QTest::newRow("field's own form") << QStringLiteral("12,50") << QStringLiteral("12,50");
-    QTest::newRow("whole number") << QStringLiteral("12") << QStringLiteral("12,00");
-    QTest::newRow("one decimal") << QStringLiteral("0012,5") << QStringLiteral("12,50");
-    QTest::newRow("rounded") << QStringLiteral("0,125") << QStringLiteral("0,13");
-    QTest::newRow("decimal point") << QStringLiteral("12.5") << QStringLiteral("12,50");
-    QTest::newRow("decimal point, two decimals") << QStringLiteral("1250.00") << QStringLiteral("1250,00");
-    QTest::newRow("empty stays empty") << QStringLiteral("  ") << QString();
-    QTest::newRow("thousands with a point") << QStringLiteral("1.250,00") << QStringLiteral("-");
-    QTest::newRow("point and three digits is ambiguous") << QStringLiteral("1.250") << QStringLiteral("-");
-    QTest::newRow("euro sign") << QStringLiteral("€ 12") << QStringLiteral("-");
-    QTest::newRow("words") << QStringLiteral("circa dieci") << QStringLiteral("-");
+    const int comma = int(AmountText::Convention::DecimalComma);
+    const int point = int(AmountText::Convention::DecimalPoint);
+    const auto blanks = [](QString text, QChar blank) { return text.replace(QLatin1Char(' '), blank); };
+    QTest::newRow("field's own form") << QStringLiteral("12,50") << comma << QStringLiteral("12,50");
+    QTest::newRow("whole number") << QStringLiteral("12") << comma << QStringLiteral("12,00");
+    QTest::newRow("one decimal") << QStringLiteral("0012,5") << comma << QStringLiteral("12,50");
+    QTest::newRow("rounded") << QStringLiteral("0,125") << point << QStringLiteral("0,13");
+    QTest::newRow("decimal point") << QStringLiteral("12.5") << comma << QStringLiteral("12,50");
+    QTest::newRow("decimal point, two decimals") << QStringLiteral("12.50") << comma << QStringLiteral("12,50");
+    QTest::newRow("four digits before a decimal point")
+        << QStringLiteral("1250.000") << comma << QStringLiteral("1250,00");
+    QTest::newRow("empty stays empty") << QStringLiteral("  ") << comma << QString();
+    QTest::newRow("exponent, as the value field reads it")
+        << QStringLiteral("1,5E3") << comma << QStringLiteral("1500,00");
+
+    QTest::newRow("thousands with points") << QStringLiteral("1.250,00") << point << QStringLiteral("1250,00");
+    QTest::newRow("thousands with commas") << QStringLiteral("1,250.00") << comma << QStringLiteral("1250,00");
+    QTest::newRow("millions with points") << QStringLiteral("1.250.000") << point << QStringLiteral("1250000,00");
+    QTest::newRow("millions with commas") << QStringLiteral("1,250,000.5") << comma << QStringLiteral("1250000,50");
+    QTest::newRow("thousands with a blank") << QStringLiteral("1 250,00") << comma << QStringLiteral("1250,00");
+    QTest::newRow("non-breaking space") << blanks(QStringLiteral("1 250,00"), QChar(0x00A0)) << comma
+                                        << QStringLiteral("1250,00");
+    QTest::newRow("narrow non-breaking space")
+        << blanks(QStringLiteral("1 250.00 €"), QChar(0x202F)) << comma << QStringLiteral("1250,00");
+    QTest::newRow("apostrophes") << QStringLiteral("CHF 1'250.50") << comma << QStringLiteral("1250,50");
+    QTest::newRow("blanks without decimals") << QStringLiteral("12 345 678") << comma << QStringLiteral("12345678,00");
+
+    QTest::newRow("euro sign before") << QStringLiteral("€ 1.250") << comma << QStringLiteral("1250,00");
+    QTest::newRow("euro sign after, no blank") << QStringLiteral("12,50€") << comma << QStringLiteral("12,50");
+    QTest::newRow("EUR before") << QStringLiteral("EUR 1.250,00") << comma << QStringLiteral("1250,00");
+    QTest::newRow("eur after, lower case") << QStringLiteral("1250 eur") << comma << QStringLiteral("1250,00");
+    QTest::newRow("the word euro") << QStringLiteral("1.250 euro") << comma << QStringLiteral("1250,00");
+    QTest::newRow("dollar sign") << QStringLiteral("$45.00") << comma << QStringLiteral("45,00");
+    QTest::newRow("USD after") << QStringLiteral("45 USD") << comma << QStringLiteral("45,00");
+    QTest::newRow("pound sign") << QStringLiteral("£3.5") << comma << QStringLiteral("3,50");
+    QTest::newRow("minus before the sign") << QStringLiteral("-€ 12,5") << comma << QStringLiteral("-12,50");
+    QTest::newRow("minus after the sign") << QStringLiteral("€ -12,5") << comma << QStringLiteral("-12,50");
+
+    QTest::newRow("ambiguous point, decimal comma") << QStringLiteral("1.250") << comma << QStringLiteral("1250,00");
+    QTest::newRow("ambiguous point, decimal point") << QStringLiteral("1.250") << point << QStringLiteral("1,25");
+    QTest::newRow("ambiguous comma, decimal comma") << QStringLiteral("1,250") << comma << QStringLiteral("1,25");
+    QTest::newRow("ambiguous comma, decimal point") << QStringLiteral("$1,250") << point << QStringLiteral("1250,00");
+
+    QTest::newRow("words") << QStringLiteral("circa dieci") << comma << QStringLiteral("-");
+    QTest::newRow("blank inside a group") << QStringLiteral("12 50") << comma << QStringLiteral("-");
+    QTest::newRow("groups of two") << QStringLiteral("1.25.000") << comma << QStringLiteral("-");
+    QTest::newRow("two decimal commas") << QStringLiteral("1.250,00,5") << comma << QStringLiteral("-");
+    QTest::newRow("sign alone") << QStringLiteral("€") << comma << QStringLiteral("-");
+    QTest::newRow("two currencies") << QStringLiteral("$ €12") << comma << QStringLiteral("-");
+    QTest::newRow("a code inside a word") << QStringLiteral("EURO12X") << comma << QStringLiteral("-");
 }
 
 void tst_CardImport::value()
 {
     QFETCH(QString, cell);
+    QFETCH(int, convention);
     QFETCH(QString, expected);
-    QCOMPARE(RowConverter::value(cell).value_or(QStringLiteral("-")), expected);
+    QCOMPARE(RowConverter::value(cell, AmountText::Convention(convention)).value_or(QStringLiteral("-")), expected);
+}
+
+void tst_CardImport::amountsReadAsTheirColumn_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("problems");
+
+    const auto read = [](int line, const char *cell, const char *value, const char *how, const char *why) {
+        return QStringLiteral("Riga %1: «%2» per «Valore stimato» è importato come %3, letto con %4 %5")
+            .arg(line)
+            .arg(QString::fromUtf8(cell), QString::fromUtf8(value), QString::fromUtf8(how), QString::fromUtf8(why));
+    };
+    const char *same = "come gli altri importi della colonna";
+    QTest::newRow("Italian column") << QStringList{"1.250,00", "1.250", "12,5"}
+                                    << QStringList{"1250,00", "1250,00", "12,50"}
+                                    << QStringList{read(3, "1.250", "1250,00", "il punto per le migliaia", same)};
+    // The ambiguous amount comes before the ones that decide it.
+    QTest::newRow("English column") << QStringList{"1,250", "€ 1,250.00", "3.50", "1.250"}
+                                    << QStringList{"1250,00", "1250,00", "3,50", "1,25"}
+                                    << QStringList{read(2, "1,250", "1250,00", "la virgola per le migliaia", same),
+                                                   read(5, "1.250", "1,25", "il punto decimale", same)};
+    QTest::newRow("nothing decides")
+        << QStringList{"1.250", "2,500", "300"} << QStringList{"1250,00", "2,50", "300,00"}
+        << QStringList{read(2, "1.250", "1250,00", "il punto per le migliaia",
+                            "perché gli altri importi della colonna non indicano il separatore decimale"),
+                       read(3, "2,500", "2,50", "la virgola decimale",
+                            "perché gli altri importi della colonna non indicano il separatore decimale")};
+    QTest::newRow("most decide") << QStringList{"$1.50", "2.25", "3,5", "4,000"}
+                                 << QStringList{"1,50", "2,25", "3,50", "4000,00"}
+                                 << QStringList{read(5, "4,000", "4000,00", "la virgola per le migliaia",
+                                                     "come la maggior parte degli altri importi della colonna")};
+    QTest::newRow("not an amount is kept as it is")
+        << QStringList{"circa 1.000", "1.000,00"} << QStringList{"circa 1.000", "1000,00"}
+        << QStringList{QStringLiteral("Riga 2: «circa 1.000» non è un importo per «Valore stimato»: il testo è "
+                                      "importato com'è")};
+}
+
+void tst_CardImport::amountsReadAsTheirColumn()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, problems);
+    QByteArray content("Denominazione;Valore\n");
+    QList<QStringList> cards;
+    for (int i = 0; i < cells.size(); ++i) {
+        content += "Banconota " + QByteArray::number(i) + ';' + cells[i].toUtf8() + '\n';
+        cards << QStringList{QStringLiteral("Denominazione=Banconota %1").arg(i), "Valore=" + values[i]};
+    }
+    // Batches of one: a batch decides nothing, the whole column does.
+    const auto job = importAll(content, 1);
+    QCOMPARE(problemTexts(job->problems()), problems);
+    QCOMPARE(cardsIn(archivePath()), cards);
 }
 
 // ---- whole files into an archive ----
@@ -590,11 +686,11 @@ void tst_CardImport::importsCards_data()
                                       "contenere sono stati sostituiti")};
 
     QTest::newRow("for-sale and value that do not read")
-        << utf8("Denominazione,In vendita,Valore\n1000 Lire,forse,\"1.250,00\"\n")
-        << QList<QStringList>{{"Denominazione=1000 Lire", "Valore=1.250,00"}}
+        << utf8("Denominazione,In vendita,Valore\n1000 Lire,forse,\"circa 1.250\"\n")
+        << QList<QStringList>{{"Denominazione=1000 Lire", "Valore=circa 1.250"}}
         << QStringList{QStringLiteral("Riga 2: «forse» non vale Sì o No per «In vendita»: la scheda è importata "
                                       "come non in vendita"),
-                       QStringLiteral("Riga 2: «1.250,00» non è un importo per «Valore stimato»: il testo è "
+                       QStringLiteral("Riga 2: «circa 1.250» non è un importo per «Valore stimato»: il testo è "
                                       "importato com'è")};
 
     QTest::newRow("more and fewer columns than the header")

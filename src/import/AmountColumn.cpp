@@ -1,0 +1,49 @@
+#include "import/AmountColumn.h"
+
+#include "import/CsvReader.h"
+
+void AmountColumn::add(QStringView cell)
+{
+    const AmountText::Reading reading = AmountText::read(cell);
+    if (reading.writtenIn == AmountText::Convention::DecimalComma)
+        ++m_decimalComma;
+    else if (reading.writtenIn == AmountText::Convention::DecimalPoint)
+        ++m_decimalPoint;
+}
+
+AmountText::Convention AmountColumn::convention() const
+{
+    return m_decimalPoint > m_decimalComma ? AmountText::Convention::DecimalPoint
+                                           : AmountText::Convention::DecimalComma;
+}
+
+QString AmountColumn::why() const
+{
+    if (m_decimalComma == m_decimalPoint)
+        return QStringLiteral("perché gli altri importi della colonna non indicano il separatore decimale");
+    if (m_decimalComma == 0 || m_decimalPoint == 0)
+        return QStringLiteral("come gli altri importi della colonna");
+    return QStringLiteral("come la maggior parte degli altri importi della colonna");
+}
+
+AmountColumn AmountColumn::scan(const CsvSource &source, char delimiter, int column, int cellLimit,
+                                const std::function<bool(qint64)> &keepGoing)
+{
+    // Asked once in so many rows: often enough for a stop to be felt at once.
+    constexpr int RowsBetweenQuestions = 4096;
+    AmountColumn amounts;
+    CsvReader reader(source, delimiter);
+    QList<int> limits(column + 1, 0);
+    limits[column] = cellLimit;
+    reader.setCellLimits(limits, 0);
+    CsvRecord record;
+    if (!reader.next(record))
+        return amounts;
+    for (int rows = 1; reader.next(record); ++rows) {
+        if (column < record.cells.size())
+            amounts.add(record.cells[column]);
+        if (rows % RowsBetweenQuestions == 0 && keepGoing && !keepGoing(reader.bytesRead()))
+            break;
+    }
+    return amounts;
+}
