@@ -21,7 +21,8 @@ int lineCount(const QByteArray &bytes)
 CardImport::CardImport(const CsvSource &source, char delimiter, const QList<int> &fieldOfColumn,
                        const QString &archivePath)
     : m_source(source), m_delimiter(delimiter), m_fieldOfColumn(fieldOfColumn), m_reader(source, delimiter),
-      m_converter(fieldOfColumn), m_archivePath(archivePath), m_totalLines(lineCount(source.bytes()))
+      m_converter(fieldOfColumn), m_archivePath(archivePath), m_totalLines(lineCount(source.bytes())),
+      m_imported(archivePath)
 {
     m_reader.setCellLimits(m_converter.cellLimits(), RowConverter::cellLimit(ColumnMatcher::Ignored));
 }
@@ -104,12 +105,16 @@ void CardImport::append(const QByteArray &records, const QList<int> &lines, cons
 
 // How many of the records went in; the archive is closed on return, and a
 // failure to close it takes nothing away from cards written and synced.
-qint64 CardImport::write(const QByteArray &records) const
+qint64 CardImport::write(const QByteArray &records)
 {
     try {
         TArchivio archive;
         archive.OpenOrCreate(m_archivePath);
-        return archive.AppendWholeCards(records);
+        const qint64 written = archive.AppendWholeCards(records);
+        if (written > 0)
+            m_imported.add(archive.position() - written + 1,
+                           QByteArrayView(records).first(written * TScheda::RecordSize));
+        return written;
     } catch (const ArchiveAccessError &) {
         return 0;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/CsvReader.h"
+#include "import/ImportedCards.h"
 #include "import/RowConverter.h"
 
 #include <QList>
@@ -36,10 +37,12 @@ public:
     // Lines of the file read so far, out of totalLines(), for a progress bar.
     int linesRead() const { return m_finished ? m_totalLines : m_linesRead; }
     int totalLines() const { return m_totalLines; }
+    // The cards appended so far, to take them back.
+    const ImportedCards &imported() const { return m_imported; }
 
 private:
     void append(const QByteArray &records, const QList<int> &lines, const QList<ImportProblem> &problems);
-    qint64 write(const QByteArray &records) const;
+    qint64 write(const QByteArray &records);
 
     CsvSource m_source;
     char m_delimiter;
@@ -55,4 +58,5 @@ private:
     int m_totalLines = 0;
     int m_firstLineLeftOut = 0;
     QList<ImportProblem> m_problems;
+    ImportedCards m_imported;
 };

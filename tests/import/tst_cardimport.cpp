@@ -3,9 +3,11 @@
 #include "import/ColumnMemory.h"
 #include "import/CsvReader.h"
 #include "import/CsvSource.h"
+#include "import/ImportedCards.h"
 #include "import/RowConverter.h"
 #include "reportcore/CsvExportFile.h"
 #include "reportcore/ExportModel.h"
+#include "storage/CardPhotos.h"
 #include "storage/TArchivio.h"
 #include "storage/TScheda.h"
 #include "support/ArchiveCards.h"
@@ -201,6 +203,8 @@ private slots:
     void fullDiskKeepsWholeCardsAndSaysWhichRowsWentIn_data();
     void fullDiskKeepsWholeCardsAndSaysWhichRowsWentIn();
     void csvExportReadsBackAsTheSameCards();
+    void undo_data();
+    void undo();
 
 private:
     QString archivePath() const { return m_dir->filePath(QStringLiteral("Lire.nmt")); }
@@ -885,6 +889,83 @@ void tst_CardImport::csvExportReadsBackAsTheSameCards()
     QCOMPARE(problemTexts(job->problems()), QStringList());
     QCOMPARE(job->appended(), qint64(3));
     QCOMPARE(cardsIn(archivePath()), cardsIn(source));
+}
+
+void tst_CardImport::undo_data()
+{
+    QTest::addColumn<QString>("since");  // what happens after the import
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<qint64>("card");
+
+    // Two cards before, three imported: cards 3 to 5.
+    QTest::newRow("nothing") << "" << int(ImportedCards::Undo::Done) << qint64(0);
+    QTest::newRow("a photo of an earlier card") << "photo 2" << int(ImportedCards::Undo::Done) << qint64(0);
+    QTest::newRow("an imported card saved unchanged") << "resave 4" << int(ImportedCards::Undo::Done) << qint64(0);
+    QTest::newRow("a card appended since") << "append" << int(ImportedCards::Undo::AddedSince) << qint64(0);
+    QTest::newRow("a card appended between batches")
+        << "append between" << int(ImportedCards::Undo::AddedDuring) << qint64(0);
+    QTest::newRow("a photo of an imported card") << "photo 4" << int(ImportedCards::Undo::HasPhoto) << qint64(4);
+    QTest::newRow("an imported card changed") << "change 5" << int(ImportedCards::Undo::CardChanged) << qint64(5);
+    QTest::newRow("the archive cut short") << "cut" << int(ImportedCards::Undo::ArchiveChanged) << qint64(0);
+}
+
+void tst_CardImport::undo()
+{
+    QFETCH(QString, since);
+    QFETCH(int, outcome);
+    QFETCH(qint64, card);
+    const QString folder = m_dir->path() + QLatin1Char('/');
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    TScheda existing;
+    existing.setText(TScheda::Denominazione, u"Esistente");
+    archive.AppendCards(existing.bytes() + existing.bytes());
+    archive.Close();
+    const QByteArray before = TestFiles::read(archivePath());
+
+    const auto appendOne = [&] {
+        TArchivio other;
+        other.OpenOrCreate(archivePath());
+        other.AppendCard(existing.bytes());
+        other.Close();
+    };
+    const CsvSource source(banknoteRows(1, 3));
+    CardImport job(source, ',', {TScheda::Denominazione, TScheda::Valore}, archivePath());
+    QVERIFY(job.step(2));
+    if (since == QLatin1String("append between"))
+        appendOne();
+    QVERIFY(!job.step(2));
+    QCOMPARE(job.imported().count(), qint64(3));
+
+    const QStringList what = since.split(QLatin1Char(' '));
+    if (since == QLatin1String("append"))
+        appendOne();
+    if (what[0] == QLatin1String("photo")) {
+        QVERIFY(QDir().mkpath(CardPhotos::folder(folder)));
+        TestFiles::write(CardPhotos::backPath(folder, QStringLiteral("Lire"), what[1]), "jpeg");
+    }
+    if (what[0] == QLatin1String("resave") || what[0] == QLatin1String("change")) {
+        TArchivio editor;
+        editor.OpenOrCreate(archivePath());
+        // The editor's buffer keeps what earlier cards left after each text.
+        TScheda shown(QByteArray(TScheda::RecordSize, '\x5A'));
+        shown.assign(editor.ReadCard(what[1].toLongLong()));
+        QByteArray bytes = shown.bytes();
+        bytes[TScheda::Fields[TScheda::Note].offset + 10] = '\x5A';
+        shown.assign(bytes);
+        if (what[0] == QLatin1String("change"))
+            shown.setText(TScheda::Note, u"rivista");
+        editor.WriteCard(what[1].toLongLong(), shown.bytes());
+        editor.Close();
+    }
+    if (since == QLatin1String("cut"))
+        QVERIFY(QFile::resize(archivePath(), 4 * TScheda::RecordSize));
+    const QByteArray after = TestFiles::read(archivePath());
+
+    const ImportedCards::Outcome undone = job.imported().undo(folder, QStringLiteral("Lire"));
+    QCOMPARE(int(undone.undo), outcome);
+    QCOMPARE(undone.card, card);
+    QCOMPARE(TestFiles::read(archivePath()), outcome == int(ImportedCards::Undo::Done) ? before : after);
 }
 
 QTEST_GUILESS_MAIN(tst_CardImport)
