@@ -3,6 +3,9 @@
 #include "import/ColumnMatcher.h"
 #include "storage/TArchivio.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <limits>
 
@@ -15,6 +18,12 @@ int lineCount(const QByteArray &bytes)
     const qsizetype breaks = std::max(bytes.count('\n'), bytes.count('\r'));
     const bool lastEnds = bytes.endsWith('\n') || bytes.endsWith('\r');
     return int(std::min<qsizetype>(breaks + (lastEnds ? 0 : 1), std::numeric_limits<int>::max()));
+}
+
+QString repeatText(qint64 card)
+{
+    return QStringLiteral("la riga è uguale alla scheda %1 già presente nell'archivio e non è stata importata")
+        .arg(card);
 }
 }  // namespace
 
@@ -32,7 +41,9 @@ void CardImport::prepare(const std::function<bool(qint64, qint64)> &keepGoing)
     if (m_prepared)
         return;
     m_prepared = true;
-    const qint64 total = m_source.bytes().size();
+    const qint64 fileBytes = m_source.bytes().size();
+    const qint64 archiveBytes = m_repeats == Repeats::Keep ? 0 : QFileInfo(m_archivePath).size();
+    const qint64 total = fileBytes + archiveBytes;
     bool stopped = false;
     const auto ask = [&](qint64 done) {
         stopped = stopped || (keepGoing && !keepGoing(done, total));
@@ -43,8 +54,83 @@ void CardImport::prepare(const std::function<bool(qint64, qint64)> &keepGoing)
         m_converter.setAmounts(AmountColumn::scan(m_source, m_delimiter, int(valueColumn - m_fieldOfColumn.cbegin()),
                                                   RowConverter::cellLimit(TScheda::Valore), ask));
     }
+    if (!stopped && archiveBytes > 0)
+        indexArchive([&](qint64 done) { return ask(fileBytes + done); });
     if (stopped)
         m_finished = true;
+}
+
+// What a card holds in the fields a file fills.
+QByteArray CardImport::likeness(const char *record)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (int f = 0; f < ColumnMatcher::ImportableFields; ++f) {
+        const auto field = TScheda::Field(f);
+        // Anything but "Sì" shows as not for sale.
+        if (field == TScheda::InVendita) {
+            hash.addData(TScheda::fieldBytes(record, field) == QByteArrayView("S\xEC") ? "1" : "0");
+            continue;
+        }
+        hash.addData(TScheda::fieldBytes(record, field));
+        hash.addData(QByteArrayView("\0", 1));
+    }
+    return hash.result();
+}
+
+void CardImport::indexArchive(const std::function<bool(qint64)> &keepGoing)
+{
+    constexpr qint64 BlockCards = 1024;
+    // A missing or unreadable archive has no cards to repeat; writing to it
+    // will tell what is wrong.
+    TArchivio archive;
+    try {
+        archive.OpenForReading(m_archivePath);
+    } catch (const ArchiveAccessError &error) {
+        if (error.cause() != ArchiveAccessError::Cause::PendingRewrite)
+            return;
+        // A save cut short is completed, as any program that writes does first.
+        archive.OpenOrCreate(m_archivePath);
+    }
+    for (qint64 n = 1;;) {
+        const QByteArray block = archive.ReadBlock(BlockCards);
+        if (block.isEmpty())
+            break;
+        for (qsizetype at = 0; at < block.size(); at += TScheda::RecordSize, ++n)
+            m_archiveCards.insert(likeness(block.constData() + at), n);
+        if (keepGoing && !keepGoing(n * TScheda::RecordSize))
+            break;
+    }
+}
+
+void CardImport::readBatch(int rows)
+{
+    m_batch = Batch();
+    CsvRecord record;
+    if (!m_headerSkipped) {
+        m_headerSkipped = true;
+        if (!m_reader.next(record)) {
+            m_batch.last = true;
+            return;
+        }
+    }
+    int read = 0;
+    while (read < rows && m_reader.next(record)) {
+        ++read;
+        m_linesRead = record.line;
+        if (const std::optional<TScheda> card = m_converter.convert(record, m_batch.problems)) {
+            const qint64 repeats =
+                m_archiveCards.isEmpty() ? 0 : m_archiveCards.value(likeness(card->bytes().constData()), 0);
+            m_batch.rows.append({card->bytes(), record.line, repeats});
+            if (repeats > 0 && !m_batch.repeats) {
+                m_batch.repeats = true;
+                if (m_firstRepeatLine == 0) {
+                    m_firstRepeatLine = record.line;
+                    m_firstRepeatedCard = repeats;
+                }
+            }
+        }
+    }
+    m_batch.last = read < rows;
 }
 
 bool CardImport::step(int rows)
@@ -54,31 +140,37 @@ bool CardImport::step(int rows)
     prepare();
     if (m_finished)
         return false;
-    CsvRecord record;
-    if (!m_headerSkipped) {
-        m_headerSkipped = true;
-        if (!m_reader.next(record)) {
-            m_finished = true;
-            return false;
-        }
+    if (!m_batchRead) {
+        readBatch(rows);
+        m_batchRead = true;
     }
+    m_asking = m_batch.repeats && m_repeats == Repeats::Ask;
+    if (m_asking)
+        return true;
+    m_batchRead = false;
+
     QByteArray records;
     QList<int> lines;  // the line of each card's row
-    QList<ImportProblem> problems;
-    int read = 0;
-    while (read < rows && m_reader.next(record)) {
-        ++read;
-        m_linesRead = record.line;
-        if (const std::optional<TScheda> card = m_converter.convert(record, problems)) {
-            records.append(card->bytes());
-            lines.append(record.line);
+    QList<ImportProblem> problems = m_batch.problems;
+    for (const Row &row : std::as_const(m_batch.rows)) {
+        if (row.repeats > 0 && m_repeats == Repeats::Skip) {
+            // What was wrong with a row left out no longer matters.
+            problems.removeIf([&](const ImportProblem &p) { return p.line == row.line; });
+            problems.append({row.line, repeatText(row.repeats)});
+            continue;
         }
+        records.append(row.record);
+        lines.append(row.line);
     }
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const ImportProblem &a, const ImportProblem &b) { return a.line < b.line; });
+    const bool last = m_batch.last;
+    m_batch = Batch();
     if (records.isEmpty())
         m_problems.append(problems);
     else
         append(records, lines, problems);
-    m_finished = read < rows;
+    m_finished = last;
     return !m_finished;
 }
 

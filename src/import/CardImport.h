@@ -4,6 +4,8 @@
 #include "import/ImportedCards.h"
 #include "import/RowConverter.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -13,20 +15,33 @@
 // the batches done stay in the archive. The first record is the header.
 class CardImport {
 public:
+    // What becomes of rows whose card the archive holds already (the same
+    // text in every field a file fills).
+    enum class Repeats { Ask, Skip, Keep };
+
     CardImport(const CsvSource &source, char delimiter, const QList<int> &fieldOfColumn, const QString &archivePath);
 
     // Reads what the import needs before its first card: the value column
-    // through, to read its ambiguous amounts as the rest of it. step() does it
-    // first when nobody did. `keepGoing` is told the bytes read out of those
-    // to read now and then; false stops it, and the import then ends with
-    // nothing done.
+    // through, to read its ambiguous amounts as the rest of it, and the
+    // archive's cards, to know rows that repeat one. step() does it first when
+    // nobody did. `keepGoing` is told the bytes read out of those to read now
+    // and then; false stops it, and the import then ends with nothing done.
     void prepare(const std::function<bool(qint64 done, qint64 total)> &keepGoing = {});
 
     // Reads up to `rows` more rows and appends their cards under one append
     // lock; false once the file is read through. An archive failure ends the
     // import and throws ArchiveAccessError: the cards written whole before it
     // stay and count, and the problems name the first row left out.
+    // While repeats are asked about, a batch holding one appends nothing and
+    // waits: asking() is then true until setRepeats() answers, and the next
+    // step appends that batch as answered.
     bool step(int rows);
+
+    void setRepeats(Repeats repeats) { m_repeats = repeats; }
+    bool asking() const { return m_asking; }
+    // The first row met that repeats a card, and that card's number.
+    int firstRepeatLine() const { return m_firstRepeatLine; }
+    qint64 firstRepeatedCard() const { return m_firstRepeatedCard; }
 
     bool finished() const { return m_finished; }
     qint64 appended() const { return m_appended; }
@@ -41,6 +56,22 @@ public:
     const ImportedCards &imported() const { return m_imported; }
 
 private:
+    struct Row {
+        QByteArray record;
+        int line;
+        qint64 repeats;  // the number of the card it repeats, 0 for none
+    };
+    // The rows of a batch read and not yet appended.
+    struct Batch {
+        QList<Row> rows;
+        QList<ImportProblem> problems;
+        bool last = false;
+        bool repeats = false;
+    };
+
+    void readBatch(int rows);
+    void indexArchive(const std::function<bool(qint64)> &keepGoing);
+    static QByteArray likeness(const char *record);
     void append(const QByteArray &records, const QList<int> &lines, const QList<ImportProblem> &problems);
     qint64 write(const QByteArray &records);
 
@@ -58,5 +89,13 @@ private:
     int m_totalLines = 0;
     int m_firstLineLeftOut = 0;
     QList<ImportProblem> m_problems;
+    Repeats m_repeats = Repeats::Keep;
+    bool m_asking = false;
+    int m_firstRepeatLine = 0;
+    qint64 m_firstRepeatedCard = 0;
+    // The archive's cards before the import, by what they hold.
+    QHash<QByteArray, qint64> m_archiveCards;
+    Batch m_batch;
+    bool m_batchRead = false;
     ImportedCards m_imported;
 };

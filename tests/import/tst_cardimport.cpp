@@ -203,6 +203,8 @@ private slots:
     void fullDiskKeepsWholeCardsAndSaysWhichRowsWentIn_data();
     void fullDiskKeepsWholeCardsAndSaysWhichRowsWentIn();
     void csvExportReadsBackAsTheSameCards();
+    void rowsRepeatingCards_data();
+    void rowsRepeatingCards();
     void undo_data();
     void undo();
 
@@ -889,6 +891,66 @@ void tst_CardImport::csvExportReadsBackAsTheSameCards()
     QCOMPARE(problemTexts(job->problems()), QStringList());
     QCOMPARE(job->appended(), qint64(3));
     QCOMPARE(cardsIn(archivePath()), cardsIn(source));
+}
+
+void tst_CardImport::rowsRepeatingCards_data()
+{
+    QTest::addColumn<int>("repeats");
+    QTest::addColumn<QList<QStringList>>("cards");  // after the two there before
+    QTest::addColumn<QStringList>("problems");
+
+    const QStringList lire{"Denominazione=1000 Lire", "Paese=Italia"};
+    const QStringList lireForSale{"Denominazione=1000 Lire", "Paese=Italia", "InVendita=Sì"};
+    const QStringList franchi{"Denominazione=50 Franchi", "Paese=Francia"};
+    const QStringList marchi{"Denominazione=10 Marchi", "Paese=Germania"};
+    QTest::newRow("skipped") << int(CardImport::Repeats::Skip) << QList<QStringList>{lireForSale, marchi, marchi}
+                             << QStringList{QStringLiteral("Riga 2: la riga è uguale alla scheda 1 già presente "
+                                                           "nell'archivio e non è stata importata"),
+                                            QStringLiteral("Riga 4: la riga è uguale alla scheda 2 già presente "
+                                                           "nell'archivio e non è stata importata")};
+    QTest::newRow("kept") << int(CardImport::Repeats::Keep)
+                          << QList<QStringList>{lire, lireForSale, franchi, marchi, marchi}
+                          << QStringList{QStringLiteral("Riga 4: «x» non vale Sì o No per «In vendita»: la scheda è "
+                                                        "importata come non in vendita")};
+}
+
+void tst_CardImport::rowsRepeatingCards()
+{
+    QFETCH(int, repeats);
+    QFETCH(QList<QStringList>, cards);
+    QFETCH(QStringList, problems);
+    TArchivio archive;
+    archive.OpenOrCreate(archivePath());
+    for (const auto &[name, country] : {std::pair{u"1000 Lire", u"Italia"}, std::pair{u"50 Franchi", u"Francia"}}) {
+        TScheda card;
+        card.setText(TScheda::Denominazione, name);
+        card.setText(TScheda::Paese, country);
+        card.setForSale(false);
+        archive.AppendCard(card.bytes());
+    }
+    archive.Close();
+    const QList<QStringList> before = cardsIn(archivePath());
+
+    // A row that differs only in the flag is another card; blanks and an
+    // unreadable flag are as the card would be saved; rows repeated within the
+    // file are not asked about.
+    const CsvSource source(utf8("Denominazione,Paese,In vendita\n1000 Lire,Italia,No\n1000 Lire,Italia,Sì\n"
+                                " 50 Franchi , Francia ,x\n10 Marchi,Germania,\n10 Marchi,Germania,\n"));
+    CardImport job(source, ',', {TScheda::Denominazione, TScheda::Paese, TScheda::InVendita}, archivePath());
+    job.setRepeats(CardImport::Repeats::Ask);
+    QVERIFY(job.step(10));
+    QVERIFY(job.asking());
+    QCOMPARE(job.firstRepeatLine(), 2);
+    QCOMPARE(job.firstRepeatedCard(), qint64(1));
+    QCOMPARE(job.appended(), qint64(0));
+    QCOMPARE(cardsIn(archivePath()), before);
+
+    job.setRepeats(CardImport::Repeats(repeats));
+    QVERIFY(!job.step(10));
+    QVERIFY(!job.asking());
+    QVERIFY(job.finished());
+    QCOMPARE(problemTexts(job.problems()), problems);
+    QCOMPARE(cardsIn(archivePath()), before + cards);
 }
 
 void tst_CardImport::undo_data()
