@@ -1,15 +1,14 @@
 #include "collection/frmImportaSchede.h"
 
+#include "collection/WorkerThread.h"
 #include "import/CardImport.h"
 #include "import/ColumnMatcher.h"
-#include "import/ImportPreviewModel.h"
 #include "storage/TArchivio.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Dialogs.h"
 #include "ui/Palette.h"
 #include "ui/PictureButton.h"
 #include "ui/SharedIcons.h"
-#include "ui/WaitCursor.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -42,6 +41,10 @@ const QString HeaderOnly = QStringLiteral(
 const QString NoFile = QStringLiteral("Attenzione: scegliere prima il file da importare.");
 const QString NoColumn = QStringLiteral("Attenzione: nessuna colonna del file è associata a un campo della scheda.");
 const QString Ignore = QStringLiteral("(ignora)");
+// Steps of the progress bar while a file is read.
+constexpr int ReadingSteps = 1000;
+// How often the progress bar looks at the work on the other thread.
+constexpr int ProgressMs = 50;
 
 struct DelimiterChoice {
     char delimiter;
@@ -112,14 +115,21 @@ QLabel *label(const QString &text, QWidget *parent, bool bold = false)
 frmImportaSchede::frmImportaSchede(const AppContext &context, const QString &archivePath, const QString &archiveName,
                                    QWidget *parent)
     : FixedDialog(Caption, QSize(960, 760), parent), m_context(context), m_archivePath(archivePath),
-      m_archiveName(archiveName)
+      m_archiveName(archiveName), m_worker(std::make_unique<WorkerThread>(nullptr))
 {
     setObjectName(QStringLiteral("frmImportaSchede"));
+    m_workProgress = new QTimer(this);
+    m_workProgress->setInterval(ProgressMs);
+    connect(m_workProgress, &QTimer::timeout, this, &frmImportaSchede::showWorkProgress);
     buildLayout();
     setRunning(false);
 }
 
-frmImportaSchede::~frmImportaSchede() = default;
+frmImportaSchede::~frmImportaSchede()
+{
+    // The job still running uses the import and the window's data.
+    m_worker.reset();
+}
 
 void frmImportaSchede::buildLayout()
 {
@@ -202,6 +212,7 @@ void frmImportaSchede::buildLayout()
     grdAnteprima->setModel(m_preview);
     grdAnteprima->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAnteprima->setAlternatingRowColors(true);
+    grdAnteprima->setWordWrap(false);
     grdAnteprima->horizontalHeader()->setDefaultSectionSize(160);
     grdAnteprima->verticalHeader()->setDefaultSectionSize(22);
     page->addWidget(grdAnteprima, 1);
@@ -257,7 +268,10 @@ void frmImportaSchede::buildLayout()
         readColumns();
     });
     connect(btnImporta, &QPushButton::clicked, this, &frmImportaSchede::btnImportaClick);
-    connect(btnAnnulla, &QPushButton::clicked, this, [this] { m_stopAsked = true; });
+    connect(btnAnnulla, &QPushButton::clicked, this, [this] {
+        m_stopAsked = true;
+        m_worker->askStop();
+    });
 }
 
 void frmImportaSchede::btnSfogliaClick()
@@ -276,33 +290,93 @@ void frmImportaSchede::clearFile()
     fillColumnChoices({});
 }
 
+void frmImportaSchede::startWork(Work work, const QString &what)
+{
+    m_work = work;
+    m_stopAsked = false;
+    if (!what.isEmpty())
+        lblEsito->setText(what);
+    if (work == Work::Loading || work == Work::Preparing) {
+        prgImporta->setRange(0, ReadingSteps);
+        prgImporta->setValue(0);
+        m_workProgress->start();
+    }
+    setRunning(true);
+}
+
+void frmImportaSchede::endWork()
+{
+    m_workProgress->stop();
+    m_work = Work::None;
+}
+
+void frmImportaSchede::showWorkProgress()
+{
+    const qint64 total = m_worker->total();
+    if (total > 0)
+        prgImporta->setValue(int(std::min<qint64>(m_worker->done(), total) * ReadingSteps / total));
+}
+
+// The file is read, checked and its first rows split on the worker thread;
+// the window shows the outcome once it is all done.
 void frmImportaSchede::loadFile(const QString &path)
 {
     clearFile();
     m_problems->setStringList({});
     m_problemsShown = 0;
-    prgImporta->setRange(0, 1);
-    prgImporta->setValue(0);
-    lblEsito->clear();
+    struct Loaded {
+        CsvSource source;
+        char delimiter = ',';
+        ImportPreviewModel::Content preview;
+    };
+    const auto loaded = std::make_shared<Loaded>();
+    WorkerThread *worker = m_worker.get();
+    startWork(Work::Loading, QStringLiteral("Lettura del file…"));
+    m_worker->run(
+        [worker, path, loaded] {
+            loaded->source = CsvSource::load(path, [worker](qint64 done, qint64 total) {
+                worker->setProgress(done, total);
+                return !worker->stopAsked();
+            });
+            if (!loaded->source.isValid())
+                return;
+            loaded->delimiter = loaded->source.detectDelimiter();
+            loaded->preview = ImportPreviewModel::read(loaded->source, loaded->delimiter);
+        },
+        [this, path, loaded](std::exception_ptr failure) {
+            endWork();
+            prgImporta->setRange(0, 1);
+            prgImporta->setValue(0);
+            lblEsito->clear();
+            if (failure) {
+                setRunning(false);
+                std::rethrow_exception(failure);
+            }
+            if (loaded->source.failure() == CsvSource::Failure::Stopped) {
+                lblEsito->setText(QStringLiteral("Lettura del file interrotta."));
+                setRunning(false);
+                return;
+            }
+            if (!loaded->source.isValid()) {
+                setRunning(false);
+                m_context.dialogs->notice(this, Dialogs::Icon::Warning, failureText(loaded->source.failure()));
+                return;
+            }
+            m_source = loaded->source;
+            m_delimiter = loaded->delimiter;
+            txtFile->setText(path);
+            fileLoaded(m_source, loaded->preview);
+        });
+}
 
-    const CsvSource source = [&] {
-        const WaitCursor reading;
-        return CsvSource::load(path);
-    }();
-    if (!source.isValid()) {
-        setRunning(false);
-        m_context.dialogs->notice(this, Dialogs::Icon::Warning, failureText(source.failure()));
-        return;
-    }
-    m_source = source;
-    m_delimiter = m_source.detectDelimiter();
-    txtFile->setText(path);
-    lblCodifica->setText(m_source.encodingName());
+void frmImportaSchede::fileLoaded(const CsvSource &source, const ImportPreviewModel::Content &preview)
+{
+    lblCodifica->setText(source.encodingName());
     {
         const QSignalBlocker detectedNotChosen(cboSeparatore);
         cboSeparatore->setCurrentIndex(cboSeparatore->findData(int(m_delimiter)));
     }
-    readColumns();
+    showColumns(preview);
     if (!m_preview->hasRows()) {
         m_context.dialogs->notice(this, Dialogs::Icon::Warning, HeaderOnly);
         clearFile();
@@ -310,11 +384,30 @@ void frmImportaSchede::loadFile(const QString &path)
     setRunning(false);
 }
 
-// The header and first rows as the chosen delimiter splits them, each column
-// given the field its header names.
+// The header and first rows as the chosen delimiter splits them, read again
+// on the worker thread.
 void frmImportaSchede::readColumns()
 {
-    m_preview->load(m_source, m_delimiter);
+    if (!m_source.isValid())
+        return;
+    const auto preview = std::make_shared<ImportPreviewModel::Content>();
+    const CsvSource source = m_source;
+    const char delimiter = m_delimiter;
+    startWork(Work::Previewing, QString());
+    m_worker->run([source, delimiter, preview] { *preview = ImportPreviewModel::read(source, delimiter); },
+                  [this, preview](std::exception_ptr failure) {
+                      endWork();
+                      setRunning(false);
+                      if (failure)
+                          std::rethrow_exception(failure);
+                      showColumns(*preview);
+                  });
+}
+
+// Each column given the field its header names.
+void frmImportaSchede::showColumns(const ImportPreviewModel::Content &preview)
+{
+    m_preview->setContent(preview);
     fillColumnChoices(m_preview->headers());
     m_preview->setFieldOfColumn(fieldOfColumn());
 }
@@ -386,35 +479,77 @@ void frmImportaSchede::btnImportaClick()
     if (!m_context.dialogs->question(this, question))
         return;
 
-    m_import = std::make_unique<CardImport>(m_source, m_delimiter, fields, m_archivePath);
-    m_stopAsked = false;
     m_problems->setStringList({});
     m_problemsShown = 0;
-    prgImporta->setRange(0, std::max(1, m_import->totalLines()));
-    prgImporta->setValue(0);
-    setRunning(true);
-    showProgress();
-    QTimer::singleShot(0, this, &frmImportaSchede::runBatch);
+    startWork(Work::Preparing, QStringLiteral("Lettura del file prima dell'importazione…"));
+    // Even counting the file's lines takes a while on a large file.
+    const auto made = std::make_shared<std::unique_ptr<CardImport>>();
+    WorkerThread *worker = m_worker.get();
+    m_worker->run(
+        [made, worker, source = m_source, delimiter = m_delimiter, fields, archive = m_archivePath] {
+            *made = std::make_unique<CardImport>(source, delimiter, fields, archive);
+            (*made)->prepare([worker](qint64 done, qint64 total) {
+                worker->setProgress(done, total);
+                return !worker->stopAsked();
+            });
+        },
+        [this, made](std::exception_ptr failure) {
+            m_import = std::move(*made);
+            prepared(failure);
+        });
 }
 
-// One batch, then back to the event loop, so the window answers "Annulla".
-void frmImportaSchede::runBatch()
+void frmImportaSchede::prepared(std::exception_ptr failure)
 {
+    endWork();
+    if (failure) {
+        m_import.reset();
+        setRunning(false);
+        std::rethrow_exception(failure);
+    }
     if (m_stopAsked) {
         finish(Outcome::Stopped);
         return;
     }
-    bool more = false;
-    try {
-        more = m_import->step(BatchRows);
-    } catch (const ArchiveAccessError &) {
-        showProgress();
-        finish(Outcome::Failed);
-        return;
+    m_work = Work::Importing;
+    prgImporta->setRange(0, std::max(1, m_import->totalLines()));
+    prgImporta->setValue(0);
+    showProgress();
+    runBatch();
+}
+
+// One batch on the worker thread, then back here, so the window answers "Annulla".
+void frmImportaSchede::runBatch()
+{
+    const auto more = std::make_shared<bool>(false);
+    CardImport *job = m_import.get();
+    m_worker->run([job, more] { *more = job->step(BatchRows); },
+                  [this, more](std::exception_ptr failure) { batchDone(*more, failure); });
+}
+
+void frmImportaSchede::batchDone(bool more, std::exception_ptr failure)
+{
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ArchiveAccessError &) {
+            showProgress();
+            finish(Outcome::Failed);
+            return;
+        } catch (...) {
+            m_import.reset();
+            m_work = Work::None;
+            setRunning(false);
+            throw;
+        }
     }
     showProgress();
+    if (m_stopAsked) {
+        finish(Outcome::Stopped);
+        return;
+    }
     if (more)
-        QTimer::singleShot(0, this, &frmImportaSchede::runBatch);
+        runBatch();
     else
         finish(Outcome::Done);
 }
@@ -442,6 +577,7 @@ void frmImportaSchede::finish(Outcome outcome)
     const bool problems = !m_import->problems().isEmpty();
     const int firstLineLeftOut = m_import->firstLineLeftOut();
     m_import.reset();
+    m_work = Work::None;
     // The same file again would append its cards a second time.
     clearFile();
     setRunning(false);
@@ -466,10 +602,11 @@ void frmImportaSchede::finish(Outcome outcome)
 void frmImportaSchede::setRunning(bool running)
 {
     const bool loaded = m_source.isValid();
+    const bool stoppable = m_work == Work::Loading || m_work == Work::Preparing || m_work == Work::Importing;
     btnSfoglia->setEnabled(!running);
     cboSeparatore->setEnabled(!running && loaded);
     panColonne->setEnabled(!running);
     btnImporta->setEnabled(!running && loaded);
-    btnAnnulla->setEnabled(running);
+    btnAnnulla->setEnabled(running && stoppable);
     btnChiudi->setEnabled(!running);
 }

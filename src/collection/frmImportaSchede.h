@@ -1,14 +1,15 @@
 #pragma once
 
 #include "import/CsvSource.h"
+#include "import/ImportPreviewModel.h"
 #include "ui/AppContext.h"
 #include "ui/ShellLook.h"
 
 #include <QList>
+#include <exception>
 #include <memory>
 
 class CardImport;
-class ImportPreviewModel;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -18,10 +19,13 @@ class QProgressBar;
 class QPushButton;
 class QStringListModel;
 class QTableView;
+class QTimer;
+class WorkerThread;
 
 // Appends the cards of a spreadsheet saved as CSV to one archive: the user
 // picks the file, checks which field each column fills and the first rows,
-// and imports; a stop keeps the cards appended so far.
+// and imports; a stop keeps the cards appended so far. Reading, previewing
+// and importing run on a thread of their own, so the window never freezes.
 class frmImportaSchede : public FixedDialog {
     Q_OBJECT
 public:
@@ -38,18 +42,27 @@ signals:
 
 private:
     enum class Outcome { Done, Stopped, Failed };
+    // What runs on the worker thread, if anything.
+    enum class Work { None, Loading, Previewing, Preparing, Importing };
 
     void buildLayout();
     void btnSfogliaClick();
     void loadFile(const QString &path);
+    void fileLoaded(const CsvSource &source, const ImportPreviewModel::Content &preview);
     void readColumns();
+    void showColumns(const ImportPreviewModel::Content &preview);
     void fillColumnChoices(const QStringList &headers);
     void columnChosen(int column);
     QList<int> fieldOfColumn() const;
     void btnImportaClick();
+    void prepared(std::exception_ptr failure);
     void runBatch();
+    void batchDone(bool more, std::exception_ptr failure);
     void showProgress();
     void finish(Outcome outcome);
+    void startWork(Work work, const QString &what);
+    void endWork();
+    void showWorkProgress();
     void setRunning(bool running);
     void clearFile();
 
@@ -59,8 +72,12 @@ private:
     CsvSource m_source;
     char m_delimiter = ',';
     std::unique_ptr<CardImport> m_import;
+    Work m_work = Work::None;
     bool m_stopAsked = false;
     qsizetype m_problemsShown = 0;
+    // Declared after what its jobs use, so that it stops them first.
+    std::unique_ptr<WorkerThread> m_worker;
+    QTimer *m_workProgress;
 
     QLineEdit *txtFile;
     QPushButton *btnSfoglia;

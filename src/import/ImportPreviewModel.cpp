@@ -9,18 +9,24 @@
 ImportPreviewModel::ImportPreviewModel(QObject *parent) : QAbstractTableModel(parent)
 {}
 
-void ImportPreviewModel::load(const CsvSource &source, char delimiter)
+ImportPreviewModel::Content ImportPreviewModel::read(const CsvSource &source, char delimiter)
 {
-    beginResetModel();
-    m_header = CsvRecord();
-    m_rows.clear();
+    Content content;
     if (source.isValid()) {
         CsvReader reader(source, delimiter);
-        reader.next(m_header);
+        reader.next(content.header);
         CsvRecord row;
-        while (m_rows.size() < Rows && reader.next(row))
-            m_rows.append(row);
+        while (content.rows.size() < Rows && reader.next(row))
+            content.rows.append(row);
     }
+    return content;
+}
+
+void ImportPreviewModel::setContent(const Content &content)
+{
+    beginResetModel();
+    m_header = content.header;
+    m_rows = content.rows;
     m_fieldOfColumn = QList<int>(m_header.cells.size(), ColumnMatcher::Ignored);
     endResetModel();
 }

@@ -12,10 +12,19 @@ class ImportPreviewModel final : public QAbstractTableModel {
 public:
     static constexpr int Rows = 20;
 
+    // The header and the first rows of a file.
+    struct Content {
+        CsvRecord header;
+        QList<CsvRecord> rows;
+    };
+
     explicit ImportPreviewModel(QObject *parent = nullptr);
 
-    // Reads the header and the first rows of the source; an empty source empties the grid.
-    void load(const CsvSource &source, char delimiter);
+    // Reads the header and the first rows of the source, on any thread; an
+    // empty source gives an empty grid.
+    static Content read(const CsvSource &source, char delimiter);
+    void setContent(const Content &content);
+    void load(const CsvSource &source, char delimiter) { setContent(read(source, delimiter)); }
     void clear();
     void setFieldOfColumn(const QList<int> &fieldOfColumn);
 

@@ -33,6 +33,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -177,6 +178,9 @@ const QList<WindowCase> &windows()
          [](QWidget &w, Environment &e) {
              e.dialogs.expectOpenFile(e.csvFile());
              click(w, "btnSfoglia");
+             // The window reads the file on a thread of its own, then shows the columns.
+             QVERIFY(
+                 QTest::qWaitFor([&w] { return w.findChild<QComboBox *>(QStringLiteral("cboCampo01")) != nullptr; }));
          }},
         {"backups", [](Environment &e) { return std::make_unique<frmCopieSicurezza>(e.context, nullptr); }},
         {"statistics",

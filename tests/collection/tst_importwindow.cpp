@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -60,6 +61,38 @@ QList<QStringList> banknoteCards(int first, int last)
     return cards;
 }
 
+QString done(int cards, bool problems = false)
+{
+    const QString added =
+        cards == 1 ? QStringLiteral("1 scheda aggiunta") : QStringLiteral("%1 schede aggiunte").arg(cards);
+    return QStringLiteral("Importazione completata: %1 all'archivio «Lire».").arg(added)
+           + (problems ? QStringLiteral("\r\n\r\nLe righe segnalate sono elencate nella finestra.") : QString());
+}
+
+// The longest wait between two ticks of a timer of the window's thread, from
+// the start until told to stop.
+class TickGaps {
+public:
+    TickGaps()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this] { m_longest = std::max(m_longest, m_sinceLast.restart()); });
+        m_sinceLast.start();
+        m_timer.start();
+    }
+    qint64 longestMs()
+    {
+        m_timer.stop();
+        return std::max(m_longest, m_sinceLast.elapsed());
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceLast;
+    qint64 m_longest = 0;
+};
+
 }  // namespace
 
 class tst_ImportWindow : public QObject {
@@ -80,14 +113,18 @@ private slots:
     void refusedArchive();
     void fullDiskSaysWhichRowsWentIn_data();
     void fullDiskSaysWhichRowsWentIn();
+    void windowKeepsTurning_data();
+    void windowKeepsTurning();
 
 private:
     QString archivePath() const { return m_context.path(QStringLiteral("Lire.nmt")); }
     QString writeFile(const QByteArray &content);
     // A window for Lire.nmt, shown.
     void openWindow();
-    // The same with the file chosen through its button.
+    // The same with the file chosen through its button, read.
     void openWithFile(const QByteArray &content);
+    // Waits until the window is done with what its thread was doing.
+    void settle();
     template <class W>
     W *child(const char *name)
     {
@@ -144,6 +181,12 @@ void tst_ImportWindow::openWithFile(const QByteArray &content)
     openWindow();
     m_dialogs.expectOpenFile(writeFile(content));
     QTest::mouseClick(child<QPushButton>("btnSfoglia"), Qt::LeftButton);
+    settle();
+}
+
+void tst_ImportWindow::settle()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("btnSfoglia")->isEnabled(), 60000);
 }
 
 void tst_ImportWindow::catalogueOpensTheWindowForTheSelectedArchive()
@@ -246,6 +289,7 @@ void tst_ImportWindow::delimiterChosenByTheUser()
     QCOMPARE(column(2)->currentText(), QStringLiteral("(ignora)"));
 
     child<QComboBox>("cboSeparatore")->setCurrentIndex(1);
+    settle();
     QCOMPARE(preview->columnCount(), 2);
     QCOMPARE(preview->index(0, 0).data().toString(), QStringLiteral("1000 Lire,Italia"));
     QCOMPARE(column(1)->currentText(), QStringLiteral("(ignora)"));
@@ -253,6 +297,7 @@ void tst_ImportWindow::delimiterChosenByTheUser()
     QVERIFY(!m_window->findChild<QComboBox *>(QStringLiteral("cboCampo03")));
 
     child<QComboBox>("cboSeparatore")->setCurrentIndex(2);
+    settle();
     QCOMPARE(preview->columnCount(), 1);
     VERIFY_DIALOGS(m_dialogs);
 }
@@ -313,6 +358,7 @@ void tst_ImportWindow::unusableFile()
     openWindow();
     m_dialogs.expectOpenFile(writeFile(content)).expectNotice(Icon::Warning, message);
     QTest::mouseClick(child<QPushButton>("btnSfoglia"), Qt::LeftButton);
+    settle();
     VERIFY_DIALOGS(m_dialogs);
     QVERIFY(child<QLineEdit>("txtFile")->text().isEmpty());
     QCOMPARE(child<QTableView>("grdAnteprima")->model()->columnCount(), 0);
@@ -323,6 +369,7 @@ void tst_ImportWindow::unusableFile()
     m_dialogs.expectOpenFile(m_dir->filePath(QStringLiteral("missing.csv")))
         .expectNotice(Icon::Warning, QStringLiteral("Attenzione: non è possibile leggere il file selezionato."));
     QTest::mouseClick(child<QPushButton>("btnSfoglia"), Qt::LeftButton);
+    settle();
     VERIFY_DIALOGS(m_dialogs);
     QVERIFY(!QFile::exists(archivePath()));
 }
@@ -449,12 +496,64 @@ void tst_ImportWindow::fullDiskSaysWhichRowsWentIn()
                                                         "«Lire».")
                                              .arg(rows - fitting));
     QTest::mouseClick(child<QPushButton>("btnSfoglia"), Qt::LeftButton);
+    settle();
     QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
     QTRY_VERIFY(m_dialogs.done());
     QCOMPARE(cardsIn(archivePath()), QList<QStringList>{{"Denominazione=Esistente"}} + banknoteCards(1, rows));
 #else
     QSKIP("needs Linux resource limits");
 #endif
+}
+
+void tst_ImportWindow::windowKeepsTurning_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("cards");  // imported before "Annulla", or all of them
+    QTest::addColumn<QString>("outcome");
+
+    QTest::newRow("a cell of ten megabytes")
+        << QByteArray("Denominazione,Note,Valore\n1000 Lire,\"") + QByteArray(10 << 20, 'x') + "\",\"1.250,00\"\n"
+        << 1 << done(1, true);
+    QByteArray lines("Denominazione,Anno,Valore\n");
+    lines.reserve(32 << 20);
+    for (int n = 1; n < 1000000; ++n)
+        lines += "Banconota " + QByteArray::number(n) + ",1970,12.50\n";
+    QTest::newRow("a million lines")
+        << lines << frmImportaSchede::BatchRows
+        << QStringLiteral("Importazione interrotta: le %1 schede già aggiunte all'archivio «Lire» restano in archivio.")
+               .arg(frmImportaSchede::BatchRows);
+}
+
+void tst_ImportWindow::windowKeepsTurning()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, cards);
+    QFETCH(QString, outcome);
+    openWindow();
+    const QString file = writeFile(content);
+    content.clear();
+    // "Annulla" once the cards come in, after the file is read through for its amounts.
+    auto *progress = child<QProgressBar>("prgImporta");
+    connect(progress, &QProgressBar::valueChanged, this, [this, progress](int value) {
+        auto *btnAnnulla = child<QPushButton>("btnAnnulla");
+        if (value > 0 && value < progress->maximum() && btnAnnulla->isEnabled()
+            && child<QLabel>("lblEsito")->text().startsWith(QStringLiteral("Schede aggiunte")))
+            QTest::mouseClick(btnAnnulla, Qt::LeftButton);
+    });
+
+    TickGaps ticks;
+    m_dialogs.expectOpenFile(file).expectQuestion(Question, true).expectNotice(Icon::Information, outcome);
+    QTest::mouseClick(child<QPushButton>("btnSfoglia"), Qt::LeftButton);
+    settle();
+    QCOMPARE(child<QTableView>("grdAnteprima")->model()->rowCount(), std::min(cards, ImportPreviewModel::Rows));
+    QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialogs.done(), 120000);
+    const qint64 longest = ticks.longestMs();
+    VERIFY_DIALOGS(m_dialogs);
+    QVERIFY2(longest < 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longest)));
+    const QList<QStringList> imported = cardsIn(archivePath());
+    QCOMPARE(imported.size(), cards);
+    QVERIFY(imported.first().contains(QStringLiteral("Valore=%1").arg(cards == 1 ? "1250,00" : "12,50")));
 }
 
 QTEST_MAIN(tst_ImportWindow)
