@@ -3,6 +3,7 @@
 #include "collection/WorkerThread.h"
 #include "import/CardImport.h"
 #include "import/ColumnMatcher.h"
+#include "import/ColumnMemory.h"
 #include "storage/TArchivio.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Dialogs.h"
@@ -26,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 const QString Caption = QStringLiteral(" Importa schede");
 const QString ChooseCaption = QStringLiteral("Selezionare il file CSV da importare.");
@@ -41,6 +44,8 @@ const QString HeaderOnly = QStringLiteral(
 const QString NoFile = QStringLiteral("Attenzione: scegliere prima il file da importare.");
 const QString NoColumn = QStringLiteral("Attenzione: nessuna colonna del file è associata a un campo della scheda.");
 const QString Ignore = QStringLiteral("(ignora)");
+const QString Recalled =
+    QStringLiteral("Campi delle colonne come nell'ultima importazione di un file con le stesse intestazioni.");
 // Steps of the progress bar while a file is read.
 constexpr int ReadingSteps = 1000;
 // How often the progress bar looks at the work on the other thread.
@@ -170,11 +175,15 @@ void frmImportaSchede::buildLayout()
     page->addLayout(fileRow);
 
     auto *formatRow = new QHBoxLayout;
-    formatRow->addWidget(label(QStringLiteral("Codifica:"), this, true));
-    lblCodifica = label(QStringLiteral("—"), this);
-    lblCodifica->setObjectName(QStringLiteral("lblCodifica"));
-    lblCodifica->setMinimumWidth(140);
-    formatRow->addWidget(lblCodifica);
+    QLabel *encodingCaption = label(QStringLiteral("Codifica:"), this, true);
+    formatRow->addWidget(encodingCaption);
+    cboCodifica = new QComboBox(this);
+    cboCodifica->setObjectName(QStringLiteral("cboCodifica"));
+    AccessibleNames::nameByCaption(encodingCaption, cboCodifica);
+    cboCodifica->setMinimumWidth(160);
+    cboCodifica->addItem(CsvSource::name(CsvSource::Encoding::Utf8), int(CsvSource::Encoding::Utf8));
+    cboCodifica->addItem(CsvSource::name(CsvSource::Encoding::Windows1252), int(CsvSource::Encoding::Windows1252));
+    formatRow->addWidget(cboCodifica);
     formatRow->addSpacing(24);
     QLabel *delimiterCaption = label(QStringLiteral("Separatore:"), this, true);
     formatRow->addWidget(delimiterCaption);
@@ -187,8 +196,14 @@ void frmImportaSchede::buildLayout()
     formatRow->addStretch(1);
     page->addLayout(formatRow);
 
+    auto *columnsRow = new QHBoxLayout;
     QLabel *columnsCaption = label(QStringLiteral("Campo della scheda per ogni colonna del file:"), this, true);
-    page->addWidget(columnsCaption);
+    columnsRow->addWidget(columnsCaption);
+    lblAvvisoColonne = label(QString(), this);
+    lblAvvisoColonne->setObjectName(QStringLiteral("lblAvvisoColonne"));
+    lblAvvisoColonne->setWordWrap(true);
+    columnsRow->addWidget(lblAvvisoColonne, 1);
+    page->addLayout(columnsRow);
     auto *scrColonne = new QScrollArea(this);
     scrColonne->setObjectName(QStringLiteral("scrColonne"));
     AccessibleNames::nameByCaption(columnsCaption, scrColonne);
@@ -263,6 +278,10 @@ void frmImportaSchede::buildLayout()
 
     connect(cmdGuida, &QAbstractButton::clicked, this, &frmImportaSchede::helpRequested);
     connect(btnSfoglia, &QPushButton::clicked, this, &frmImportaSchede::btnSfogliaClick);
+    connect(cboCodifica, &QComboBox::currentIndexChanged, this, [this] {
+        m_source.setEncoding(CsvSource::Encoding(cboCodifica->currentData().toInt()));
+        readColumns();
+    });
     connect(cboSeparatore, &QComboBox::currentIndexChanged, this, [this] {
         m_delimiter = char(cboSeparatore->currentData().toInt());
         readColumns();
@@ -285,9 +304,9 @@ void frmImportaSchede::clearFile()
 {
     m_source = CsvSource();
     txtFile->clear();
-    lblCodifica->setText(QStringLiteral("—"));
     m_preview->clear();
     fillColumnChoices({});
+    lblAvvisoColonne->clear();
 }
 
 void frmImportaSchede::startWork(Work work, const QString &what)
@@ -371,9 +390,14 @@ void frmImportaSchede::loadFile(const QString &path)
 
 void frmImportaSchede::fileLoaded(const CsvSource &source, const ImportPreviewModel::Content &preview)
 {
-    lblCodifica->setText(source.encodingName());
     {
-        const QSignalBlocker detectedNotChosen(cboSeparatore);
+        // What was detected, not chosen: nothing to read again.
+        const QSignalBlocker encodingNotChosen(cboCodifica);
+        const QSignalBlocker delimiterNotChosen(cboSeparatore);
+        cboCodifica->setItemText(0, CsvSource::name(source.detectedEncoding() == CsvSource::Encoding::Utf8Bom
+                                                        ? CsvSource::Encoding::Utf8Bom
+                                                        : CsvSource::Encoding::Utf8));
+        cboCodifica->setCurrentIndex(source.encoding() == CsvSource::Encoding::Windows1252 ? 1 : 0);
         cboSeparatore->setCurrentIndex(cboSeparatore->findData(int(m_delimiter)));
     }
     showColumns(preview);
@@ -384,8 +408,8 @@ void frmImportaSchede::fileLoaded(const CsvSource &source, const ImportPreviewMo
     setRunning(false);
 }
 
-// The header and first rows as the chosen delimiter splits them, read again
-// on the worker thread.
+// The header and first rows as the chosen delimiter and encoding split and
+// read them, read again on the worker thread.
 void frmImportaSchede::readColumns()
 {
     if (!m_source.isValid())
@@ -404,7 +428,8 @@ void frmImportaSchede::readColumns()
                   });
 }
 
-// Each column given the field its header names.
+// Each column given the field its header names, or the fields chosen last
+// time for the same headers.
 void frmImportaSchede::showColumns(const ImportPreviewModel::Content &preview)
 {
     m_preview->setContent(preview);
@@ -416,7 +441,10 @@ void frmImportaSchede::fillColumnChoices(const QStringList &headers)
 {
     qDeleteAll(panColonne->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     m_columnChoices.clear();
-    const QList<int> fields = matcher().match(headers);
+    const std::optional<QList<int>> recalled =
+        headers.isEmpty() ? std::nullopt : ColumnMemory(m_context.programFolder).recall(headers);
+    const QList<int> fields = recalled.value_or(matcher().match(headers));
+    lblAvvisoColonne->setText(recalled ? Recalled : QString());
     for (int c = 0; c < headers.size(); ++c) {
         auto *header =
             label(headers[c].isEmpty() ? QStringLiteral("(colonna %1 senza intestazione)").arg(c + 1) : headers[c],
@@ -440,15 +468,24 @@ void frmImportaSchede::fillColumnChoices(const QStringList &headers)
     }
 }
 
-// A field fills one column only: the column that had it before lets it go.
+// A field fills one column only: the column that had it lets it go, and the
+// window says so, as that column may be out of sight.
 void frmImportaSchede::columnChosen(int column)
 {
     const int field = m_columnChoices[column]->currentData().toInt();
-    if (field != ColumnMatcher::Ignored) {
-        for (int c = 0; c < m_columnChoices.size(); ++c) {
-            if (c != column && m_columnChoices[c]->currentData().toInt() == field)
-                m_columnChoices[c]->setCurrentIndex(0);
-        }
+    lblAvvisoColonne->clear();
+    const auto header = [this](int c) {
+        const QString text = m_preview->headers().value(c);
+        return text.isEmpty() ? QStringLiteral("colonna %1").arg(c + 1) : text;
+    };
+    for (int c = 0; c < m_columnChoices.size() && field != ColumnMatcher::Ignored; ++c) {
+        if (c == column || m_columnChoices[c]->currentData().toInt() != field)
+            continue;
+        const QSignalBlocker once(m_columnChoices[c]);
+        m_columnChoices[c]->setCurrentIndex(0);
+        lblAvvisoColonne->setText(QStringLiteral("«%1» è passato dalla colonna «%2» alla colonna «%3»: la colonna "
+                                                 "«%2» ora è ignorata.")
+                                      .arg(ColumnMatcher::label(TScheda::Field(field)), header(c), header(column)));
     }
     m_preview->setFieldOfColumn(fieldOfColumn());
 }
@@ -478,6 +515,8 @@ void frmImportaSchede::btnImportaClick()
             .arg(m_archiveName);
     if (!m_context.dialogs->question(this, question))
         return;
+    // A choice that cannot be kept costs only choosing again next time.
+    ColumnMemory(m_context.programFolder).remember(m_preview->headers(), fields);
 
     m_problems->setStringList({});
     m_problemsShown = 0;
@@ -604,6 +643,7 @@ void frmImportaSchede::setRunning(bool running)
     const bool loaded = m_source.isValid();
     const bool stoppable = m_work == Work::Loading || m_work == Work::Preparing || m_work == Work::Importing;
     btnSfoglia->setEnabled(!running);
+    cboCodifica->setEnabled(!running && loaded);
     cboSeparatore->setEnabled(!running && loaded);
     panColonne->setEnabled(!running);
     btnImporta->setEnabled(!running && loaded);

@@ -81,8 +81,9 @@ private:
 
     QLineEdit *txtFile;
     QPushButton *btnSfoglia;
-    QLabel *lblCodifica;
+    QComboBox *cboCodifica;
     QComboBox *cboSeparatore;
+    QLabel *lblAvvisoColonne;
     QWidget *panColonne;
     QGridLayout *m_columnGrid;
     QList<QComboBox *> m_columnChoices;

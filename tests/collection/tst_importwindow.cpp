@@ -115,6 +115,8 @@ private slots:
     void fullDiskSaysWhichRowsWentIn();
     void windowKeepsTurning_data();
     void windowKeepsTurning();
+    void encodingChosenByTheUser();
+    void columnsRememberedForTheSameHeaders();
 
 private:
     QString archivePath() const { return m_context.path(QStringLiteral("Lire.nmt")); }
@@ -240,7 +242,7 @@ void tst_ImportWindow::importsWhatThePreviewShows()
     openWithFile(content);
     VERIFY_DIALOGS(m_dialogs);
     QVERIFY(child<QLineEdit>("txtFile")->text().endsWith(QStringLiteral("schede.csv")));
-    QCOMPARE(child<QLabel>("lblCodifica")->text(), QStringLiteral("Windows-1252"));
+    QCOMPARE(child<QComboBox>("cboCodifica")->currentText(), QStringLiteral("Windows-1252"));
     QCOMPARE(child<QComboBox>("cboSeparatore")->currentText(), QStringLiteral("Punto e virgola ( ; )"));
 
     const QStringList expectedChoices{
@@ -308,6 +310,10 @@ void tst_ImportWindow::aFieldFillsOneColumn()
     QCOMPARE(column(1)->currentText(), QStringLiteral("Paese di emissione"));
     column(3)->setCurrentIndex(column(3)->findText(QStringLiteral("Paese di emissione")));
     QCOMPARE(column(1)->currentText(), QStringLiteral("(ignora)"));
+    // The column it left may be out of sight: the window says where the field went.
+    QCOMPARE(child<QLabel>("lblAvvisoColonne")->text(),
+             QStringLiteral("«Paese di emissione» è passato dalla colonna «Paese» alla colonna «Colore»: la colonna "
+                            "«Paese» ora è ignorata."));
     QCOMPARE(column(3)->currentText(), QStringLiteral("Paese di emissione"));
     const QAbstractItemModel *preview = child<QTableView>("grdAnteprima")->model();
     QCOMPARE(preview->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Paese\n(ignora)"));
@@ -554,6 +560,58 @@ void tst_ImportWindow::windowKeepsTurning()
     const QList<QStringList> imported = cardsIn(archivePath());
     QCOMPARE(imported.size(), cards);
     QVERIFY(imported.first().contains(QStringLiteral("Valore=%1").arg(cards == 1 ? "1250,00" : "12,50")));
+}
+
+void tst_ImportWindow::encodingChosenByTheUser()
+{
+    openWithFile(QString::fromUtf8("Rarità,Paese\nComune,Città del Vaticano\n").toLatin1());
+    auto *cboCodifica = child<QComboBox>("cboCodifica");
+    QCOMPARE(cboCodifica->currentText(), QStringLiteral("Windows-1252"));
+    QCOMPARE(column(1)->currentText(), QStringLiteral("Rarità"));
+    const QAbstractItemModel *preview = child<QTableView>("grdAnteprima")->model();
+    QCOMPARE(preview->index(0, 1).data().toString(), QStringLiteral("Città del Vaticano"));
+
+    // Read as UTF-8, the letters that are not become the replacement character.
+    cboCodifica->setCurrentIndex(cboCodifica->findText(QStringLiteral("UTF-8")));
+    settle();
+    QCOMPARE(preview->index(0, 1).data().toString(), QStringLiteral("Citt\uFFFD del Vaticano"));
+    QCOMPARE(column(1)->currentText(), QStringLiteral("(ignora)"));
+
+    // A file with a byte-order mark says so.
+    m_dialogs.expectOpenFile(writeFile("\xEF\xBB\xBFPaese\nItalia\n"));
+    QTest::mouseClick(child<QPushButton>("btnSfoglia"), Qt::LeftButton);
+    settle();
+    QCOMPARE(cboCodifica->currentText(), QStringLiteral("UTF-8 con BOM"));
+    VERIFY_DIALOGS(m_dialogs);
+}
+
+void tst_ImportWindow::columnsRememberedForTheSameHeaders()
+{
+    openWithFile("Country,Colore,Year\nItalia,rosso,1970\n");
+    QCOMPARE(column(1)->currentText(), QStringLiteral("Paese di emissione"));
+    QCOMPARE(column(3)->currentText(), QStringLiteral("Anno di emissione"));
+    QVERIFY(child<QLabel>("lblAvvisoColonne")->text().isEmpty());
+    column(2)->setCurrentIndex(column(2)->findText(QStringLiteral("Note")));
+    column(3)->setCurrentIndex(0);
+    m_dialogs.expectQuestion(Question, true).expectNotice(Icon::Information, done(1));
+    QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
+    QTRY_VERIFY(m_dialogs.done());
+
+    // The same headers, however written, are offered the same fields; others are matched anew.
+    const QString recalled =
+        QStringLiteral("Campi delle colonne come nell'ultima importazione di un file con le stesse intestazioni.");
+    for (const auto &[content, fields, note] :
+         {std::tuple{"COUNTRY;colore;Year:\nFrancia;verde;1980\n",
+                     QStringList{"Paese di emissione", "Note", "(ignora)"}, recalled},
+          std::tuple{"Country,Colore\nItalia,rosso\n", QStringList{"Paese di emissione", "(ignora)"}, QString()}}) {
+        m_dialogs.expectOpenFile(writeFile(content));
+        QTest::mouseClick(child<QPushButton>("btnSfoglia"), Qt::LeftButton);
+        settle();
+        for (int c = 0; c < fields.size(); ++c)
+            QCOMPARE(column(c + 1)->currentText(), fields[c]);
+        QCOMPARE(child<QLabel>("lblAvvisoColonne")->text(), note);
+    }
+    VERIFY_DIALOGS(m_dialogs);
 }
 
 QTEST_MAIN(tst_ImportWindow)
