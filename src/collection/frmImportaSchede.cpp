@@ -102,6 +102,60 @@ QString failureText(CsvSource::Failure failure)
     return {};
 }
 
+QString repeatsQuestion(const QString &archive, int line, qint64 card)
+{
+    return QStringLiteral("Alcune righe del file sono uguali a schede già presenti nell'archivio «%1»: la prima è "
+                          "la riga %2, uguale alla scheda %3.\r\n\r\nSaltare le righe uguali a schede già "
+                          "presenti? Quelle saltate saranno elencate tra le righe segnalate.")
+        .arg(archive)
+        .arg(line)
+        .arg(card);
+}
+
+QString undoQuestion(qint64 cards, const QString &archive)
+{
+    const QString which = cards == 1 ? QStringLiteral("La scheda importata sarà tolta")
+                                     : QStringLiteral("Le %1 schede importate saranno tolte").arg(cards);
+    return QStringLiteral("%1 dall'archivio «%2».\r\n\r\nSi conferma l'annullamento dell'importazione?")
+        .arg(which, archive);
+}
+
+QString undoneText(qint64 cards, const QString &archive)
+{
+    const QString which = cards == 1 ? QStringLiteral("la scheda importata è stata tolta")
+                                     : QStringLiteral("le %1 schede importate sono state tolte").arg(cards);
+    return QStringLiteral("Importazione annullata: %1 dall'archivio «%2».").arg(which, archive);
+}
+
+QString undoRefusedText(const ImportedCards::Outcome &outcome, const QString &archive)
+{
+    switch (outcome.undo) {
+    case ImportedCards::Undo::AddedDuring:
+        return QStringLiteral("Attenzione: durante l'importazione altre schede sono state aggiunte all'archivio "
+                              "«%1»: l'importazione non può essere annullata.")
+            .arg(archive);
+    case ImportedCards::Undo::AddedSince:
+        return QStringLiteral("Attenzione: dopo l'importazione altre schede sono state aggiunte all'archivio «%1»: "
+                              "l'importazione non può più essere annullata.")
+            .arg(archive);
+    case ImportedCards::Undo::ArchiveChanged:
+        return QStringLiteral("Attenzione: l'archivio «%1» non contiene più tutte le schede importate: "
+                              "l'importazione non può più essere annullata.")
+            .arg(archive);
+    case ImportedCards::Undo::CardChanged:
+        return QStringLiteral("Attenzione: la scheda %1, importata, è stata modificata dopo l'importazione: "
+                              "l'importazione non può più essere annullata.")
+            .arg(outcome.card);
+    case ImportedCards::Undo::HasPhoto:
+        return QStringLiteral("Attenzione: la scheda %1, importata, ha una foto: l'importazione non può essere "
+                              "annullata, perché la foto passerebbe alla scheda che in seguito avrà lo stesso "
+                              "numero.")
+            .arg(outcome.card);
+    case ImportedCards::Undo::Done: break;
+    }
+    return {};
+}
+
 const ColumnMatcher &matcher()
 {
     static const ColumnMatcher known;
@@ -120,7 +174,7 @@ QLabel *label(const QString &text, QWidget *parent, bool bold = false)
 frmImportaSchede::frmImportaSchede(const AppContext &context, const QString &archivePath, const QString &archiveName,
                                    QWidget *parent)
     : FixedDialog(Caption, QSize(960, 760), parent), m_context(context), m_archivePath(archivePath),
-      m_archiveName(archiveName), m_worker(std::make_unique<WorkerThread>(nullptr))
+      m_archiveName(archiveName), m_imported(archivePath), m_worker(std::make_unique<WorkerThread>(nullptr))
 {
     setObjectName(QStringLiteral("frmImportaSchede"));
     m_workProgress = new QTimer(this);
@@ -258,6 +312,11 @@ void frmImportaSchede::buildLayout()
     page->addWidget(lstProblemi);
 
     auto *buttons = new QHBoxLayout;
+    btnAnnullaImportazione =
+        ShellLook::button(QStringLiteral("btnAnnullaImportazione"), QStringLiteral("Annulla importazione"),
+                          SharedIcons::path("restore"), this);
+    btnAnnullaImportazione->setMinimumSize(200, 40);
+    buttons->addWidget(btnAnnullaImportazione);
     buttons->addStretch(1);
     btnImporta =
         ShellLook::button(QStringLiteral("btnImporta"), QStringLiteral("Importa"), SharedIcons::path("import"), this);
@@ -291,6 +350,7 @@ void frmImportaSchede::buildLayout()
         m_stopAsked = true;
         m_worker->askStop();
     });
+    connect(btnAnnullaImportazione, &QPushButton::clicked, this, &frmImportaSchede::btnAnnullaImportazioneClick);
 }
 
 void frmImportaSchede::btnSfogliaClick()
@@ -319,6 +379,8 @@ void frmImportaSchede::startWork(Work work, const QString &what)
         prgImporta->setRange(0, ReadingSteps);
         prgImporta->setValue(0);
         m_workProgress->start();
+    } else if (work == Work::Undoing) {
+        prgImporta->setRange(0, 0);
     }
     setRunning(true);
 }
@@ -510,14 +572,16 @@ void frmImportaSchede::btnImportaClick()
         return;
     }
     const QString question =
-        QStringLiteral("Le schede del file saranno aggiunte in fondo all'archivio «%1»; le schede "
-                       "aggiunte non potranno essere eliminate.\r\n\r\nSi conferma l'importazione?")
+        QStringLiteral("Le schede del file saranno aggiunte in fondo all'archivio «%1»; subito dopo "
+                       "l'importazione si potranno togliere con \"Annulla importazione\".\r\n\r\nSi conferma "
+                       "l'importazione?")
             .arg(m_archiveName);
     if (!m_context.dialogs->question(this, question))
         return;
     // A choice that cannot be kept costs only choosing again next time.
     ColumnMemory(m_context.programFolder).remember(m_preview->headers(), fields);
 
+    m_imported = ImportedCards(m_archivePath);
     m_problems->setStringList({});
     m_problemsShown = 0;
     startWork(Work::Preparing, QStringLiteral("Lettura del file prima dell'importazione…"));
@@ -527,6 +591,7 @@ void frmImportaSchede::btnImportaClick()
     m_worker->run(
         [made, worker, source = m_source, delimiter = m_delimiter, fields, archive = m_archivePath] {
             *made = std::make_unique<CardImport>(source, delimiter, fields, archive);
+            (*made)->setRepeats(CardImport::Repeats::Ask);
             (*made)->prepare([worker](qint64 done, qint64 total) {
                 worker->setProgress(done, total);
                 return !worker->stopAsked();
@@ -587,6 +652,13 @@ void frmImportaSchede::batchDone(bool more, std::exception_ptr failure)
         finish(Outcome::Stopped);
         return;
     }
+    if (m_import->asking()) {
+        const bool skip = m_context.dialogs->question(
+            this, repeatsQuestion(m_archiveName, m_import->firstRepeatLine(), m_import->firstRepeatedCard()));
+        m_import->setRepeats(skip ? CardImport::Repeats::Skip : CardImport::Repeats::Keep);
+        runBatch();
+        return;
+    }
     if (more)
         runBatch();
     else
@@ -615,6 +687,7 @@ void frmImportaSchede::finish(Outcome outcome)
     const qint64 appended = m_import->appended();
     const bool problems = !m_import->problems().isEmpty();
     const int firstLineLeftOut = m_import->firstLineLeftOut();
+    m_imported = m_import->imported();
     m_import.reset();
     m_work = Work::None;
     // The same file again would append its cards a second time.
@@ -638,6 +711,45 @@ void frmImportaSchede::finish(Outcome outcome)
     }
 }
 
+void frmImportaSchede::btnAnnullaImportazioneClick()
+{
+    if (m_imported.isEmpty() || !m_context.dialogs->question(this, undoQuestion(m_imported.count(), m_archiveName)))
+        return;
+    const auto outcome = std::make_shared<ImportedCards::Outcome>();
+    const ImportedCards imported = m_imported;
+    const QString folder = m_context.programFolder;
+    const QString archive = m_archiveName;
+    startWork(Work::Undoing, QStringLiteral("Annullamento dell'importazione…"));
+    m_worker->run([imported, folder, archive, outcome] { *outcome = imported.undo(folder, archive); },
+                  [this, outcome](std::exception_ptr failure) { undone(*outcome, failure); });
+}
+
+void frmImportaSchede::undone(const ImportedCards::Outcome &outcome, std::exception_ptr failure)
+{
+    endWork();
+    prgImporta->setRange(0, 1);
+    prgImporta->setValue(0);
+    lblEsito->clear();
+    setRunning(false);
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ArchiveAccessError &error) {
+            m_context.dialogs->notice(this, Dialogs::Icon::Error, error.text());
+            return;
+        }
+    }
+    if (outcome.undo != ImportedCards::Undo::Done) {
+        m_context.dialogs->notice(this, Dialogs::Icon::Warning, undoRefusedText(outcome, m_archiveName));
+        return;
+    }
+    const qint64 cards = m_imported.count();
+    m_imported = ImportedCards(m_archivePath);
+    setRunning(false);  // nothing left to take back
+    lblEsito->setText(QStringLiteral("Importazione annullata."));
+    m_context.dialogs->notice(this, Dialogs::Icon::Information, undoneText(cards, m_archiveName));
+}
+
 void frmImportaSchede::setRunning(bool running)
 {
     const bool loaded = m_source.isValid();
@@ -648,5 +760,6 @@ void frmImportaSchede::setRunning(bool running)
     panColonne->setEnabled(!running);
     btnImporta->setEnabled(!running && loaded);
     btnAnnulla->setEnabled(running && stoppable);
+    btnAnnullaImportazione->setEnabled(!running && !m_imported.isEmpty());
     btnChiudi->setEnabled(!running);
 }

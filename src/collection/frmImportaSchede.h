@@ -2,6 +2,7 @@
 
 #include "import/CsvSource.h"
 #include "import/ImportPreviewModel.h"
+#include "import/ImportedCards.h"
 #include "ui/AppContext.h"
 #include "ui/ShellLook.h"
 
@@ -24,7 +25,8 @@ class WorkerThread;
 
 // Appends the cards of a spreadsheet saved as CSV to one archive: the user
 // picks the file, checks which field each column fills and the first rows,
-// and imports; a stop keeps the cards appended so far. Reading, previewing
+// and imports; a stop keeps the cards appended so far, and right after an
+// import "Annulla importazione" takes its cards back out. Reading, previewing
 // and importing run on a thread of their own, so the window never freezes.
 class frmImportaSchede : public FixedDialog {
     Q_OBJECT
@@ -43,7 +45,7 @@ signals:
 private:
     enum class Outcome { Done, Stopped, Failed };
     // What runs on the worker thread, if anything.
-    enum class Work { None, Loading, Previewing, Preparing, Importing };
+    enum class Work { None, Loading, Previewing, Preparing, Importing, Undoing };
 
     void buildLayout();
     void btnSfogliaClick();
@@ -60,6 +62,8 @@ private:
     void batchDone(bool more, std::exception_ptr failure);
     void showProgress();
     void finish(Outcome outcome);
+    void btnAnnullaImportazioneClick();
+    void undone(const ImportedCards::Outcome &outcome, std::exception_ptr failure);
     void startWork(Work work, const QString &what);
     void endWork();
     void showWorkProgress();
@@ -72,6 +76,7 @@ private:
     CsvSource m_source;
     char m_delimiter = ',';
     std::unique_ptr<CardImport> m_import;
+    ImportedCards m_imported;
     Work m_work = Work::None;
     bool m_stopAsked = false;
     qsizetype m_problemsShown = 0;
@@ -93,6 +98,7 @@ private:
     QLabel *lblEsito;
     QStringListModel *m_problems;
     QListView *lstProblemi;
+    QPushButton *btnAnnullaImportazione;
     QPushButton *btnImporta;
     QPushButton *btnAnnulla;
     QPushButton *btnChiudi;

@@ -408,6 +408,9 @@ void tst_Accessibility::namesOfControls_data()
     QTest::newRow("attachments: second eraser") << "attachments"
                                                 << "imgCancella02"
                                                 << "Cancella 2° file allegato" << none;
+    QTest::newRow("import: undo") << "import"
+                                  << "btnAnnullaImportazione"
+                                  << "Annulla importazione" << none;
     QTest::newRow("help: PDF") << "help"
                                << "imgPDF"
                                << "Visualizza guida in formato PDF" << none;

@@ -1,6 +1,7 @@
 #include "collection/frmImportaSchede.h"
 #include "import/ImportPreviewModel.h"
 #include "shell/frmApriCatalogo.h"
+#include "storage/CardPhotos.h"
 #include "storage/TArchivio.h"
 #include "storage/TScheda.h"
 #include "support/ArchiveCards.h"
@@ -33,8 +34,8 @@ using Icon = Dialogs::Icon;
 
 namespace {
 const QString Question = QStringLiteral(
-    "Le schede del file saranno aggiunte in fondo all'archivio «Lire»; le schede aggiunte non potranno essere "
-    "eliminate.\r\n\r\nSi conferma l'importazione?");
+    "Le schede del file saranno aggiunte in fondo all'archivio «Lire»; subito dopo l'importazione si potranno "
+    "togliere con \"Annulla importazione\".\r\n\r\nSi conferma l'importazione?");
 const QString ImportEmptyList =
     QStringLiteral("Attenzione: l'elenco non contiene nessun archivio in cui importare le schede.");
 const QString ImportNoSelection = QStringLiteral(
@@ -117,6 +118,10 @@ private slots:
     void windowKeepsTurning();
     void encodingChosenByTheUser();
     void columnsRememberedForTheSameHeaders();
+    void rowsRepeatingCardsAskedOnce_data();
+    void rowsRepeatingCardsAskedOnce();
+    void undoTheImport_data();
+    void undoTheImport();
 
 private:
     QString archivePath() const { return m_context.path(QStringLiteral("Lire.nmt")); }
@@ -612,6 +617,105 @@ void tst_ImportWindow::columnsRememberedForTheSameHeaders()
         QCOMPARE(child<QLabel>("lblAvvisoColonne")->text(), note);
     }
     VERIFY_DIALOGS(m_dialogs);
+}
+
+void tst_ImportWindow::rowsRepeatingCardsAskedOnce_data()
+{
+    QTest::addColumn<bool>("skip");
+    QTest::addColumn<QList<QStringList>>("added");
+    QTest::addColumn<QStringList>("problems");
+
+    const QStringList lire{"Denominazione=1000 Lire", "Paese=Italia"};
+    const QStringList lire500{"Denominazione=500 Lire", "Paese=Italia"};
+    const QString repeats =
+        QStringLiteral("Riga %1: la riga è uguale alla scheda 1 già presente nell'archivio e non è stata importata");
+    QTest::newRow("skipped") << true << QList<QStringList>{lire500} << QStringList{repeats.arg(2), repeats.arg(4)};
+    QTest::newRow("imported") << false << QList<QStringList>{lire, lire500, lire} << QStringList();
+}
+
+void tst_ImportWindow::rowsRepeatingCardsAskedOnce()
+{
+    QFETCH(bool, skip);
+    QFETCH(QList<QStringList>, added);
+    QFETCH(QStringList, problems);
+    TScheda card;
+    card.setText(TScheda::Denominazione, u"1000 Lire");
+    card.setText(TScheda::Paese, u"Italia");
+    card.setForSale(false);
+    TestFiles::write(archivePath(), card.bytes());
+
+    openWithFile("Denominazione,Paese\n1000 Lire,Italia\n500 Lire,Italia\n1000 Lire,Italia\n");
+    m_dialogs.expectQuestion(Question, true)
+        .expectQuestion(QStringLiteral("Alcune righe del file sono uguali a schede già presenti nell'archivio «Lire»: "
+                                       "la prima è la riga 2, uguale alla scheda 1.\r\n\r\nSaltare le righe uguali "
+                                       "a schede già presenti? Quelle saltate saranno elencate tra le righe "
+                                       "segnalate."),
+                        skip)
+        .expectNotice(Icon::Information, done(added.size(), skip));
+    QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
+    QTRY_VERIFY(m_dialogs.done());
+    QCOMPARE(cardsIn(archivePath()), (QList<QStringList>{{"Denominazione=1000 Lire", "Paese=Italia"}} + added));
+    QCOMPARE(this->problems(), problems);
+}
+
+void tst_ImportWindow::undoTheImport_data()
+{
+    QTest::addColumn<QString>("since");
+    QTest::addColumn<QString>("refusal");  // empty when the import is taken back
+
+    QTest::newRow("right after") << QString() << QString();
+    QTest::newRow("a card appended since")
+        << "append"
+        << QStringLiteral("Attenzione: dopo l'importazione altre schede sono state aggiunte all'archivio «Lire»: "
+                          "l'importazione non può più essere annullata.");
+    QTest::newRow("a photo of an imported card")
+        << "photo"
+        << QStringLiteral("Attenzione: la scheda 3, importata, ha una foto: l'importazione non può essere annullata, "
+                          "perché la foto passerebbe alla scheda che in seguito avrà lo stesso numero.");
+}
+
+void tst_ImportWindow::undoTheImport()
+{
+    QFETCH(QString, since);
+    QFETCH(QString, refusal);
+    TScheda card;
+    card.setText(TScheda::Denominazione, u"Esistente");
+    card.setForSale(false);
+    TestFiles::write(archivePath(), card.bytes());
+
+    openWithFile(banknoteRows(1, 3));
+    auto *btnAnnullaImportazione = child<QPushButton>("btnAnnullaImportazione");
+    QVERIFY(!btnAnnullaImportazione->isEnabled());
+    m_dialogs.expectQuestion(Question, true).expectNotice(Icon::Information, done(3));
+    QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
+    QTRY_VERIFY(m_dialogs.done());
+    QVERIFY(btnAnnullaImportazione->isEnabled());
+
+    if (since == QLatin1String("append")) {
+        TArchivio other;
+        other.OpenOrCreate(archivePath());
+        other.AppendCard(card.bytes());
+        other.Close();
+    } else if (since == QLatin1String("photo")) {
+        QVERIFY(QDir().mkpath(CardPhotos::folder(m_context.programFolder)));
+        TestFiles::write(CardPhotos::frontPath(m_context.programFolder, QStringLiteral("Lire"), QStringLiteral("3")),
+                         "jpeg");
+    }
+    const QByteArray before = TestFiles::read(archivePath());
+    m_dialogs.expectQuestion(QStringLiteral("Le 3 schede importate saranno tolte dall'archivio «Lire».\r\n\r\n"
+                                            "Si conferma l'annullamento dell'importazione?"),
+                             true);
+    if (refusal.isEmpty())
+        m_dialogs.expectNotice(Icon::Information, QStringLiteral("Importazione annullata: le 3 schede importate sono "
+                                                                 "state tolte dall'archivio «Lire»."));
+    else
+        m_dialogs.expectNotice(Icon::Warning, refusal);
+    QTest::mouseClick(btnAnnullaImportazione, Qt::LeftButton);
+    QTRY_VERIFY(m_dialogs.done());
+    settle();
+    QCOMPARE(TestFiles::read(archivePath()), refusal.isEmpty() ? card.bytes() : before);
+    // Taken back once, it cannot be taken back again.
+    QCOMPARE(btnAnnullaImportazione->isEnabled(), !refusal.isEmpty());
 }
 
 QTEST_MAIN(tst_ImportWindow)
