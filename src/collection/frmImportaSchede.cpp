@@ -4,6 +4,7 @@
 #include "import/CardImport.h"
 #include "import/ColumnMatcher.h"
 #include "import/ColumnMemory.h"
+#include "storage/CheckedFile.h"
 #include "storage/TArchivio.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Dialogs.h"
@@ -11,8 +12,11 @@
 #include "ui/PictureButton.h"
 #include "ui/SharedIcons.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -44,6 +48,9 @@ const QString HeaderOnly = QStringLiteral(
 const QString NoFile = QStringLiteral("Attenzione: scegliere prima il file da importare.");
 const QString NoColumn = QStringLiteral("Attenzione: nessuna colonna del file è associata a un campo della scheda.");
 const QString Ignore = QStringLiteral("(ignora)");
+const QString SaveListCaption = QStringLiteral("Salvare l'elenco delle righe segnalate.");
+const QString SaveListFilter = QStringLiteral("File di testo (*.txt);;Tutti i file (*)");
+const QString SaveListFailed = QStringLiteral("Attenzione: non è possibile scrivere l'elenco nel file scelto.");
 const QString Recalled =
     QStringLiteral("Campi delle colonne come nell'ultima importazione di un file con le stesse intestazioni.");
 // Steps of the progress bar while a file is read.
@@ -299,8 +306,16 @@ void frmImportaSchede::buildLayout()
     progressRow->addWidget(lblEsito);
     page->addLayout(progressRow);
 
+    auto *problemsRow = new QHBoxLayout;
     QLabel *problemsCaption = label(QStringLiteral("Righe segnalate:"), this, true);
-    page->addWidget(problemsCaption);
+    problemsRow->addWidget(problemsCaption, 1);
+    btnCopiaElenco = ShellLook::button(QStringLiteral("btnCopiaElenco"), QStringLiteral("Copia elenco"),
+                                       SharedIcons::path("file"), this);
+    btnSalvaElenco = ShellLook::button(QStringLiteral("btnSalvaElenco"), QStringLiteral("Salva elenco…"),
+                                       SharedIcons::path("save"), this);
+    problemsRow->addWidget(btnCopiaElenco);
+    problemsRow->addWidget(btnSalvaElenco);
+    page->addLayout(problemsRow);
     m_problems = new QStringListModel(this);
     lstProblemi = new QListView(this);
     lstProblemi->setObjectName(QStringLiteral("lstProblemi"));
@@ -351,6 +366,8 @@ void frmImportaSchede::buildLayout()
         m_worker->askStop();
     });
     connect(btnAnnullaImportazione, &QPushButton::clicked, this, &frmImportaSchede::btnAnnullaImportazioneClick);
+    connect(btnCopiaElenco, &QPushButton::clicked, this, &frmImportaSchede::btnCopiaElencoClick);
+    connect(btnSalvaElenco, &QPushButton::clicked, this, &frmImportaSchede::btnSalvaElencoClick);
 }
 
 void frmImportaSchede::btnSfogliaClick()
@@ -405,6 +422,7 @@ void frmImportaSchede::loadFile(const QString &path)
     clearFile();
     m_problems->setStringList({});
     m_problemsShown = 0;
+    m_lastFile = path;
     struct Loaded {
         CsvSource source;
         char delimiter = ',';
@@ -680,6 +698,8 @@ void frmImportaSchede::showProgress()
     for (qsizetype i = 0; i < fresh; ++i)
         m_problems->setData(m_problems->index(first + int(i)), problems[m_problemsShown + i].text());
     m_problemsShown = problems.size();
+    btnCopiaElenco->setEnabled(true);
+    btnSalvaElenco->setEnabled(true);
 }
 
 void frmImportaSchede::finish(Outcome outcome)
@@ -750,10 +770,33 @@ void frmImportaSchede::undone(const ImportedCards::Outcome &outcome, std::except
     m_context.dialogs->notice(this, Dialogs::Icon::Information, undoneText(cards, m_archiveName));
 }
 
+void frmImportaSchede::btnCopiaElencoClick()
+{
+    QGuiApplication::clipboard()->setText(m_problems->stringList().join(QLatin1Char('\n')));
+}
+
+// UTF-8 with its mark and CR LF, as the CSV export writes: any editor on any
+// system shows the accents.
+void frmImportaSchede::btnSalvaElencoClick()
+{
+    const QFileInfo file(m_lastFile);
+    const QString offered =
+        file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(" - righe segnalate.txt");
+    const QString path = m_context.dialogs->saveFileName(this, SaveListCaption, offered, SaveListFilter);
+    if (path.isEmpty())
+        return;
+    QByteArray text("\xEF\xBB\xBF");
+    for (const QString &line : m_problems->stringList())
+        text += line.toUtf8() + "\r\n";
+    if (!CheckedFile::replace(path, text))
+        m_context.dialogs->notice(this, Dialogs::Icon::Error, SaveListFailed);
+}
+
 void frmImportaSchede::setRunning(bool running)
 {
     const bool loaded = m_source.isValid();
     const bool stoppable = m_work == Work::Loading || m_work == Work::Preparing || m_work == Work::Importing;
+    const bool listed = m_problems->rowCount() > 0;
     btnSfoglia->setEnabled(!running);
     cboCodifica->setEnabled(!running && loaded);
     cboSeparatore->setEnabled(!running && loaded);
@@ -761,5 +804,7 @@ void frmImportaSchede::setRunning(bool running)
     btnImporta->setEnabled(!running && loaded);
     btnAnnulla->setEnabled(running && stoppable);
     btnAnnullaImportazione->setEnabled(!running && !m_imported.isEmpty());
+    btnCopiaElenco->setEnabled(listed);
+    btnSalvaElenco->setEnabled(listed);
     btnChiudi->setEnabled(!running);
 }

@@ -64,6 +64,8 @@ private:
     void finish(Outcome outcome);
     void btnAnnullaImportazioneClick();
     void undone(const ImportedCards::Outcome &outcome, std::exception_ptr failure);
+    void btnCopiaElencoClick();
+    void btnSalvaElencoClick();
     void startWork(Work work, const QString &what);
     void endWork();
     void showWorkProgress();
@@ -75,6 +77,7 @@ private:
     QString m_archiveName;
     CsvSource m_source;
     char m_delimiter = ',';
+    QString m_lastFile;
     std::unique_ptr<CardImport> m_import;
     ImportedCards m_imported;
     Work m_work = Work::None;
@@ -98,6 +101,8 @@ private:
     QLabel *lblEsito;
     QStringListModel *m_problems;
     QListView *lstProblemi;
+    QPushButton *btnCopiaElenco;
+    QPushButton *btnSalvaElenco;
     QPushButton *btnAnnullaImportazione;
     QPushButton *btnImporta;
     QPushButton *btnAnnulla;

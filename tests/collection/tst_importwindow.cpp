@@ -11,6 +11,7 @@
 #include "ui/AppContext.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -122,6 +123,7 @@ private slots:
     void rowsRepeatingCardsAskedOnce();
     void undoTheImport_data();
     void undoTheImport();
+    void problemListCopiedAndSaved();
 
 private:
     QString archivePath() const { return m_context.path(QStringLiteral("Lire.nmt")); }
@@ -716,6 +718,31 @@ void tst_ImportWindow::undoTheImport()
     QCOMPARE(TestFiles::read(archivePath()), refusal.isEmpty() ? card.bytes() : before);
     // Taken back once, it cannot be taken back again.
     QCOMPARE(btnAnnullaImportazione->isEnabled(), !refusal.isEmpty());
+}
+
+void tst_ImportWindow::problemListCopiedAndSaved()
+{
+    openWithFile("Denominazione,Valore\n1000 Lire,circa 10\n500 Lire,1.250\n");
+    QVERIFY(!child<QPushButton>("btnCopiaElenco")->isEnabled());
+    m_dialogs.expectQuestion(Question, true).expectNotice(Icon::Information, done(2, true));
+    QTest::mouseClick(child<QPushButton>("btnImporta"), Qt::LeftButton);
+    QTRY_VERIFY(m_dialogs.done());
+    const QStringList listed{
+        QStringLiteral("Riga 2: «circa 10» non è un importo per «Valore stimato»: il testo è importato com'è"),
+        QStringLiteral("Riga 3: «1.250» per «Valore stimato» è importato come 1250,00, letto con il punto per le "
+                       "migliaia perché gli altri importi della colonna non indicano il separatore decimale")};
+    QCOMPARE(problems(), listed);
+
+    QTest::mouseClick(child<QPushButton>("btnCopiaElenco"), Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), listed.join(QLatin1Char('\n')));
+
+    // Offered beside the file read, and written whole with CR LF, in UTF-8 with its mark.
+    const QString saved = m_dir->filePath(QStringLiteral("elenco.txt"));
+    m_dialogs.expectSaveFile(saved);
+    QTest::mouseClick(child<QPushButton>("btnSalvaElenco"), Qt::LeftButton);
+    VERIFY_DIALOGS(m_dialogs);
+    QCOMPARE(m_dialogs.fileDialogs().last().offered, m_dir->filePath(QStringLiteral("schede - righe segnalate.txt")));
+    QCOMPARE(TestFiles::read(saved), "\xEF\xBB\xBF" + (listed.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
 }
 
 QTEST_MAIN(tst_ImportWindow)
