@@ -596,8 +596,6 @@ void frmImportaSchede::btnImportaClick()
             .arg(m_archiveName);
     if (!m_context.dialogs->question(this, question))
         return;
-    // A choice that cannot be kept costs only choosing again next time.
-    ColumnMemory(m_context.programFolder).remember(m_preview->headers(), fields);
 
     m_imported = ImportedCards(m_archivePath);
     m_problems->setStringList({});
@@ -607,7 +605,11 @@ void frmImportaSchede::btnImportaClick()
     const auto made = std::make_shared<std::unique_ptr<CardImport>>();
     WorkerThread *worker = m_worker.get();
     m_worker->run(
-        [made, worker, source = m_source, delimiter = m_delimiter, fields, archive = m_archivePath] {
+        [made, worker, source = m_source, delimiter = m_delimiter, fields, archive = m_archivePath,
+         memory = ColumnMemory(m_context.programFolder), headers = m_preview->headers()] {
+            // Written and synced here, not on the window's thread; a choice that
+            // cannot be kept costs only choosing again next time.
+            memory.remember(headers, fields);
             *made = std::make_unique<CardImport>(source, delimiter, fields, archive);
             (*made)->setRepeats(CardImport::Repeats::Ask);
             (*made)->prepare([worker](qint64 done, qint64 total) {
