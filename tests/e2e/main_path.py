@@ -424,21 +424,32 @@ class Run:
         chooser = self.choose_archive()
         self.button(chooser, "Importa schede")
         window = self.window("Importa schede")
-        self.button(window, "Scegli file…")
-        self.choose_file(source)
-        self.app.wait(lambda: self.app.text(self.app.find(window, "text", "File")) == source, "the file chosen")
-        # A choice of field for each of the file's columns has come with it.
-        self.met(window)
-        self.button(window, "Importa")
-        self.message(f"Le schede del file saranno aggiunte in fondo all'archivio «{ArchiveName}»; le schede aggiunte "
-                     "non potranno essere eliminate.\n\nSi conferma l'importazione?", "Sì")
-        self.message(f"Importazione completata: 2 schede aggiunte all'archivio «{ArchiveName}».")
+        self.import_file(window, source)
+        # Taken back, the archive is as before; imported again, the rows are no repeats of cards in it.
+        self.button(window, "Annulla importazione")
+        self.message(f"Le 2 schede importate saranno tolte dall'archivio «{ArchiveName}».\n\n"
+                     "Si conferma l'annullamento dell'importazione?", "Sì")
+        self.message(f"Importazione annullata: le 2 schede importate sono state tolte dall'archivio «{ArchiveName}».")
+        self.check_count(len(Cards))
+        self.import_file(window, source)
         self.button(window, "Chiudi")
         self.app.closed(window)
         self.button(chooser, "Annulla")
         self.window("Nummoteca")
         self.check_count(len(Cards + Imported))
         self.check_cards(Imported, first=len(Cards) + 1)
+
+    def import_file(self, window, source):
+        self.button(window, "Scegli file…")
+        self.choose_file(source)
+        self.app.wait(lambda: self.app.text(self.app.find(window, "text", "File")) == source, "the file chosen")
+        # A choice of field for each of the file's columns has come with it.
+        self.met(window)
+        self.button(window, "Importa")
+        self.message(f"Le schede del file saranno aggiunte in fondo all'archivio «{ArchiveName}»; subito dopo "
+                     "l'importazione si potranno togliere con \"Annulla importazione\".\n\nSi conferma l'importazione?",
+                     "Sì")
+        self.message(f"Importazione completata: 2 schede aggiunte all'archivio «{ArchiveName}».")
 
     def quit(self):
         self.button(self.window("Nummoteca"), "Esci da Nummoteca")
