@@ -11,11 +11,11 @@ namespace BackupContent {
 
 enum class Kind {
     Archive,       // "<name>.nmt" directly in the program folder, as the archive catalogue lists them
-    Photo,         // "Foto_Banconote/<name>"
-    Attachment,    // "Documenti_Allegati/<name>"
+    Photo,         // "Foto_Banconote/<name>", or deeper: "Foto_Banconote/<folder>/.../<name>"
+    Attachment,    // "Documenti_Allegati/<name>", or deeper
     PasswordFile,  // the password file of the program folder
-    Folder,        // the entry of the photo or attachments folder itself
-    Refused,       // anything else: an absolute path, "..", a sub-folder, a foreign file
+    Folder,        // the entry of the photo or attachments folder, or of a folder inside them
+    Refused,       // anything else: an absolute path, "..", a foreign file
 };
 
 // Names the shell owns too (its archive catalogue and password file); a test
@@ -32,9 +32,14 @@ struct Item {
     qint64 size = 0;
 };
 
-// The collection's files as they stand: regular files only, links skipped
-// (a link's target is not part of this folder). Archives come first.
+// The collection's files as they stand: regular files only, in the photo and
+// attachments folders at any depth; links skipped, to files and to folders
+// alike (a link's target is not part of this folder). Archives come first.
 QList<Item> collect(const QString &programFolder);
+// Every folder that collect() takes files from, with a trailing separator:
+// the program folder, then the photo and attachments folders and the folders
+// inside them (links not followed).
+QStringList folders(const QString &programFolder);
 
 Kind classify(const QString &entry);
 // Where an accepted entry of a file kind goes in the program folder.

@@ -29,6 +29,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -229,8 +230,7 @@ void BackupStore::removeLeftovers() const
     // A restore killed while unpacking leaves its files beside their places;
     // with a journal they are still needed to finish or undo it.
     if (!QFileInfo::exists(journalPath())) {
-        for (const QString &place :
-             {m_programFolder, CardPhotos::folder(m_programFolder) + u'/', AttachmentFolder(m_programFolder).path()}) {
+        for (const QString &place : BackupContent::folders(m_programFolder)) {
             QDir destination(place);
             for (const QString &name : destination.entryList({StagingStart + u'*'}, QDir::Files | QDir::Hidden))
                 destination.remove(name);
@@ -349,6 +349,31 @@ QString folderOf(const QString &relative)
     return slash < 0 ? QString() : relative.left(slash + 1);
 }
 
+// Makes the folders of `relative` (a folder's entry, "Foto_Banconote/a/b/")
+// below its top folder, step by step and never through a link: a restore
+// writes where a backup took files from, and a backup never followed a link.
+// The folders made are added to `made`. Returns the step where a link or a
+// file stands in the way or a folder cannot be made; empty when all is well.
+QString makeFolders(const QString &programFolder, const QString &relative, QStringList &made)
+{
+    const QStringList steps = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path = programFolder + steps.value(0);
+    for (qsizetype i = 1; i < steps.size(); ++i) {
+        path += QLatin1Char('/') + steps[i];
+        const QByteArray name = QFile::encodeName(path);
+        struct stat info {};
+        if (::lstat(name.constData(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode))
+                return path;
+        } else if (errno != ENOENT || ::mkdir(name.constData(), 0755) != 0) {
+            return path;
+        } else {
+            made.append(path);
+        }
+    }
+    return QString();
+}
+
 }  // namespace
 
 QString BackupStore::journalPath() const
@@ -440,11 +465,25 @@ BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProg
     // Every folder the restore writes to must take a file before anything moves.
     const bool madeFolders =
         QDir().mkpath(CardPhotos::folder(m_programFolder)) && AttachmentFolder(m_programFolder).create();
-    for (const QString &folder : folders) {
-        if (!madeFolders || !writable(m_programFolder + folder))
+    // Folders made for the restore go again when it does not take place.
+    QStringList made;
+    auto dropMade = qScopeGuard([&made] {
+        for (auto folder = made.crbegin(); folder != made.crend(); ++folder)
+            QDir().rmdir(*folder);
+    });
+    QStringList ordered = folders.values();
+    ordered.sort();
+    for (const QString &folder : ordered) {
+        const QString blocked = madeFolders ? makeFolders(m_programFolder, folder, made) : QString();
+        if (QFileInfo(blocked).isSymLink())
+            return failure(QStringLiteral("Attenzione: \"%1\" è un collegamento e non una cartella: il ripristino non "
+                                          "scrive attraverso i collegamenti.\r\n\r\n")
+                               .arg(shown(blocked))
+                           + untouchedText());
+        if (!madeFolders || !blocked.isEmpty() || !writable(m_programFolder + folder))
             return failure(QStringLiteral("Attenzione: impossibile scrivere nella cartella \"%1\".\r\n\r\nAccertarsi "
                                           "di possedere i privilegi di scrittura nella cartella del programma.\r\n\r\n")
-                               .arg(shown(m_programFolder + folder))
+                               .arg(shown(blocked.isEmpty() ? m_programFolder + folder : blocked + u'/'))
                            + untouchedText());
     }
 
@@ -495,14 +534,16 @@ BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProg
     const RestoreSwap::Outcome outcome = RestoreSwap::carryOut(m_programFolder, journalPath(), moves, &failedPath);
     if (outcome == RestoreSwap::Outcome::Done) {
         dropStaged.dismiss();
+        dropMade.dismiss();
         return {true, before.path, QString()};
     }
     if (outcome == RestoreSwap::Outcome::RolledBack)
         return failure(
             QStringLiteral("Attenzione: il ripristino non è riuscito su \"%1\".\r\n\r\n").arg(shown(failedPath))
             + untouchedText());
-    // Staged files stay: the journal needs them to finish the rollback at the next start.
+    // Staged files stay, and their folders: the journal needs them to finish the rollback at the next start.
     dropStaged.dismiss();
+    dropMade.dismiss();
     return failure(QStringLiteral("Attenzione: il ripristino si è interrotto su \"%1\" e non tutti i file sono tornati "
                                   "come prima.\r\n\r\nIl programma riproverà al prossimo avvio; lo stato precedente "
                                   "della collezione è nella copia di sicurezza \"%2\".")

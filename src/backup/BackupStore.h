@@ -57,9 +57,11 @@ public:
     // made first. A zip holding anything but those files, a name with a
     // control character, a file under an absolute path, with "..", as a link
     // or twice, or a password file the login cannot read is refused whole
-    // before anything is touched; an archive goes back byte for byte, a
-    // partial last card included. The swap itself is all or nothing (see
-    // RestoreSwap). The result's path is the backup of the state before.
+    // before anything is touched, and so is one that would write through a
+    // link or a file where a folder of photos or attachments should be; an
+    // archive goes back byte for byte, a partial last card included. The
+    // swap itself is all or nothing (see RestoreSwap). The result's path is
+    // the backup of the state before.
     BackupResult restore(const QString &zipPath, const BackupProgress &progress = {});
     // When restoring the zip would change the password file: the day the
     // zip's password was in use (its backup's day, else the zip's date).

@@ -113,6 +113,7 @@ private slots:
     void hostileZipRestoresNothing();
     void damagedBackupRestoresNothing();
     void unwritableFolderRestoresNothing();
+    void restoreNeverWritesThroughALinkedFolder();
     void unsettledRestoreBlocksTheNext();
     void passwordChangeIsKnownBeforehand();
     void restoringTheOldestKeepsIt();
@@ -130,13 +131,15 @@ void tst_BackupStore::roundTripEveryByteAndUndo()
     QVERIFY2(made.ok, qPrintable(made.error));
     QCOMPARE(QFileInfo(made.path).fileName(), QStringLiteral("Nummoteca-2026-03-14-093005.zip"));
 
-    // The collection changes after the backup.
+    // The collection changes after the backup, down to its sub-folders.
     QVERIFY(QFile::remove(f.path(QStringLiteral("Lire.nmt"))));
     f.put(QStringLiteral("Europa.nmt"), BackupFixture::cards(4, 'Z'));
     f.put(QStringLiteral("Nuovo.nmt"), BackupFixture::cards(1, 'N'));
     f.put(QStringLiteral("Foto_Banconote/Europa_Foto_A_1.jpg"), BackupFixture::noise(1000, 9));
     f.put(QStringLiteral("Foto_Banconote/Nuovo_Foto_A_1.jpg"), BackupFixture::noise(1000, 10));
+    f.put(QStringLiteral("Foto_Banconote/originali/scan1.tif"), BackupFixture::noise(1000, 11));
     QVERIFY(QFile::remove(f.path(QStringLiteral("Documenti_Allegati/Certificato perizia.pdf"))));
+    QVERIFY(QDir(f.path(QStringLiteral("Documenti_Allegati/perizie"))).removeRecursively());
     f.put(QStringLiteral("unins000.dll"), BackupFixture::passwordFile("ALTRA"));
     const QMap<QString, QByteArray> changed = f.snapshot();
 
@@ -172,9 +175,11 @@ void tst_BackupStore::photosStoredArchivesDeflated()
         {QStringLiteral("Foto_Banconote/Europa_Foto_A_1.jpg"), ZIP_CM_STORE},
         {QStringLiteral("Foto_Banconote/Europa_Foto_B_1.jpg"), ZIP_CM_STORE},
         {QStringLiteral("Foto_Banconote/Lire_Foto_A_2.jpg"), ZIP_CM_STORE},
+        {QStringLiteral("Foto_Banconote/originali/scan1.tif"), ZIP_CM_STORE},
         {QStringLiteral("Documenti_Allegati/Certificato perizia.pdf"), ZIP_CM_STORE},
+        {QStringLiteral("Documenti_Allegati/perizie/2024/Perizia Lire.pdf"), ZIP_CM_STORE},
     };
-    // The export file and the link to a file elsewhere are no part of the collection.
+    // The export file and the links to a file and a folder elsewhere, at any depth, are no part of the collection.
     QCOMPARE(methods, expected);
 }
 
@@ -382,7 +387,11 @@ void tst_BackupStore::hostileZipRestoresNothing_data()
     row("absolute path", QStringLiteral("/tmp/nummoteca-intruso.nmt"));
     row("backslash", QStringLiteral("..\\x.nmt"));
     row("drive", QStringLiteral("C:x.nmt"));
-    row("sub-folder", QStringLiteral("Foto_Banconote/altro/x.jpg"));
+    row("empty step", QStringLiteral("Foto_Banconote//x.jpg"));
+    row("dot step", QStringLiteral("Documenti_Allegati/./x.pdf"));
+    row("parent from a sub-folder", QStringLiteral("Documenti_Allegati/altro/../../x.nmt"));
+    row("sub-folder of the program folder", QStringLiteral("altro/x.nmt"));
+    row("link in a sub-folder", QStringLiteral("Foto_Banconote/altro/x.jpg"), "/etc/passwd", 0120777);
     row("unknown top file", QStringLiteral("nummoteca"));
     row("into the backups", QStringLiteral("Backup/Nummoteca-2020-01-01-000000.zip"));
     row("symbolic link", QStringLiteral("Lire.nmt"), "../segreto.txt", 0120777);
@@ -491,6 +500,34 @@ void tst_BackupStore::unwritableFolderRestoresNothing()
                                           "stato modificato.")
                                .arg(attachments));
     QCOMPARE(f.snapshot(), before);
+}
+
+void tst_BackupStore::restoreNeverWritesThroughALinkedFolder()
+{
+    BackupFixture f;
+    f.makeCollection();
+    BackupStore store(f.folder());
+    const BackupResult made = store.create();
+    QVERIFY(made.ok);
+    // The sub-folder put elsewhere by hand, a link left in its place.
+    const QString elsewhere = f.root() + QStringLiteral("altrove");
+    QVERIFY(QDir().rename(f.path(QStringLiteral("Foto_Banconote/originali")), elsewhere));
+    QVERIFY(QFile::link(elsewhere, f.path(QStringLiteral("Foto_Banconote/originali"))));
+    const QByteArray there = TestFiles::read(elsewhere + QStringLiteral("/scan1.tif"));
+    QVERIFY(QFile::remove(f.path(QStringLiteral("Lire.nmt"))));
+    const QMap<QString, QByteArray> before = f.snapshot();
+
+    const BackupResult result = store.restore(made.path);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.error, QStringLiteral("Attenzione: \"%1\" è un collegamento e non una cartella: il ripristino non "
+                                          "scrive attraverso i collegamenti.\r\n\r\nIl ripristino è stato annullato "
+                                          "e nessun file è stato modificato.")
+                               .arg(f.path(QStringLiteral("Foto_Banconote/originali"))));
+    QCOMPARE(f.snapshot(), before);
+    QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks),
+             QStringList{QStringLiteral("scan1.tif")});
+    QCOMPARE(TestFiles::read(elsewhere + QStringLiteral("/scan1.tif")), there);
+    QCOMPARE(zipsIn(f).size(), 1);
 }
 
 void tst_BackupStore::unsettledRestoreBlocksTheNext()

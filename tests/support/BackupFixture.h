@@ -55,8 +55,9 @@ public:
         TestFiles::write(path(relative), bytes);
     }
 
-    // Three archives (five cards and a partial record), photos, an attachment,
-    // the password file, and beside them files a backup leaves out.
+    // Three archives (five cards and a partial record), photos, attachments
+    // (some in sub-folders), the password file, and beside them files a
+    // backup leaves out: links to a file and to a folder outside.
     void makeCollection() const
     {
         put(QStringLiteral("Europa.nmt"), cards(3, 'E') + QByteArray(100, 'x'));
@@ -65,11 +66,17 @@ public:
         put(QStringLiteral("Foto_Banconote/Europa_Foto_A_1.jpg"), noise(200000, 1));
         put(QStringLiteral("Foto_Banconote/Europa_Foto_B_1.jpg"), noise(150000, 2));
         put(QStringLiteral("Foto_Banconote/Lire_Foto_A_2.jpg"), noise(90000, 3));
+        put(QStringLiteral("Foto_Banconote/originali/scan1.tif"), noise(30000, 5));
         put(QStringLiteral("Documenti_Allegati/Certificato perizia.pdf"), noise(60000, 4));
+        put(QStringLiteral("Documenti_Allegati/perizie/2024/Perizia Lire.pdf"), noise(20000, 6));
         put(QStringLiteral("unins000.dll"), passwordFile("NUMMOTECA"));
         put(QStringLiteral("Archivio_Banconote.xls"), "<html>export</html>");
         TestFiles::write(root() + QStringLiteral("segreto.txt"), "not part of the collection");
         QFile::link(root() + QStringLiteral("segreto.txt"), path(QStringLiteral("Foto_Banconote/Link_Foto_A_1.jpg")));
+        QFile::link(root() + QStringLiteral("segreto.txt"), path(QStringLiteral("Foto_Banconote/originali/link.tif")));
+        QDir().mkpath(root() + QStringLiteral("fuori"));
+        TestFiles::write(root() + QStringLiteral("fuori/altrove.jpg"), "not part of the collection");
+        QFile::link(root() + QStringLiteral("fuori"), path(QStringLiteral("Documenti_Allegati/perizie/fuori")));
     }
 
     // Every file of the program folder but the backups, by relative path.
