@@ -44,6 +44,10 @@ const QString &StagingStart = BackupContent::RestoreStagingPrefix;
 constexpr qint64 PasswordFileLargest = 64 << 10;
 const QString LockName = QStringLiteral(".lock");
 constexpr int LockWaitMs = 2000;
+// The comment of the backup a restore makes of the state before it: any zip
+// tool shows it, and the list tells such backups by it.
+const QString BeforeRestoreStart = QStringLiteral("Nummoteca: stato della collezione prima del ripristino di \"");
+const QString BeforeRestoreEnd = QStringLiteral("\"");
 
 QString shown(const QString &path)
 {
@@ -73,6 +77,30 @@ bool renameNoReplace(const QString &from, const QString &to)
         return false;
     // A file system without it: the name was free a moment ago.
     return ::rename(source.constData(), target.constData()) == 0;
+}
+
+QByteArray beforeRestoreComment(const QString &restoring)
+{
+    return restoring.isEmpty() ? QByteArray()
+                               : (BeforeRestoreStart + QFileInfo(restoring).fileName() + BeforeRestoreEnd).toUtf8();
+}
+
+// The name of the backup restored, from the comment of the backup of the state before it.
+QString restoredFrom(const QByteArray &comment)
+{
+    const QString text = QString::fromUtf8(comment);
+    if (!text.startsWith(BeforeRestoreStart) || !text.endsWith(BeforeRestoreEnd)
+        || text.size() <= BeforeRestoreStart.size() + BeforeRestoreEnd.size())
+        return {};
+    return text.mid(BeforeRestoreStart.size(), text.size() - BeforeRestoreStart.size() - BeforeRestoreEnd.size());
+}
+
+// The archives in the program folder, as a restore replaces or removes them.
+QStringList currentArchives(const QString &programFolder)
+{
+    return QDir(programFolder)
+        .entryList({QStringLiteral("*") + BackupContent::ArchiveExtension},
+                   QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
 }
 
 // The creation time a backup's file name tells; invalid for any other name.
@@ -164,7 +192,7 @@ BackupResult BackupStore::createIfDue(const BackupProgress &progress)
     return create(progress);
 }
 
-BackupResult BackupStore::createLocked(const BackupProgress &progress, const QString &spared)
+BackupResult BackupStore::createLocked(const BackupProgress &progress, const QString &restoring)
 {
     removeLeftovers();
     const QList<BackupContent::Item> items = BackupContent::collect(m_programFolder);
@@ -179,7 +207,8 @@ BackupResult BackupStore::createLocked(const BackupProgress &progress, const QSt
     auto dropTemporary = qScopeGuard([&temporary] { QFile::remove(temporary); });
     QList<BackupZip::Entry> written;
     QString unreadable;
-    if (!BackupZip::write(temporary, items, meter, &written, &unreadable)) {
+    const QByteArray comment = beforeRestoreComment(restoring);
+    if (!BackupZip::write(temporary, items, comment, meter, &written, &unreadable)) {
         if (meter.cancelled())
             return failure(cancelledText());
         if (!unreadable.isEmpty())
@@ -190,7 +219,7 @@ BackupResult BackupStore::createLocked(const BackupProgress &progress, const QSt
                                       "scrittura nella cartella del programma.")
                            .arg(shown(m_folder)));
     }
-    if (!BackupZip::verify(temporary, written, meter)) {
+    if (!BackupZip::verify(temporary, written, meter) || BackupZip::comment(temporary) != comment) {
         if (meter.cancelled())
             return failure(cancelledText());
         return failure(QStringLiteral("Attenzione: la copia di sicurezza appena scritta non ha superato la verifica "
@@ -202,7 +231,7 @@ BackupResult BackupStore::createLocked(const BackupProgress &progress, const QSt
                                       "cartella \"%1\".")
                            .arg(shown(m_folder)));
     dropTemporary.dismiss();
-    prune(spared.isEmpty() ? path : spared);
+    prune(restoring.isEmpty() ? path : restoring);
     return {true, path, QString()};
 }
 
@@ -275,9 +304,11 @@ QList<BackupInfo> BackupStore::list() const
         for (const BackupZip::Entry &entry : entries) {
             if (BackupContent::classify(entry.name) == BackupContent::Kind::Archive) {
                 ++info.archives;
+                info.archiveNames.append(entry.name);
                 info.cards += entry.size / TScheda::RecordSize;
             }
         }
+        info.restoredFrom = restoredFrom(BackupZip::comment(info.path));
         found.append(info);
     }
     std::sort(found.begin(), found.end(), [](const BackupInfo &a, const BackupInfo &b) {
@@ -548,4 +579,20 @@ BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProg
                                   "come prima.\r\n\r\nIl programma riproverà al prossimo avvio; lo stato precedente "
                                   "della collezione è nella copia di sicurezza \"%2\".")
                        .arg(shown(failedPath), QFileInfo(before.path).fileName()));
+}
+
+QStringList BackupStore::archivesRemovedBy(const QString &zipPath) const
+{
+    QList<BackupZip::Entry> entries;
+    if (!BackupZip::entries(zipPath, &entries))
+        return {};
+    QSet<QString> kept;
+    for (const BackupZip::Entry &entry : entries)
+        kept.insert(entry.name);
+    QStringList removed;
+    for (const QString &name : currentArchives(m_programFolder)) {
+        if (!kept.contains(name))
+            removed.append(name);
+    }
+    return removed;
 }

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -17,8 +18,12 @@ struct BackupInfo {
     QString path;
     QDateTime created;
     int archives = 0;
+    QStringList archiveNames;  // "Europa.nmt", as the zip holds them
     qint64 cards = 0;
     qint64 bytes = 0;
+    // For the backup a restore made of the state before it: the file name of
+    // the backup that was restored. Empty for any other.
+    QString restoredFrom;
 };
 struct BackupResult {
     bool ok = false;
@@ -50,11 +55,12 @@ public:
     // At most one backup a calendar day: ok with an empty path when one was
     // already made today.
     BackupResult createIfDue(const BackupProgress &progress = {});
-    // Brings the collection back to the backup's state: its archives replace
-    // the folder's archives (archives it does not hold are removed), its
-    // photos, attachments and password file replace those of the same name,
-    // and other photos and attachments stay. A backup of the current state is
-    // made first. A zip holding anything but those files, a name with a
+    // Brings the collection back to the backup's state, from a zip anywhere:
+    // its archives replace the folder's archives (archives it does not hold
+    // are removed), its photos, attachments and password file replace those
+    // of the same name, and other photos and attachments stay. A backup of
+    // the current state is made first, and its comment names the zip
+    // restored. A zip holding anything but those files, a name with a
     // control character, a file under an absolute path, with "..", as a link
     // or twice, or a password file the login cannot read is refused whole
     // before anything is touched, and so is one that would write through a
@@ -66,6 +72,9 @@ public:
     // When restoring the zip would change the password file: the day the
     // zip's password was in use (its backup's day, else the zip's date).
     std::optional<QDate> passwordChangedBy(const QString &zipPath) const;
+    // The archives of the folder that restoring the zip would remove: those it
+    // does not hold, by name. Empty as well when the zip cannot be read.
+    QStringList archivesRemovedBy(const QString &zipPath) const;
     // A restore that a kill interrupted is finished (when it had got through)
     // or undone. Backups and restores do it themselves first, and a restore is
     // refused while one stays unsettled; a start of the program calls it,
@@ -81,7 +90,9 @@ public:
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
 private:
-    BackupResult createLocked(const BackupProgress &progress, const QString &spared);
+    // `restoring`: the zip a restore is about to bring back, when this backup
+    // is of the state before it; it is spared by the pruning and named in the comment.
+    BackupResult createLocked(const BackupProgress &progress, const QString &restoring);
     BackupResult restoreLocked(const QString &zipPath, const BackupProgress &progress);
     InterruptedRestore recoverLocked();
     QString journalPath() const;

@@ -151,25 +151,37 @@ bool createExclusive(const QString &path, int *handle)
     return *handle >= 0;
 }
 
-// A zip of no entries is its end record alone; libzip writes no file for it.
-const QByteArray EndRecordAlone = QByteArray("PK\x05\x06") + QByteArray(18, '\0');
+// A zip of no entries is its end record alone, with its comment; libzip writes no file for it.
+constexpr qint64 EndRecordSize = 22;
+constexpr qint64 LongestComment = 0xffff;
 
-bool writeEmptyZip(const QString &path)
+QByteArray endRecordAlone(const QByteArray &comment)
+{
+    QByteArray record = QByteArray("PK\x05\x06") + QByteArray(EndRecordSize - 4, '\0');
+    record[20] = char(comment.size() & 0xff);
+    record[21] = char(comment.size() >> 8);
+    return record + comment;
+}
+
+bool writeEmptyZip(const QString &path, const QByteArray &comment)
 {
     int handle = -1;
     if (!createExclusive(path, &handle))
         return false;
+    const QByteArray record = endRecordAlone(comment);
     const bool written =
-        ::write(handle, EndRecordAlone.constData(), size_t(EndRecordAlone.size())) == EndRecordAlone.size()
-        && ::fsync(handle) == 0;
+        ::write(handle, record.constData(), size_t(record.size())) == record.size() && ::fsync(handle) == 0;
     return ::close(handle) == 0 && written;
 }
 
 bool isEmptyZip(const QString &path)
 {
     QFile file(path);
-    return RegularFile::open(file, QIODevice::ReadOnly) && file.size() == EndRecordAlone.size()
-           && file.readAll() == EndRecordAlone;
+    if (!RegularFile::open(file, QIODevice::ReadOnly) || file.size() < EndRecordSize
+        || file.size() > EndRecordSize + LongestComment)
+        return false;
+    const QByteArray bytes = file.readAll();
+    return bytes == endRecordAlone(bytes.mid(EndRecordSize));
 }
 
 bool statEntry(zip_t *zip, zip_uint64_t index, BackupZip::Entry &info)
@@ -237,8 +249,6 @@ struct CentralDirectory {
 // form when the plain one says so).
 CentralDirectory findCentralDirectory(QFile &file)
 {
-    constexpr qint64 EndRecordSize = 22;
-    constexpr qint64 LongestComment = 0xffff;
     const qint64 tailStart = qMax<qint64>(0, file.size() - EndRecordSize - LongestComment - 20);
     if (!file.seek(tailStart))
         return {};
@@ -307,13 +317,15 @@ bool namesFreeOfControls(const QString &path, QString *offending)
     return true;
 }
 
-bool write(const QString &path, const QList<BackupContent::Item> &items, ProgressMeter &meter, QList<Entry> *written,
-           QString *problem)
+bool write(const QString &path, const QList<BackupContent::Item> &items, const QByteArray &comment,
+           ProgressMeter &meter, QList<Entry> *written, QString *problem)
 {
     problem->clear();
     written->clear();
+    if (comment.size() > LongestComment)
+        return false;
     if (items.isEmpty())
-        return writeEmptyZip(path);
+        return writeEmptyZip(path, comment);
     struct stat existing {};
     if (::lstat(QFile::encodeName(path).constData(), &existing) == 0)
         return false;
@@ -321,6 +333,9 @@ bool write(const QString &path, const QList<BackupContent::Item> &items, Progres
     // libzip writes a temporary file beside `path` and renames it only once whole.
     ZipHandle zip(zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &error));
     if (!zip)
+        return false;
+    if (!comment.isEmpty()
+        && zip_set_archive_comment(zip.get(), comment.constData(), zip_uint16_t(comment.size())) != 0)
         return false;
     // Filled by the sources while libzip pulls them on closing.
     QList<Entry> entries(items.size());
@@ -352,6 +367,27 @@ bool entries(const QString &path, QList<Entry> *found)
         found->append(entry);
     }
     return true;
+}
+
+QByteArray comment(const QString &path)
+{
+    QFile file(path);
+    if (!RegularFile::open(file, QIODevice::ReadOnly) || file.size() < EndRecordSize)
+        return {};
+    const qint64 tailStart = qMax<qint64>(0, file.size() - EndRecordSize - LongestComment);
+    if (!file.seek(tailStart))
+        return {};
+    const QByteArray tail = file.read(file.size() - tailStart);
+    // The end record whose comment reaches exactly to the end of the file.
+    for (qsizetype at = tail.lastIndexOf(QByteArrayView("PK\x05\x06", 4)); at >= 0;
+         at = at > 0 ? tail.lastIndexOf(QByteArrayView("PK\x05\x06", 4), at - 1) : -1) {
+        if (tail.size() - at < EndRecordSize)
+            continue;
+        const qsizetype length = little16(reinterpret_cast<const uchar *>(tail.constData() + at + 20));
+        if (at + EndRecordSize + length == tail.size())
+            return tail.mid(at + EndRecordSize);
+    }
+    return {};
 }
 
 bool verify(const QString &path, const QList<Entry> &expected, ProgressMeter &meter)

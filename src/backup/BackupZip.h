@@ -19,16 +19,18 @@ struct Entry {
 };
 
 // Writes the items into a new zip at `path`, which must not exist yet (a link
-// there is not followed). Every write is checked and the file synced. On
-// failure `problem` names the file that could not be read, or is empty when
-// the zip could not be written.
-bool write(const QString &path, const QList<BackupContent::Item> &items, ProgressMeter &meter, QList<Entry> *written,
-           QString *problem);
+// there is not followed), with `comment` as the zip's comment. Every write is
+// checked and the file synced. On failure `problem` names the file that could
+// not be read, or is empty when the zip could not be written.
+bool write(const QString &path, const QList<BackupContent::Item> &items, const QByteArray &comment,
+           ProgressMeter &meter, QList<Entry> *written, QString *problem);
 // Reads the zip back whole: the same entries in the same order with the same
 // sizes and checksums, and every entry's data decompresses to its checksum.
 bool verify(const QString &path, const QList<Entry> &expected, ProgressMeter &meter);
 // The central directory; false when the file is no readable zip.
 bool entries(const QString &path, QList<Entry> *found);
+// The zip's comment as its bytes stand; empty when it has none or is no zip.
+QByteArray comment(const QString &path);
 // Whether every entry name, as its bytes stand in the central directory, is
 // free of control characters (a NUL above all, which would cut a name short
 // where the zip library hands names on as C strings). False as well when the

@@ -143,12 +143,20 @@ void tst_BackupStore::roundTripEveryByteAndUndo()
     f.put(QStringLiteral("unins000.dll"), BackupFixture::passwordFile("ALTRA"));
     const QMap<QString, QByteArray> changed = f.snapshot();
 
+    // What the restore question names is what the restore removes.
+    QCOMPARE(store.archivesRemovedBy(made.path), QStringList{QStringLiteral("Nuovo.nmt")});
     const BackupResult restored = store.restore(made.path);
     QVERIFY2(restored.ok, qPrintable(restored.error));
     QVERIFY(restored.path != made.path);
     // Archives, photos and attachments made since go too (they are in the
     // backup of the state before): no card numbered again inherits a photo.
+    QCOMPARE(store.archivesRemovedBy(made.path), QStringList());
     QCOMPARE(f.snapshot(), original);
+    // The backup of the state before names the backup restored.
+    const QList<BackupInfo> listed = store.list();
+    QCOMPARE(listed.front().path, restored.path);
+    QCOMPARE(listed.front().restoredFrom, QFileInfo(made.path).fileName());
+    QCOMPARE(listed.back().restoredFrom, QString());
 
     // The restore is undone by restoring the backup it made first.
     const BackupResult undone = store.restore(restored.path);
@@ -203,6 +211,7 @@ void tst_BackupStore::listTellsArchivesCardsAndSize()
     QCOMPARE(list[0].path, second.path);
     QCOMPARE(list[0].created, Morning.addSecs(3600));
     QCOMPARE(list[0].archives, 2);
+    QCOMPARE(list[0].archiveNames, (QStringList{QStringLiteral("Lire.nmt"), QStringLiteral("Vuoto.nmt")}));
     QCOMPARE(list[0].cards, 2);
     QCOMPARE(list[1].path, first.path);
     QCOMPARE(list[1].created, Morning);
