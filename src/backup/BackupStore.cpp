@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include <fcntl.h>
@@ -48,6 +49,7 @@ constexpr int LockWaitMs = 2000;
 // tool shows it, and the list tells such backups by it.
 const QString BeforeRestoreStart = QStringLiteral("Nummoteca: stato della collezione prima del ripristino di \"");
 const QString BeforeRestoreEnd = QStringLiteral("\"");
+constexpr qint64 CopyBlock = 1 << 20;
 
 QString shown(const QString &path)
 {
@@ -595,4 +597,99 @@ QStringList BackupStore::archivesRemovedBy(const QString &zipPath) const
             removed.append(name);
     }
     return removed;
+}
+
+namespace {
+
+// Reads `file` from its start in blocks into `block`, until `sink` says no;
+// false on a read error.
+template <typename Sink>
+bool readBlocks(QFile &file, Sink &&sink)
+{
+    if (!file.seek(0))
+        return false;
+    QByteArray block(CopyBlock, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(block.data(), CopyBlock);
+        if (n < 0)
+            return false;
+        if (n == 0 || !sink(QByteArrayView(block.constData(), n)))
+            return true;
+    }
+}
+
+// Whether `copy` holds exactly the bytes of `original`, as the disk gives
+// them back: the copy's pages are dropped from the cache first, so they are
+// read from the disk and not from the memory that wrote them.
+bool sameBytes(QFile &original, const QString &copy, ProgressMeter &meter)
+{
+    QFile written(copy);
+    if (!RegularFile::open(written, QIODevice::ReadOnly) || written.size() != original.size())
+        return false;
+    ::posix_fadvise(written.handle(), 0, 0, POSIX_FADV_DONTNEED);
+    QByteArray other(CopyBlock, Qt::Uninitialized);
+    bool same = true;
+    const bool read = readBlocks(original, [&](QByteArrayView block) {
+        same = written.read(other.data(), block.size()) == block.size()
+               && std::memcmp(other.constData(), block.data(), size_t(block.size())) == 0
+               && meter.advance(block.size());
+        return same;
+    });
+    return read && same && written.read(other.data(), 1) == 0;
+}
+
+}  // namespace
+
+BackupResult BackupStore::copyTo(const QString &backupPath, const QString &folder, const BackupProgress &progress) const
+{
+    const QString name = QFileInfo(backupPath).fileName();
+    const QString target = QDir(folder).absoluteFilePath(name);
+    const QString shownFolder = shown(QDir(folder).absolutePath());
+    if (QFileInfo(folder).canonicalFilePath() == QFileInfo(backupPath).canonicalPath())
+        return failure(
+            QStringLiteral("Attenzione: la copia di sicurezza \"%1\" si trova già nella cartella \"%2\".\r\n\r\n"
+                           "Scegliere un'altra cartella, per esempio su un disco esterno.")
+                .arg(name, shownFolder));
+    QFile source(backupPath);
+    if (!RegularFile::open(source, QIODevice::ReadOnly))
+        return failure(
+            QStringLiteral("Attenzione: impossibile leggere la copia di sicurezza \"%1\".").arg(shown(backupPath)));
+
+    // Written and read back once.
+    ProgressMeter meter(progress, 2 * source.size());
+    const QString temporary = QDir(folder).absoluteFilePath(
+        TemporaryStart + QString::number(QRandomGenerator::global()->generate64(), 16) + TemporaryEnd);
+    auto dropTemporary = qScopeGuard([&temporary] { QFile::remove(temporary); });
+    const QString cancelled = QStringLiteral("Il salvataggio della copia di sicurezza è stato annullato.");
+    CheckedFile out(temporary);
+    const bool written =
+        out.open()
+        && readBlocks(source, [&](QByteArrayView block) { return out.write(block) && meter.advance(block.size()); })
+        && !meter.cancelled() && out.commit();
+    if (!written) {
+        if (meter.cancelled())
+            return failure(cancelled);
+        if (source.error() != QFileDevice::NoError)
+            return failure(
+                QStringLiteral("Attenzione: impossibile leggere la copia di sicurezza \"%1\".").arg(shown(backupPath)));
+        return failure(QStringLiteral("Attenzione: impossibile scrivere la copia di sicurezza nella cartella \"%1\"."
+                                      "\r\n\r\nAccertarsi che il disco non sia pieno e di possedere i privilegi di "
+                                      "scrittura nella cartella scelta.")
+                           .arg(shownFolder));
+    }
+    if (!sameBytes(source, temporary, meter)) {
+        if (meter.cancelled())
+            return failure(cancelled);
+        return failure(QStringLiteral("Attenzione: la copia scritta nella cartella \"%1\" non è risultata uguale alla "
+                                      "copia di sicurezza alla rilettura ed è stata scartata.\r\n\r\nIl disco potrebbe "
+                                      "essere pieno o danneggiato.")
+                           .arg(shownFolder));
+    }
+    // Only a whole, verified copy takes the name; the one it replaces stays until then.
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
+        return failure(QStringLiteral("Attenzione: impossibile dare il nome \"%1\" alla copia nella cartella \"%2\".")
+                           .arg(name, shownFolder));
+    dropTemporary.dismiss();
+    DiskSync::folder(QDir(folder).absolutePath());
+    return {true, target, QString()};
 }

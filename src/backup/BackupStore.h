@@ -75,6 +75,13 @@ public:
     // The archives of the folder that restoring the zip would remove: those it
     // does not hold, by name. Empty as well when the zip cannot be read.
     QStringList archivesRemovedBy(const QString &zipPath) const;
+    // Copies a backup into `folder` (another disk) under its own name, an
+    // existing file of that name replaced: written under a temporary name
+    // through the checked write, read back from the disk and compared with
+    // the backup byte for byte, and only then given its name, so the folder
+    // never holds a short or wrong copy under a real name. The result's path
+    // is the copy. Refused when `folder` is the one the backup lies in.
+    BackupResult copyTo(const QString &backupPath, const QString &folder, const BackupProgress &progress = {}) const;
     // A restore that a kill interrupted is finished (when it had got through)
     // or undone. Backups and restores do it themselves first, and a restore is
     // refused while one stays unsettled; a start of the program calls it,

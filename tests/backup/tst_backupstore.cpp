@@ -4,6 +4,7 @@
 #include "storage/ByteLock.h"
 #include "storage/PasswordFile.h"
 #include "support/BackupFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/WithoutPermissionOverride.h"
 
 #include "support/CraftedZip.h"
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -42,9 +44,21 @@ QStringList zipsIn(const BackupFixture &f)
 
 using ZipEntry = CraftedZip::Entry;
 
+// What befalls a backup copied to another folder.
+enum class CopyTrouble {
+    None,
+    OlderCopyThere,
+    FullDisk,
+    FullDiskOverOlderCopy,
+    ChangedOnTheDisk,
+    Cancelled,
+    SameFolder
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(QList<ZipEntry>)
+Q_DECLARE_METATYPE(CopyTrouble)
 
 namespace {
 
@@ -68,6 +82,22 @@ QMap<QString, int> compressionMethods(const QString &path)
     }
     zip_discard(zip);
     return methods;
+}
+
+// Changes a byte of the one file this process has open for writing in
+// `folder`; the checked write keeps a file nameless until it is complete, so
+// it is found among the open files.
+bool changeAByteOfTheFileOpenIn(const QString &folder)
+{
+    QDir open(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &fd : open.entryInfoList(QDir::System | QDir::Files)) {
+        if (!fd.symLinkTarget().startsWith(folder + u'/'))
+            continue;
+        QFile file(fd.filePath());
+        if (file.open(QIODevice::ReadWrite) && file.seek(1000) && file.write("?") == 1)
+            return true;
+    }
+    return false;
 }
 
 int runBackups(const QString &folder)
@@ -114,6 +144,9 @@ private slots:
     void damagedBackupRestoresNothing();
     void unwritableFolderRestoresNothing();
     void restoreNeverWritesThroughALinkedFolder();
+    void copyIsReadBackAndCompared_data();
+    void copyIsReadBackAndCompared();
+    void restoreFromACopyElsewhere();
     void unsettledRestoreBlocksTheNext();
     void passwordChangeIsKnownBeforehand();
     void restoringTheOldestKeepsIt();
@@ -537,6 +570,110 @@ void tst_BackupStore::restoreNeverWritesThroughALinkedFolder()
              QStringList{QStringLiteral("scan1.tif")});
     QCOMPARE(TestFiles::read(elsewhere + QStringLiteral("/scan1.tif")), there);
     QCOMPARE(zipsIn(f).size(), 1);
+}
+
+void tst_BackupStore::copyIsReadBackAndCompared_data()
+{
+    QTest::addColumn<CopyTrouble>("trouble");
+    QTest::addColumn<QString>("error");  // empty: the copy is made; "%1" the folder chosen
+
+    const QString unwritable = QStringLiteral("Attenzione: impossibile scrivere la copia di sicurezza nella cartella "
+                                              "\"%1\".\r\n\r\nAccertarsi che il disco non sia pieno e di possedere i "
+                                              "privilegi di scrittura nella cartella scelta.");
+    QTest::newRow("into an empty folder") << CopyTrouble::None << QString();
+    QTest::newRow("over an older copy of the same name") << CopyTrouble::OlderCopyThere << QString();
+    QTest::newRow("disk full") << CopyTrouble::FullDisk << unwritable;
+    QTest::newRow("disk full, an older copy there") << CopyTrouble::FullDiskOverOlderCopy << unwritable;
+    QTest::newRow("a byte changed on the disk")
+        << CopyTrouble::ChangedOnTheDisk
+        << QStringLiteral("Attenzione: la copia scritta nella cartella \"%1\" non è risultata uguale alla copia di "
+                          "sicurezza alla rilettura ed è stata scartata.\r\n\r\nIl disco potrebbe essere pieno o "
+                          "danneggiato.");
+    QTest::newRow("cancelled") << CopyTrouble::Cancelled
+                               << QStringLiteral("Il salvataggio della copia di sicurezza è stato annullato.");
+    QTest::newRow("the folder of the backups")
+        << CopyTrouble::SameFolder
+        << QStringLiteral("Attenzione: la copia di sicurezza \"Nummoteca-2026-03-14-093005.zip\" si trova già nella "
+                          "cartella \"%1\".\r\n\r\nScegliere un'altra cartella, per esempio su un disco esterno.");
+}
+
+void tst_BackupStore::copyIsReadBackAndCompared()
+{
+    QFETCH(CopyTrouble, trouble);
+    QFETCH(QString, error);
+    BackupFixture f;
+    f.makeCollection();
+    BackupStore store(f.folder());
+    store.setClock([] { return Morning; });
+    const BackupResult made = store.create();
+    QVERIFY(made.ok);
+    const QByteArray backup = TestFiles::read(made.path);
+    const QString name = QFileInfo(made.path).fileName();
+    const QString disk =
+        trouble == CopyTrouble::SameFolder ? f.path(QStringLiteral("Backup")) : f.root() + QStringLiteral("disco");
+    QVERIFY(QDir().mkpath(disk));
+    const QString target = disk + u'/' + name;
+    const bool olderThere = trouble == CopyTrouble::OlderCopyThere || trouble == CopyTrouble::FullDiskOverOlderCopy;
+    if (olderThere)
+        TestFiles::write(target, "an older copy");
+    const QStringList there = QDir(disk).entryList(QDir::Files | QDir::Hidden);
+
+    const auto progress = [&](qint64 done, qint64 total) {
+        // Once written and before it is read back, a byte of the copy changes as on a failing disk.
+        if (trouble == CopyTrouble::ChangedOnTheDisk && done == total / 2 && !changeAByteOfTheFileOpenIn(disk))
+            return false;
+        return trouble != CopyTrouble::Cancelled;
+    };
+    std::optional<FileSizeLimit> full;
+    if (trouble == CopyTrouble::FullDisk || trouble == CopyTrouble::FullDiskOverOlderCopy)
+        full.emplace(backup.size() / 2);
+    const BackupResult copied = store.copyTo(made.path, disk, progress);
+    full.reset();
+
+    QCOMPARE(copied.error, error.contains(QLatin1String("%1")) ? error.arg(disk) : error);
+    QCOMPARE(copied.ok, error.isEmpty());
+    QCOMPARE(TestFiles::read(made.path), backup);
+    if (copied.ok) {
+        QCOMPARE(copied.path, target);
+        QCOMPARE(TestFiles::read(target), backup);
+        QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        return;
+    }
+    // Nothing half written is left, and an older copy stays as it was.
+    QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), there);
+    if (olderThere)
+        QCOMPARE(TestFiles::read(target), QByteArray("an older copy"));
+}
+
+void tst_BackupStore::restoreFromACopyElsewhere()
+{
+    BackupFixture f;
+    f.makeCollection();
+    const QMap<QString, QByteArray> original = f.snapshot();
+    BackupStore store(f.folder());
+    store.setClock(steppingClock(Morning, 60));
+    const BackupResult made = store.create();
+    QVERIFY(made.ok);
+    QVERIFY(QDir().mkpath(f.root() + QStringLiteral("disco")));
+    const BackupResult copied = store.copyTo(made.path, f.root() + QStringLiteral("disco"));
+    QVERIFY2(copied.ok, qPrintable(copied.error));
+    const QByteArray backup = TestFiles::read(made.path);
+    // The backups in the program folder are lost, and the collection with them.
+    QVERIFY(QDir(f.path(QStringLiteral("Backup"))).removeRecursively());
+    QVERIFY(QFile::remove(f.path(QStringLiteral("Europa.nmt"))));
+    QVERIFY(QDir(f.path(QStringLiteral("Foto_Banconote/originali"))).removeRecursively());
+
+    const BackupResult restored = store.restore(copied.path);
+    QVERIFY2(restored.ok, qPrintable(restored.error));
+    QMap<QString, QByteArray> expected = original;
+    expected.remove(QStringLiteral("Foto_Banconote/originali/link.tif"));  // went with its folder; never backed up
+    QCOMPARE(f.snapshot(), expected);
+    QCOMPARE(TestFiles::read(copied.path), backup);
+    // The backup of the state before is the only one in the folder, and names the copy.
+    const QList<BackupInfo> listed = store.list();
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.front().path, restored.path);
+    QCOMPARE(listed.front().restoredFrom, QFileInfo(made.path).fileName());
 }
 
 void tst_BackupStore::unsettledRestoreBlocksTheNext()
