@@ -454,47 +454,72 @@ std::optional<QDate> BackupStore::passwordChangedBy(const QString &zipPath) cons
     return created.isValid() ? created.date() : QFileInfo(zipPath).lastModified().date();
 }
 
-BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProgress &progress)
+namespace {
+
+// What a restore takes from a zip, checked whole before anything is touched.
+struct RestorePlan {
+    std::optional<BackupResult> refusal;  // why the zip is refused, when it is
+    QList<int> files;                     // entries to unpack, by index
+    QStringList targets;                  // and their paths in the program folder
+    QSet<QString> archives;
+    QSet<QString> entries;  // every name in the zip, folders included
+    QSet<QString> folders{QString()};
+    qint64 bytes = 0;
+};
+
+RestorePlan planFor(const QString &zipPath)
 {
+    RestorePlan plan;
     const QString unreadable =
         QStringLiteral("Attenzione: il file \"%1\" non è una copia di sicurezza leggibile.").arg(shown(zipPath));
     QString offending;
-    if (!BackupZip::namesFreeOfControls(zipPath, &offending))
-        return offending.isEmpty() ? failure(unreadable) : refusedEntry(offending);
+    if (!BackupZip::namesFreeOfControls(zipPath, &offending)) {
+        plan.refusal = offending.isEmpty() ? failure(unreadable) : refusedEntry(offending);
+        return plan;
+    }
     QList<BackupZip::Entry> entries;
-    if (!BackupZip::entries(zipPath, &entries))
-        return failure(unreadable);
-
-    // The whole zip is checked before anything is touched.
-    QList<int> files;
-    QStringList targets;
-    QSet<QString> seen;
-    QSet<QString> folders{QString()};
-    qint64 bytes = 0;
+    if (!BackupZip::entries(zipPath, &entries)) {
+        plan.refusal = failure(unreadable);
+        return plan;
+    }
     for (int i = 0; i < entries.size(); ++i) {
         const BackupZip::Entry &entry = entries[i];
         const BackupContent::Kind kind = BackupContent::classify(entry.name);
-        if (!acceptable(entry, kind) || seen.contains(entry.name))
-            return refusedEntry(entry.name);
-        seen.insert(entry.name);
+        if (!acceptable(entry, kind) || plan.entries.contains(entry.name)) {
+            plan.refusal = refusedEntry(entry.name);
+            return plan;
+        }
+        plan.entries.insert(entry.name);
         if (kind == BackupContent::Kind::Folder)
             continue;
         // An archive goes back byte for byte, a partial last card included: readers ignore one.
-        files.append(i);
-        targets.append(entry.name);
-        folders.insert(folderOf(entry.name));
-        bytes += entry.size;
+        if (kind == BackupContent::Kind::Archive)
+            plan.archives.insert(entry.name);
+        plan.files.append(i);
+        plan.targets.append(entry.name);
+        plan.folders.insert(folderOf(entry.name));
+        plan.bytes += entry.size;
     }
-    if (files.isEmpty())
-        return failure(QStringLiteral("Attenzione: il file \"%1\" non contiene nessun file della collezione.\r\n\r\n")
-                           .arg(shown(zipPath))
-                       + untouchedText());
     QByteArray password;
-    if (seen.contains(BackupContent::PasswordFileName)
-        && (!BackupZip::readEntry(zipPath, BackupContent::PasswordFileName, PasswordFileLargest, &password)
-            || !holdsVerifier(password)))
-        return invalidContent(BackupContent::PasswordFileName);
+    if (plan.files.isEmpty())
+        plan.refusal =
+            failure(QStringLiteral("Attenzione: il file \"%1\" non contiene nessun file della collezione.\r\n\r\n")
+                        .arg(shown(zipPath))
+                    + untouchedText());
+    else if (plan.entries.contains(BackupContent::PasswordFileName)
+             && (!BackupZip::readEntry(zipPath, BackupContent::PasswordFileName, PasswordFileLargest, &password)
+                 || !holdsVerifier(password)))
+        plan.refusal = invalidContent(BackupContent::PasswordFileName);
+    return plan;
+}
 
+}  // namespace
+
+BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProgress &progress)
+{
+    const RestorePlan plan = planFor(zipPath);
+    if (plan.refusal)
+        return *plan.refusal;
     // Every folder the restore writes to must take a file before anything moves.
     const bool madeFolders =
         QDir().mkpath(CardPhotos::folder(m_programFolder)) && AttachmentFolder(m_programFolder).create();
@@ -504,7 +529,7 @@ BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProg
         for (auto folder = made.crbegin(); folder != made.crend(); ++folder)
             QDir().rmdir(*folder);
     });
-    QStringList ordered = folders.values();
+    QStringList ordered = plan.folders.values();
     ordered.sort();
     for (const QString &folder : ordered) {
         const QString blocked = madeFolders ? makeFolders(m_programFolder, folder, made) : QString();
@@ -533,18 +558,18 @@ BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProg
     const QString id = QString::number(QRandomGenerator::global()->generate64(), 16);
     QList<RestoreSwap::Move> moves;
     QStringList staged;
-    for (qsizetype i = 0; i < targets.size(); ++i) {
+    for (qsizetype i = 0; i < plan.targets.size(); ++i) {
         const QString prefix = BackupContent::RestoreStagingPrefix + id + u'-' + QString::number(i);
-        moves.append({targets[i], prefix, prefix + QStringLiteral("-prima")});
-        staged.append(m_programFolder + folderOf(targets[i]) + prefix);
+        moves.append({plan.targets[i], prefix, prefix + QStringLiteral("-prima")});
+        staged.append(m_programFolder + folderOf(plan.targets[i]) + prefix);
     }
     auto dropStaged = qScopeGuard([&staged] {
         for (const QString &path : staged)
             QFile::remove(path);
     });
-    ProgressMeter meter(progress, bytes);
+    ProgressMeter meter(progress, plan.bytes);
     QString problem;
-    if (!BackupZip::extract(zipPath, files, staged, meter, &problem)) {
+    if (!BackupZip::extract(zipPath, plan.files, staged, meter, &problem)) {
         if (meter.cancelled())
             return failure(QStringLiteral("Il ripristino è stato annullato; nessun file è stato modificato."));
         return failure(QStringLiteral("Attenzione: impossibile estrarre \"%1\" dalla copia di sicurezza: il file è "
@@ -557,7 +582,7 @@ BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProg
     // made since are put aside (they are in the backup just taken), so that a
     // card numbered again later never finds the photo of a card undone here.
     for (const BackupContent::Item &item : BackupContent::collect(m_programFolder)) {
-        if (item.kind != BackupContent::Kind::PasswordFile && !seen.contains(item.entry))
+        if (item.kind != BackupContent::Kind::PasswordFile && !plan.entries.contains(item.entry))
             moves.append(
                 {item.entry, QString(),
                  BackupContent::RestoreStagingPrefix + id + QStringLiteral("-via-") + QString::number(moves.size())});
@@ -585,15 +610,13 @@ BackupResult BackupStore::restoreLocked(const QString &zipPath, const BackupProg
 
 QStringList BackupStore::archivesRemovedBy(const QString &zipPath) const
 {
-    QList<BackupZip::Entry> entries;
-    if (!BackupZip::entries(zipPath, &entries))
+    // A zip the restore refuses removes nothing.
+    const RestorePlan plan = planFor(zipPath);
+    if (plan.refusal)
         return {};
-    QSet<QString> kept;
-    for (const BackupZip::Entry &entry : entries)
-        kept.insert(entry.name);
     QStringList removed;
     for (const QString &name : currentArchives(m_programFolder)) {
-        if (!kept.contains(name))
+        if (!plan.archives.contains(name))
             removed.append(name);
     }
     return removed;
