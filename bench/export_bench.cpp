@@ -37,6 +37,7 @@ public:
     void plain(QWidget *, const QString &text) override { fail(text); }
     QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return saveTarget; }
+    QString folderName(QWidget *, const QString &, const QString &) override { return {}; }
     bool choosePrinter(QWidget *, QPrinter &) override { return false; }
     bool failed = false;
     QString saveTarget;

@@ -31,6 +31,8 @@ public:
     {
         return saveFileName(parent, caption, path, filter);
     }
+    // Folder dialog: the chosen existing folder, or empty when cancelled.
+    virtual QString folderName(QWidget *parent, const QString &caption, const QString &folder) = 0;
     // Print dialog: the user picks the printer (or a PDF file) for `printer`; false when cancelled.
     virtual bool choosePrinter(QWidget *parent, QPrinter &printer) = 0;
 };

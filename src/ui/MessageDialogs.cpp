@@ -123,6 +123,12 @@ QString MessageDialogs::saveFileName(QWidget *parent, const QString &caption, co
     return QFileDialog::getSaveFileName(parent, caption, path, filter);
 }
 
+QString MessageDialogs::folderName(QWidget *parent, const QString &caption, const QString &folder)
+{
+    const UsualCursor usual;
+    return QFileDialog::getExistingDirectory(parent, caption, folder);
+}
+
 QString MessageDialogs::saveFileNameNoOverwriteCheck(QWidget *parent, const QString &caption, const QString &path,
                                                      const QString &filter)
 {

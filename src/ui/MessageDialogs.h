@@ -13,5 +13,6 @@ public:
     QString saveFileName(QWidget *parent, const QString &caption, const QString &path, const QString &filter) override;
     QString saveFileNameNoOverwriteCheck(QWidget *parent, const QString &caption, const QString &path,
                                          const QString &filter) override;
+    QString folderName(QWidget *parent, const QString &caption, const QString &folder) override;
     bool choosePrinter(QWidget *parent, QPrinter &printer) override;
 };

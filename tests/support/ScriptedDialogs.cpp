@@ -6,7 +6,7 @@
 namespace {
 QString describe(const ScriptedDialogs::Box &b)
 {
-    static const char *kinds[] = {"notice", "question", "plain", "open file", "save file", "print dialog"};
+    static const char *kinds[] = {"notice", "question", "plain", "open file", "save file", "print dialog", "folder"};
     static const char *icons[] = {"warning", "information", "error"};
     QString s = QString::fromLatin1(kinds[int(b.kind)]);
     if (b.kind == ScriptedDialogs::Kind::Notice)
@@ -45,6 +45,12 @@ ScriptedDialogs &ScriptedDialogs::expectSaveFile(const QString &path)
     return *this;
 }
 
+ScriptedDialogs &ScriptedDialogs::expectFolder(const QString &path)
+{
+    m_expected.append({Kind::Folder, Icon::Information, {}, path});
+    return *this;
+}
+
 ScriptedDialogs &ScriptedDialogs::expectPrintDialog(const QString &pdfPath)
 {
     m_expected.append({Kind::Print, Icon::Information, {}, pdfPath});
@@ -72,7 +78,8 @@ void ScriptedDialogs::reset()
 QString ScriptedDialogs::take(const Box &box)
 {
     m_shown.append(box);
-    const bool fileDialog = box.kind == Kind::OpenFile || box.kind == Kind::SaveFile || box.kind == Kind::Print;
+    const bool fileDialog =
+        box.kind == Kind::OpenFile || box.kind == Kind::SaveFile || box.kind == Kind::Print || box.kind == Kind::Folder;
     if (m_expected.isEmpty()) {
         m_errors << QStringLiteral("unexpected ") + describe(box);
         QTest::qFail(qPrintable(m_errors.last()), __FILE__, __LINE__);
@@ -113,6 +120,12 @@ QString ScriptedDialogs::saveFileName(QWidget *, const QString &caption, const Q
 {
     m_fileDialogs.append({caption, path, filter});
     return take({Kind::SaveFile, Icon::Information, caption, {}});
+}
+
+QString ScriptedDialogs::folderName(QWidget *, const QString &caption, const QString &folder)
+{
+    m_fileDialogs.append({caption, folder, {}});
+    return take({Kind::Folder, Icon::Information, caption, {}});
 }
 
 bool ScriptedDialogs::choosePrinter(QWidget *, QPrinter &printer)

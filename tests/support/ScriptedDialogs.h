@@ -11,7 +11,7 @@
 // (checked by verifyDone(), and reported at once through QTest::qFail).
 class ScriptedDialogs final : public Dialogs {
 public:
-    enum class Kind { Notice, Question, Plain, OpenFile, SaveFile, Print };
+    enum class Kind { Notice, Question, Plain, OpenFile, SaveFile, Print, Folder };
 
     struct Box {
         Kind kind;
@@ -26,6 +26,7 @@ public:
     ScriptedDialogs &expectPlain(const QString &text);
     ScriptedDialogs &expectOpenFile(const QString &path);  // empty path: cancelled
     ScriptedDialogs &expectSaveFile(const QString &path);
+    ScriptedDialogs &expectFolder(const QString &path);  // empty path: cancelled
     // The print dialog, answered with PDF output to `pdfPath`; an empty path cancels it.
     ScriptedDialogs &expectPrintDialog(const QString &pdfPath);
 
@@ -48,6 +49,7 @@ public:
     QString openFileName(QWidget *parent, const QString &caption, const QString &folder,
                          const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &path, const QString &filter) override;
+    QString folderName(QWidget *parent, const QString &caption, const QString &folder) override;
     bool choosePrinter(QWidget *parent, QPrinter &printer) override;
 
 private:
