@@ -32,11 +32,21 @@ QVariant BackupListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_backups.size())
         return {};
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter | (index.column() >= Archives ? Qt::AlignRight : Qt::AlignLeft));
+    const BackupInfo &b = m_backups[index.row()];
+    if (role == Qt::TextAlignmentRole) {
+        const bool figure = index.column() >= Archives && index.column() <= Size;
+        return QVariant::fromValue(Qt::AlignVCenter | (figure ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
+        QString text = b.archiveNames.isEmpty()
+                           ? QStringLiteral("Nessun archivio")
+                           : QStringLiteral("Archivi: ") + b.archiveNames.join(QStringLiteral(", "));
+        if (!b.restoredFrom.isEmpty())
+            text += QStringLiteral("\nStato della collezione prima del ripristino di %1").arg(b.restoredFrom);
+        return text;
+    }
     if (role != Qt::DisplayRole)
         return {};
-    const BackupInfo &b = m_backups[index.row()];
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     switch (index.column()) {
     case Date: return b.created.toString(QStringLiteral("dd/MM/yyyy"));
@@ -44,6 +54,7 @@ QVariant BackupListModel::data(const QModelIndex &index, int role) const
     case Archives: return italian.toString(b.archives);
     case Cards: return italian.toString(b.cards);
     case Size: return italian.formattedDataSize(b.bytes, 1, QLocale::DataSizeTraditionalFormat);
+    case Note: return b.restoredFrom.isEmpty() ? QString() : QStringLiteral("Prima del ripristino");
     default: return {};
     }
 }
@@ -58,6 +69,7 @@ QVariant BackupListModel::headerData(int section, Qt::Orientation orientation, i
     case Archives: return QStringLiteral("Archivi");
     case Cards: return QStringLiteral("Banconote");
     case Size: return QStringLiteral("Dimensione");
+    case Note: return QStringLiteral("Nota");
     default: return {};
     }
 }

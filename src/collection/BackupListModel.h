@@ -4,11 +4,13 @@
 
 #include <QAbstractTableModel>
 
-// The backups of the program folder, one row each: date, time, archives, cards, size.
+// The backups of the program folder, one row each: date, time, archives, cards,
+// size, and a note on the backups made before a restore. Every cell's tooltip
+// and accessible description name the archives the backup holds.
 class BackupListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Date, Time, Archives, Cards, Size, ColumnCount };
+    enum Column { Date, Time, Archives, Cards, Size, Note, ColumnCount };
 
     using QAbstractTableModel::QAbstractTableModel;
 

@@ -4,11 +4,14 @@
 #include "ui/AppContext.h"
 #include "ui/ShellLook.h"
 
+#include <optional>
+
 class BackupListModel;
 class QTableView;
 
-// The backups of the collection: make one now, or bring the collection back
-// to one of them.
+// The backups of the collection: make one now, save one to another folder
+// (an external disk), or bring the collection back to one of them or to a
+// backup file anywhere.
 class frmCopieSicurezza : public FixedDialog {
     Q_OBJECT
 public:
@@ -21,6 +24,13 @@ signals:
 private:
     void btnCreaClick();
     void btnRipristinaClick();
+    void btnSalvaCopiaClick();
+    void btnRipristinaDaFileClick();
+    // The backup chosen in the list; none, after saying why, when the list is
+    // empty or nothing is chosen (`purpose` completes "selezionare ... da").
+    std::optional<BackupInfo> chosenBackup(const QString &purpose);
+    // Asks, then brings the collection back to the zip; `which` names it in the question.
+    void restoreFrom(const QString &zipPath, const QString &which, const QString &select);
     void refresh(const QString &select = QString());
 
     AppContext m_context;

@@ -1,4 +1,5 @@
 #include "backup/BackupStore.h"
+#include "collection/BackupListModel.h"
 #include "collection/BackupTask.h"
 #include "collection/frmCopieSicurezza.h"
 #include "shell/WindowFlow.h"
@@ -9,6 +10,7 @@
 #include "support/CraftedZip.h"
 #include "support/RecordingShellOpener.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WithoutPermissionOverride.h"
 #include "ui/AppContext.h"
 
 #include <QAbstractButton>
@@ -74,8 +76,11 @@ private slots:
     void createNowListsTheNewBackup();
     void restoreAsksFirst_data();
     void restoreAsksFirst();
-    void restoreNeedsAChoice();
+    void commandsNeedAChoice();
     void refusedRestoreIsTold();
+    void restoreFromAFileAnywhere();
+    void saveCopyElsewhere_data();
+    void saveCopyElsewhere();
     void exitBacksUpOncePerDay();
     void exitFromTheLoginMakesNoBackup();
     void exitBackupFailureIsToldAndTheRunEnds();
@@ -137,7 +142,12 @@ void tst_BackupWindow::createNowListsTheNewBackup()
         row(list, 0),
         (QStringList{made.created.toString(QStringLiteral("dd/MM/yyyy")),
                      made.created.toString(QStringLiteral("HH:mm:ss")), QStringLiteral("3"), QStringLiteral("5"),
-                     QLocale(QLocale::Italian).formattedDataSize(made.bytes, 1, QLocale::DataSizeTraditionalFormat)}));
+                     QLocale(QLocale::Italian).formattedDataSize(made.bytes, 1, QLocale::DataSizeTraditionalFormat),
+                     QString()}));
+    // The archives it holds, for the pointer and for a screen reader, on every cell of the row.
+    for (const int role : {int(Qt::ToolTipRole), int(Qt::AccessibleDescriptionRole)})
+        QCOMPARE(list->model()->index(0, BackupListModel::Cards).data(role).toString(),
+                 QStringLiteral("Archivi: Europa.nmt, Lire.nmt, Vuoto.nmt"));
     QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(list->selectionModel()->selectedRows().front().row(), 0);
 }
@@ -146,16 +156,21 @@ void tst_BackupWindow::restoreAsksFirst_data()
 {
     QTest::addColumn<bool>("yes");
     QTest::addColumn<bool>("passwordChanged");
-    QTest::newRow("yes restores") << true << false;
-    QTest::newRow("no changes nothing") << false << false;
-    QTest::newRow("password changed since, yes") << true << true;
-    QTest::newRow("password changed since, no") << false << true;
+    QTest::addColumn<QStringList>("madeSince");  // archives the restore removes
+    QTest::newRow("yes restores") << true << false << QStringList();
+    QTest::newRow("no changes nothing") << false << false << QStringList();
+    QTest::newRow("password changed since, yes") << true << true << QStringList();
+    QTest::newRow("password changed since, no") << false << true << QStringList();
+    const QStringList madeSince{QStringLiteral("Aste 2026.nmt"), QStringLiteral("Nuovo.nmt")};
+    QTest::newRow("archives made since, yes") << true << false << madeSince;
+    QTest::newRow("archives made since and password changed, no") << false << true << madeSince;
 }
 
 void tst_BackupWindow::restoreAsksFirst()
 {
     QFETCH(bool, yes);
     QFETCH(bool, passwordChanged);
+    QFETCH(QStringList, madeSince);
     BackupStore store(m_f->folder());
     store.setClock([] { return Morning; });
     QVERIFY(store.create().ok);
@@ -164,6 +179,8 @@ void tst_BackupWindow::restoreAsksFirst()
     QVERIFY(QFile::remove(m_f->path(QStringLiteral("Lire.nmt"))));
     if (passwordChanged)
         m_f->put(QStringLiteral("unins000.dll"), BackupFixture::passwordFile("NUOVA"));
+    for (const QString &archive : madeSince)
+        m_f->put(archive, BackupFixture::cards(1, 'N'));
     const QMap<QString, QByteArray> afterMistake = m_f->snapshot();
 
     frmCopieSicurezza window(m_context, nullptr);
@@ -171,12 +188,15 @@ void tst_BackupWindow::restoreAsksFirst()
     QTableView *list = grid(&window);
     QCOMPARE(list->model()->rowCount(), 1);
     list->selectRow(0);
-    // The password that comes back is named before anything is touched.
+    // The archives that go and the password that comes back are named before anything is touched.
+    QString notes;
+    if (!madeSince.isEmpty())
+        notes += QStringLiteral("Gli archivi che la copia non contiene verranno rimossi dalla cartella del programma: "
+                                "Aste 2026.nmt, Nuovo.nmt.\r\n\r\n");
+    if (passwordChanged)
+        notes += QStringLiteral("La password tornerà quella in uso il 14/03/2026.\r\n\r\n");
     const QString question =
-        passwordChanged ? QString(Question).replace(QStringLiteral("Si conferma"),
-                                                    QStringLiteral("La password tornerà quella in uso il 14/03/2026."
-                                                                   "\r\n\r\nSi conferma"))
-                        : Question;
+        QString(Question).replace(QStringLiteral("Si conferma"), notes + QStringLiteral("Si conferma"));
     m_dialogs.expectQuestion(question, yes);
     if (yes)
         m_dialogs.expectNotice(Dialogs::Icon::Information, Restored);
@@ -184,18 +204,27 @@ void tst_BackupWindow::restoreAsksFirst()
 
     QCOMPARE(m_f->snapshot(), yes ? backedUp : afterMistake);
     QCOMPARE(list->model()->rowCount(), yes ? 2 : 1);
-    // The restored backup stays chosen; the backup of the state before is first.
+    // The restored backup stays chosen; the backup of the state before is first, and says so.
     QCOMPARE(row(list, list->model()->rowCount() - 1).first(), QStringLiteral("14/03/2026"));
     QCOMPARE(list->selectionModel()->selectedRows().front().row(), list->model()->rowCount() - 1);
+    QCOMPARE(row(list, 0).last(), yes ? QStringLiteral("Prima del ripristino") : QString());
+    if (yes)
+        QCOMPARE(
+            list->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
+            (madeSince.isEmpty() ? QStringLiteral("Archivi: Europa.nmt, Vuoto.nmt")
+                                 : QStringLiteral("Archivi: Aste 2026.nmt, Europa.nmt, Nuovo.nmt, Vuoto.nmt"))
+                + QStringLiteral("\nStato della collezione prima del ripristino di Nummoteca-2026-03-14-093005.zip"));
 }
 
-void tst_BackupWindow::restoreNeedsAChoice()
+void tst_BackupWindow::commandsNeedAChoice()
 {
     frmCopieSicurezza window(m_context, nullptr);
     window.show();
-    m_dialogs.expectNotice(Dialogs::Icon::Warning,
-                           QStringLiteral("Attenzione: l'elenco non contiene nessuna copia di sicurezza."));
-    click(&window, "btnRipristina");
+    for (const char *command : {"btnRipristina", "btnSalvaCopia"}) {
+        m_dialogs.expectNotice(Dialogs::Icon::Warning,
+                               QStringLiteral("Attenzione: l'elenco non contiene nessuna copia di sicurezza."));
+        click(&window, command);
+    }
 
     m_dialogs.expectNotice(Dialogs::Icon::Information, Created);
     click(&window, "btnCrea");
@@ -204,6 +233,9 @@ void tst_BackupWindow::restoreNeedsAChoice()
                            QStringLiteral("Attenzione: selezionare dall'elenco la copia di sicurezza da ripristinare "
                                           "prima di premere il pulsante Ripristina."));
     click(&window, "btnRipristina");
+    m_dialogs.expectNotice(Dialogs::Icon::Warning, QStringLiteral("Attenzione: selezionare dall'elenco la copia di "
+                                                                  "sicurezza da salvare in un'altra cartella."));
+    click(&window, "btnSalvaCopia");
 }
 
 void tst_BackupWindow::refusedRestoreIsTold()
@@ -224,6 +256,123 @@ void tst_BackupWindow::refusedRestoreIsTold()
     click(&window, "btnRipristina");
     QCOMPARE(m_f->snapshot(), before);
     QVERIFY(!QFileInfo::exists(m_f->root() + QStringLiteral("Intruso.nmt")));
+}
+
+void tst_BackupWindow::restoreFromAFileAnywhere()
+{
+    BackupStore store(m_f->folder());
+    store.setClock([] { return Morning; });
+    const BackupResult made = store.create();
+    QVERIFY(made.ok);
+    const QMap<QString, QByteArray> backedUp = m_f->snapshot();
+    // The only backup left is a copy on another disk; the collection changed since.
+    const QString elsewhere = m_f->root() + QStringLiteral("Nummoteca-2026-03-14-093005.zip");
+    QVERIFY(QFile::rename(made.path, elsewhere));
+    QVERIFY(QFile::remove(m_f->path(QStringLiteral("Lire.nmt"))));
+    m_f->put(QStringLiteral("Nuovo.nmt"), BackupFixture::cards(1, 'N'));
+
+    frmCopieSicurezza window(m_context, nullptr);
+    window.show();
+    m_dialogs.expectOpenFile(elsewhere);
+    m_dialogs.expectQuestion(
+        QString(Question)
+            .replace(QStringLiteral("del 14/03/2026 alle 09:30:05"), QStringLiteral("del file \"%1\"").arg(elsewhere))
+            .replace(QStringLiteral("Si conferma"),
+                     QStringLiteral("Gli archivi che la copia non contiene verranno rimossi dalla cartella del "
+                                    "programma: Nuovo.nmt.\r\n\r\nSi conferma")),
+        true);
+    m_dialogs.expectNotice(Dialogs::Icon::Information, Restored);
+    click(&window, "btnRipristinaDaFile");
+
+    QCOMPARE(m_f->snapshot(), backedUp);
+    // The backup of the state before is listed, chosen and marked.
+    QTableView *list = grid(&window);
+    QCOMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().front().row(), 0);
+    QCOMPARE(row(list, 0).last(), QStringLiteral("Prima del ripristino"));
+    QCOMPARE(m_dialogs.fileDialogs().front().filter, QStringLiteral("Copie di sicurezza (*.zip);;Tutti i file (*)"));
+}
+
+void tst_BackupWindow::saveCopyElsewhere_data()
+{
+    QTest::addColumn<QString>("folder");    // under the temporary folder; "@backups" the backups' own
+    QTest::addColumn<QByteArray>("there");  // a file of the backup's name already there
+    QTest::addColumn<int>("replace");       // the answer to the replace question: -1 none asked, 0 no, 1 yes
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("error");  // empty: saved, or nothing when no folder is chosen
+
+    QTest::newRow("to another disk") << QStringLiteral("disco") << QByteArray() << -1 << false << QString();
+    QTest::newRow("over an older copy, replaced")
+        << QStringLiteral("disco") << QByteArray("vecchia") << 1 << false << QString();
+    QTest::newRow("over an older copy, kept")
+        << QStringLiteral("disco") << QByteArray("vecchia") << 0 << false << QString();
+    QTest::newRow("no folder chosen") << QString() << QByteArray() << -1 << false << QString();
+    QTest::newRow("a folder that takes no file")
+        << QStringLiteral("disco") << QByteArray() << -1 << true
+        << QStringLiteral("Attenzione: impossibile scrivere la copia di sicurezza nella cartella \"%1\".\r\n\r\n"
+                          "Accertarsi che il disco non sia pieno e di possedere i privilegi di scrittura nella "
+                          "cartella scelta.");
+    QTest::newRow("the backups' own folder")
+        << QStringLiteral("@backups") << QByteArray() << -1 << false
+        << QStringLiteral("Attenzione: la copia di sicurezza \"Nummoteca-2026-03-14-093005.zip\" si trova già nella "
+                          "cartella \"%1\".\r\n\r\nScegliere un'altra cartella, per esempio su un disco esterno.");
+}
+
+void tst_BackupWindow::saveCopyElsewhere()
+{
+    QFETCH(QString, folder);
+    QFETCH(QByteArray, there);
+    QFETCH(int, replace);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, error);
+    WithoutPermissionOverride unprivileged;
+    BackupStore store(m_f->folder());
+    store.setClock([] { return Morning; });
+    const BackupResult made = store.create();
+    QVERIFY(made.ok);
+    const QString name = QFileInfo(made.path).fileName();
+    const QByteArray backup = TestFiles::read(made.path);
+    const QString chosen = folder.isEmpty()                      ? QString()
+                           : folder == QLatin1String("@backups") ? m_f->path(QStringLiteral("Backup"))
+                                                                 : m_f->root() + folder;
+    if (!chosen.isEmpty())
+        QVERIFY(QDir().mkpath(chosen));
+    if (!there.isEmpty())
+        TestFiles::write(chosen + u'/' + name, there);
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(chosen, QFile::ReadOwner | QFile::ExeOwner));
+    const auto writableAgain = qScopeGuard([&] {
+        if (readOnly)
+            QFile::setPermissions(chosen, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+
+    frmCopieSicurezza window(m_context, nullptr);
+    window.show();
+    grid(&window)->selectRow(0);
+    m_dialogs.expectFolder(chosen);
+    if (replace >= 0)
+        m_dialogs.expectQuestion(QStringLiteral("Il file \"%1\" esiste già.\r\n\r\nSi vuole sostituirlo?").arg(name),
+                                 replace == 1);
+    const bool saved = !chosen.isEmpty() && replace != 0 && error.isEmpty();
+    if (saved)
+        m_dialogs.expectNotice(
+            Dialogs::Icon::Information,
+            QStringLiteral("La copia di sicurezza è stata salvata e verificata in \"%1/%2\".").arg(chosen, name));
+    else if (!error.isEmpty())
+        m_dialogs.expectNotice(Dialogs::Icon::Error, error.arg(chosen));
+    click(&window, "btnSalvaCopia");
+
+    QCOMPARE(TestFiles::read(made.path), backup);
+    if (chosen.isEmpty())
+        return;
+    const QStringList files = QDir(chosen).entryList(QDir::Files | QDir::Hidden);
+    if (saved || !there.isEmpty() || folder == QLatin1String("@backups")) {
+        QCOMPARE(files.filter(QStringLiteral(".zip")), QStringList{name});
+        QCOMPARE(TestFiles::read(chosen + u'/' + name), saved || folder == QLatin1String("@backups") ? backup : there);
+    } else {
+        QCOMPARE(files, QStringList());
+    }
+    QCOMPARE(m_dialogs.fileDialogs().front().caption, QStringLiteral("Salva copia su"));
 }
 
 void tst_BackupWindow::loginAndExit(WindowFlow &flow)
