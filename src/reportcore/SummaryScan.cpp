@@ -60,20 +60,41 @@ std::exception_ptr scanInHalves(const QString &path, ArchiveOpening opening, TAr
 }  // namespace
 
 void SummaryScan::collect(const QString &archivePath, const CardMatcher &matcher, SummaryLines &lines,
-                          ArchiveOpening opening)
+                          ArchiveOpening opening, std::vector<qint64> *numbers)
 {
     TArchivio archive;
     archive.Open(archivePath, opening);
-    SummaryLines back;
-    const std::exception_ptr backFailure = scanInHalves(
-        archivePath, opening, archive, lines, back, [&](TArchivio &a, qint64 first, qint64 last, SummaryLines &into) {
-            forEachCard(a, first, last, [&](const char *record, qint64) {
-                if (matcher.matches(record))
-                    into.appendLineOf(record);
-            });
-        });
+    struct Part {
+        SummaryLines *lines;
+        std::vector<qint64> numbers;
+    };
+    SummaryLines backLines;
+    Part front{&lines, {}};
+    Part back{&backLines, {}};
+    const auto keep = [numbers](const Part &part) {
+        if (numbers)
+            numbers->insert(numbers->end(), part.numbers.begin(), part.numbers.end());
+    };
+    std::exception_ptr backFailure;
+    try {
+        backFailure = scanInHalves(archivePath, opening, archive, front, back,
+                                   [&](TArchivio &a, qint64 first, qint64 last, Part &into) {
+                                       forEachCard(a, first, last, [&](const char *record, qint64 number) {
+                                           if (!matcher.matches(record))
+                                               return;
+                                           into.lines->appendLineOf(record);
+                                           if (numbers)
+                                               into.numbers.push_back(number);
+                                       });
+                                   });
+    } catch (...) {
+        keep(front);
+        throw;
+    }
     // In file order, and on a failure just the lines of the cards before it.
-    lines.appendAll(std::move(back));
+    lines.appendAll(std::move(backLines));
+    keep(front);
+    keep(back);
     archive.Close();
     if (backFailure)
         std::rethrow_exception(backFailure);

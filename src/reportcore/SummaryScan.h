@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class CardMatcher;
 class SummaryLines;
@@ -18,9 +19,10 @@ class SummaryLines;
 // An archive-access failure is thrown as ArchiveAccessError.
 namespace SummaryScan {
 // Appends the summary line of every card the matcher takes, in file order;
-// on a failure the lines added so far stay in `lines`.
+// on a failure the lines added so far stay in `lines`. With `numbers`, the
+// card number of each line added goes there too, in the same order.
 void collect(const QString &archivePath, const CardMatcher &matcher, SummaryLines &lines,
-             ArchiveOpening opening = ArchiveOpening::OrCreate);
+             ArchiveOpening opening = ArchiveOpening::OrCreate, std::vector<qint64> *numbers = nullptr);
 
 // Hands every card whose summary line, trimmed, equals `line` trimmed to
 // `deliver` with its card number, to the end of the file, so the last such card
