@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -223,6 +224,30 @@ CliFailure cannotWrite(const QString &path)
                                    .arg(CliOutput::escaped(QDir::toNativeSeparators(path)))};
 }
 
+// The --out of an export names a file to write, in a folder that is there.
+void requireFileName(const CommandContext &c, const ExportFormat &format, const QString &path)
+{
+    const QString given = c.parser.value(CliCommands::OutOption);
+    if (given.endsWith(QLatin1Char('/')) || given.endsWith(QDir::separator())) {
+        QString archive = c.arguments.first();
+        if (archive.endsWith(ArchiveCatalogue::Extension))
+            archive.chop(ArchiveCatalogue::Extension.size());
+        const QString shown = CliOutput::escaped(given);
+        throw CliFailure{ExitCode::Usage,
+                         text("--out indica una cartella (%1): serve il nome di un file, per esempio "
+                              "%1%2",
+                              "--out names a folder (%1): it takes a file's name, such as %1%2")
+                             .arg(shown, CliOutput::escaped(archive) + QLatin1Char('.') + QLatin1String(format.name))};
+    }
+    FileArgument::requireRegular(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        throw CliFailure{ExitCode::Failure, text("impossibile scrivere il file %1: la cartella %2 non esiste",
+                                                 "cannot write the file %1: the folder %2 does not exist")
+                                                .arg(CliOutput::escaped(QDir::toNativeSeparators(path)),
+                                                     CliOutput::escaped(QDir::toNativeSeparators(folder)))};
+}
+
 // The formats that only write whole files reach standard output through a
 // scratch file written exactly as --out writes it.
 int copyToOutput(const CommandContext &c, const ExportFormat &format, const ExportModel &grid)
@@ -253,7 +278,7 @@ int exportArchive(const CommandContext &c)
     const QString path = toFile ? QDir::current().absoluteFilePath(c.parser.value(CliCommands::OutOption)) : QString();
     // Refused before the archive is read, which may take minutes.
     if (toFile)
-        FileArgument::requireRegular(path);
+        requireFileName(c, format, path);
     else if (format.binary && isatty(STDOUT_FILENO))
         throw CliFailure{ExitCode::Usage,
                          text("il formato %1 non si scrive sul terminale: indicare --out FILE o redirigere lo "

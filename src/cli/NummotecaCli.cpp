@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <exception>
 
@@ -81,18 +82,54 @@ QString row(const QString &left, const QString &right)
     return out + wrapped(right, HelpColumn, HelpColumn);
 }
 
+// Hides from the option parser the arguments that are negative numbers
+// ("show Europa -1"), which it would take for options; shown() gives them back.
+constexpr QChar Hidden(0xE000);
+
+QStringList negativesHidden(const QStringList &arguments, const QStringList &valueOptions)
+{
+    static const QRegularExpression negative(QStringLiteral("^-[0-9]"));
+    QStringList hidden;
+    bool optionValue = false;  // the argument is the value of the option before it
+    bool positionalOnly = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (i > 0 && !optionValue && !positionalOnly && negative.match(argument).hasMatch()) {
+            hidden << Hidden + argument;
+            continue;
+        }
+        hidden << argument;
+        if (optionValue) {
+            optionValue = false;
+            continue;
+        }
+        positionalOnly = positionalOnly || argument == QStringLiteral("--");
+        optionValue =
+            !positionalOnly && argument.startsWith(QStringLiteral("--")) && valueOptions.contains(argument.mid(2));
+    }
+    return hidden;
+}
+
+QStringList shown(QStringList arguments)
+{
+    for (QString &argument : arguments) {
+        if (argument.startsWith(Hidden))
+            argument.remove(0, 1);
+    }
+    return arguments;
+}
+
 }  // namespace
 
 NummotecaCli::NummotecaCli(QStringList arguments) : m_arguments(std::move(arguments))
 {
-    m_parser.addOption({FolderOption, QString(), QStringLiteral("DIR")});
-    m_parser.addOption({PasswordFileOption, QString(), QStringLiteral("FILE")});
-    m_parser.addOption({CliCommands::OutOption, QString(), QStringLiteral("FILE")});
-    m_parser.addOption({CliCommands::FormatOption, QString(), QStringLiteral("FORMAT")});
+    m_valueOptions = {FolderOption, PasswordFileOption, CliCommands::OutOption, CliCommands::FormatOption};
+    for (TScheda::Field field : CardMatcher::SearchFields)
+        m_valueOptions << CliCommands::criterionOption(field);
+    for (const QString &option : m_valueOptions)
+        m_parser.addOption({option, QString(), QStringLiteral("VALUE")});
     m_parser.addOption({{QStringLiteral("h"), HelpOption}, QString()});
     m_parser.addOption({VersionOption, QString()});
-    for (TScheda::Field field : CardMatcher::SearchFields)
-        m_parser.addOption({CliCommands::criterionOption(field), QString(), QStringLiteral("TEXT")});
 }
 
 QString NummotecaCli::helpText()
@@ -153,8 +190,11 @@ QString NummotecaCli::helpText()
                            "groups' names stay Italian, as the archives' words do."));
     help += text("\nCodici d'uscita:\n", "\nExit codes:\n");
     help += row(QStringLiteral("0"), text("fatto", "done"));
-    help += row(QStringLiteral("1"), text("archivio o scheda inesistente, o check ha trovato problemi",
-                                          "no such archive or card, or check found problems"));
+    help += row(QStringLiteral("1"),
+                text("archivio o scheda inesistente, cartella del programma inesistente o senza il file della "
+                     "password, o check ha trovato problemi",
+                     "no such archive or card, no program folder or none with a password file, or check found "
+                     "problems"));
     help += row(QStringLiteral("2"), text("uso errato", "wrong usage"));
     help += row(QStringLiteral("3"), text("password errata", "wrong password"));
     help += row(QStringLiteral("4"), text("un file non si può leggere o scrivere", "a file cannot be read or written"));
@@ -168,7 +208,7 @@ QString NummotecaCli::helpText()
 
 const Command &NummotecaCli::command() const
 {
-    const QStringList positional = m_parser.positionalArguments();
+    const QStringList positional = shown(m_parser.positionalArguments());
     if (positional.isEmpty())
         usageError(text("manca il comando", "no command given"));
     const Command *command = CliCommands::find(positional.first());
@@ -216,11 +256,22 @@ QString NummotecaCli::programFolder() const
     if (!info.isDir())
         throw CliFailure{ExitCode::Usage,
                          text("il percorso %1 non è una cartella", "the path %1 is not a folder").arg(shown)};
-    return info.absoluteFilePath() + QLatin1Char('/');
+    // Clean, so that no path built on it or shown holds "//".
+    return QDir::cleanPath(info.absoluteFilePath()) + QLatin1Char('/');
 }
 
 void NummotecaCli::checkPassword(const QString &programFolder) const
 {
+    // Without it no password can be right: say so before asking for one.
+    const QFileInfo passwordFile(programFolder + PasswordFile::fileName());
+    if (!passwordFile.exists() && !passwordFile.isSymLink())
+        throw CliFailure{
+            ExitCode::NotFound,
+            text("la cartella %1 non contiene il file della password (%2): non è la cartella di "
+                 "Nummoteca, o il programma non vi è mai stato installato",
+                 "the folder %1 holds no password file (%2): it is not the folder of Nummoteca, or the "
+                 "program was never installed there")
+                .arg(CliOutput::escaped(QDir::toNativeSeparators(programFolder.chopped(1))), PasswordFile::fileName())};
     const QString typed = m_parser.isSet(PasswordFileOption)
                               ? PasswordInput::fromFile(m_parser.value(PasswordFileOption))
                               : PasswordInput::fromTerminal();
@@ -238,7 +289,7 @@ void NummotecaCli::checkPassword(const QString &programFolder) const
 int NummotecaCli::run()
 {
     try {
-        if (!m_parser.parse(m_arguments))
+        if (!m_parser.parse(negativesHidden(m_arguments, m_valueOptions)))
             usageError(m_parser.errorText());
         // Help and version need nothing else, whatever else the line holds.
         if (m_parser.isSet(HelpOption)) {
@@ -259,7 +310,7 @@ int NummotecaCli::run()
             CliOutput::error(restore.text);
         checkPassword(folder);
         CliOutput out;
-        const CommandContext context{folder, m_parser.positionalArguments().mid(1), m_parser, out};
+        const CommandContext context{folder, shown(m_parser.positionalArguments()).mid(1), m_parser, out};
         return command.run(context);
     } catch (const CliFailure &failure) {
         CliOutput::error(failure.message);

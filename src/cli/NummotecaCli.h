@@ -24,5 +24,6 @@ private:
     void checkPassword(const QString &programFolder) const;
 
     QStringList m_arguments;
+    QStringList m_valueOptions;  // the options that take a value
     QCommandLineParser m_parser;
 };

@@ -1087,8 +1087,13 @@ void tst_Cli::exitCodes_data()
         << args({"for-sale", "Europa", "--paese", "Italia"}) << 2 << QStringLiteral("--paese is for search only");
     QTest::newRow("unknown option") << args({"search", "Europa", "--valore", "5"}) << 2 << QStringLiteral("'valore'");
     QTest::newRow("option without its value") << args({"export", "Europa", "--out"}) << 2 << QStringLiteral("'--out'");
-    QTest::newRow("export into a missing folder") << args({"export", "Europa", "--out", "/nonexistent/dir/x.xls"}) << 4
-                                                  << QStringLiteral("cannot write the file /nonexistent/dir/x.xls");
+    QTest::newRow("export into a missing folder")
+        << args({"export", "Europa", "--out", "/nonexistent/dir/x.xls"}) << 4
+        << QStringLiteral("cannot write the file /nonexistent/dir/x.xls: the folder /nonexistent/dir does not exist");
+    QTest::newRow("--out names a folder")
+        << args({"export", "Europa.nmt", "--format", "csv", "--out", "/nonexistent/"}) << 2
+        << QStringLiteral("--out names a folder (/nonexistent/): it takes a file's "
+                          "name, such as /nonexistent/Europa.csv");
     QTest::newRow("unknown format") << args({"export", "Europa", "--format", "ods"}) << 2
                                     << QStringLiteral("unknown export format: ods (the formats are xls, csv, xlsx)\n"
                                                       "Usage: nummoteca-cli");
@@ -1096,6 +1101,8 @@ void tst_Cli::exitCodes_data()
                                         << QStringLiteral("unknown export format: CSV");
     QTest::newRow("--format outside export")
         << args({"for-sale", "Europa", "--format", "csv"}) << 2 << QStringLiteral("--format is for export only");
+    QTest::newRow("negative card number")
+        << args({"show", "Europa", "-1"}) << 2 << QStringLiteral("not a valid card number: -1");
     QTest::newRow("export of a missing archive") << args({"export", "Asia", "--format", "xlsx", "--out", "x.xlsx"}) << 1
                                                  << QStringLiteral("there is no archive Asia");
     QTest::newRow("stats of a missing archive")
@@ -1178,9 +1185,25 @@ void tst_Cli::passwordNeedsATerminalOrAFile()
     QCOMPARE(cli.exitCode, 4);
     QVERIFY(cli.err.contains("cannot read the password file"));
 
-    // A folder without a password file lets nobody in, as the login window does.
+    // A folder without a password file lets nobody in, as the login window does, and says why.
     QVERIFY(QFile::remove(m_folder + PasswordFile::fileName()));
-    QCOMPARE(run({QStringLiteral("list")}).exitCode, 3);
+    for (const QString &lang : {QStringLiteral("C.UTF-8"), QStringLiteral("it_IT.UTF-8")}) {
+        cli = run({QStringLiteral("list")}, cliEnvironment(lang));
+        QCOMPARE(cli.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(cli.err),
+                 lang.startsWith(QLatin1String("it"))
+                     ? QStringLiteral("nummoteca-cli: la cartella %1 non contiene il file della password "
+                                      "(unins000.dll): non è la cartella di Nummoteca, o il programma non vi è mai "
+                                      "stato installato\n")
+                           .arg(QDir::cleanPath(m_folder))
+                     : QStringLiteral("nummoteca-cli: the folder %1 holds no password file (unins000.dll): it is not "
+                                      "the folder of Nummoteca, or the program was never installed there\n")
+                           .arg(QDir::cleanPath(m_folder)));
+        QCOMPARE(cli.out, QByteArray());
+    }
+    // Not even a terminal is asked for the password.
+    cli = runCli({QStringLiteral("--folder"), m_folder, QStringLiteral("list")});
+    QCOMPARE(cli.exitCode, 1);
 }
 
 void tst_Cli::passwordTypedAtTheTerminalIsNotEchoed()
