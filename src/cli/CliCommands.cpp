@@ -6,6 +6,7 @@
 #include "cli/CliOutput.h"
 #include "cli/ExitCode.h"
 #include "cli/FileArgument.h"
+#include "cli/RecordOutput.h"
 #include "reportcore/ArchiveStatistics.h"
 #include "reportcore/CardMatcher.h"
 #include "reportcore/CsvExportFile.h"
@@ -21,10 +22,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <array>
+#include <vector>
 
 #include <unistd.h>
 
@@ -115,22 +118,109 @@ int finished(CliOutput &out)
     return ExitCode::Ok;
 }
 
+RecordOutput::Format recordFormat(const CommandContext &c)
+{
+    return RecordOutput::format(c.parser.value(CliCommands::FormatOption));
+}
+
+int finished(RecordOutput &records)
+{
+    if (!records.finish())
+        throw CliFailure{ExitCode::Failure,
+                         text("impossibile scrivere sullo standard output", "cannot write to standard output")};
+    return ExitCode::Ok;
+}
+
+QString fieldName(TScheda::Field field)
+{
+    return QString::fromLatin1(TScheda::field(field).name);
+}
+
+// Sorts the lines as the windows do and gives the card number of each row;
+// `numbers` are those of the lines in the order they were added.
+std::vector<qint64> sortWithNumbers(SummaryLines &lines, const std::vector<qint64> &numbers)
+{
+    struct Numbers {
+        std::vector<qint64> inFileOrder;
+        size_t next = 0;
+    };
+    QHash<QByteArray, Numbers> byLine;
+    for (int row = 0; row < lines.size(); ++row)
+        byLine[lines.bytes(row).toByteArray()].inFileOrder.push_back(numbers[size_t(row)]);
+    lines.sort();
+    // Equal lines keep the order they were added in: each row takes the next number of its line.
+    std::vector<qint64> sorted;
+    sorted.reserve(size_t(lines.size()));
+    for (int row = 0; row < lines.size(); ++row) {
+        Numbers &same = byLine[lines.bytes(row).toByteArray()];
+        sorted.push_back(same.inFileOrder[same.next++]);
+    }
+    return sorted;
+}
+
+// The fields of a summary line, in its order, which the records of search and for-sale carry whole.
+constexpr std::array SummaryFields{TScheda::Denominazione, TScheda::Tipologia, TScheda::Anno,
+                                   TScheda::Paese,         TScheda::Serie,     TScheda::Valore};
+
 int printLines(const CommandContext &c, const CardMatcher &matcher)
 {
     const Archive archive = archiveArgument(c);
+    const RecordOutput::Format format = recordFormat(c);
+    const bool withNumbers = format != RecordOutput::Format::Text || c.parser.isSet(CliCommands::NumbersOption);
     SummaryLines lines;
-    readArchive(archive, [&] { SummaryScan::collect(archive.file, matcher, lines, ArchiveOpening::ForReading); });
-    lines.sort();
-    for (int row = 0; row < lines.size(); ++row)
-        c.out.line(lines.text(row));
-    return finished(c.out);
+    std::vector<qint64> numbers;
+    readArchive(archive, [&] {
+        SummaryScan::collect(archive.file, matcher, lines, ArchiveOpening::ForReading,
+                             withNumbers ? &numbers : nullptr);
+    });
+    if (!withNumbers) {
+        lines.sort();
+        for (int row = 0; row < lines.size(); ++row)
+            c.out.line(lines.text(row));
+        return finished(c.out);
+    }
+    const std::vector<qint64> sorted = sortWithNumbers(lines, numbers);
+    if (format == RecordOutput::Format::Text) {
+        for (int row = 0; row < lines.size(); ++row)
+            c.out.line(QStringLiteral("%1: %2").arg(sorted[size_t(row)]).arg(lines.text(row)));
+        return finished(c.out);
+    }
+    QStringList fields{QStringLiteral("Numero")};
+    for (TScheda::Field field : SummaryFields)
+        fields << fieldName(field);
+    QList<QList<QJsonValue>> cards;
+    readArchive(archive, [&] {
+        TArchivio file;
+        file.OpenForReading(archive.file);
+        TScheda card;
+        for (const qint64 number : sorted) {
+            card.assign(file.ReadCard(number));
+            QList<QJsonValue> values{double(number)};
+            for (TScheda::Field field : SummaryFields)
+                values << card.text(field);
+            cards.append(values);
+        }
+        file.Close();
+    });
+    RecordOutput records(c.out, format, fields);
+    for (const QList<QJsonValue> &values : cards)
+        records.add(values);
+    return finished(records);
 }
 
 int list(const CommandContext &c)
 {
-    for (const QString &entry : ArchiveCatalogue::list(c.programFolder))
-        c.out.line(entry);
-    return finished(c.out);
+    const QStringList entries = ArchiveCatalogue::list(c.programFolder);
+    const RecordOutput::Format format = recordFormat(c);
+    if (format == RecordOutput::Format::Text) {
+        for (const QString &entry : entries)
+            c.out.line(entry);
+        return finished(c.out);
+    }
+    RecordOutput records(c.out, format, {QStringLiteral("Archivio")});
+    for (const QString &entry : entries)
+        records.add({entry});
+    return finished(records);
 }
 
 // The caption a field is shown with, followed by its value.
@@ -166,6 +256,17 @@ int show(const CommandContext &c)
                                                  .arg(CliOutput::escaped(archive.entry))
                                                  .arg(count)
                                                  .arg(number)};
+    if (const RecordOutput::Format format = recordFormat(c); format != RecordOutput::Format::Text) {
+        QStringList fields{QStringLiteral("Numero")};
+        QList<QJsonValue> values{double(number)};
+        for (int f = 0; f < TScheda::FieldCount; ++f) {
+            fields << fieldName(TScheda::Field(f));
+            values << card.text(TScheda::Field(f));
+        }
+        RecordOutput records(c.out, format, fields);
+        records.add(values);
+        return finished(records);
+    }
     for (int f = 0; f <= TScheda::InVendita; ++f)
         c.out.line(labelled(TScheda::caption(TScheda::Field(f)), card.text(TScheda::Field(f))));
     for (int slot = 0; slot < 3; ++slot) {
@@ -395,6 +496,24 @@ int backup(const CommandContext &c)
     return backupOutcome(c, BackupStore(c.programFolder).create());
 }
 
+int backups(const CommandContext &c)
+{
+    const QList<BackupInfo> found = BackupStore(c.programFolder).list();
+    const RecordOutput::Format format = recordFormat(c);
+    if (format == RecordOutput::Format::Text) {
+        for (const BackupInfo &backup : found)
+            c.out.line(QDir::toNativeSeparators(backup.path));
+        return finished(c.out);
+    }
+    RecordOutput records(c.out, format,
+                         {QStringLiteral("Percorso"), QStringLiteral("Data"), QStringLiteral("Archivi"),
+                          QStringLiteral("Schede"), QStringLiteral("Byte"), QStringLiteral("PrimaDelRipristinoDi")});
+    for (const BackupInfo &backup : found)
+        records.add({QDir::toNativeSeparators(backup.path), backup.created.toString(Qt::ISODate), backup.archives,
+                     double(backup.cards), double(backup.bytes), backup.restoredFrom});
+    return finished(records);
+}
+
 int restore(const CommandContext &c)
 {
     const QString zip = QDir::current().absoluteFilePath(c.arguments.first());
@@ -409,15 +528,16 @@ int restore(const CommandContext &c)
 using T = CliLanguage::Text;
 
 const std::array Commands{
-    Command{"list", T{"", ""}, 0, Command::Nothing,
+    Command{"list", T{"", ""}, 0, Command::Records,
             T{"Elenca gli archivi della cartella del programma.", "Lists the archives of the program folder."}, list},
-    Command{"show", T{"ARCHIVIO N", "ARCHIVE N"}, 2, Command::Nothing,
+    Command{"show", T{"ARCHIVIO N", "ARCHIVE N"}, 2, Command::Records,
             T{"Mostra ogni campo della scheda numero N.", "Shows every field of card number N."}, show},
-    Command{"search", T{"ARCHIVIO [criteri]", "ARCHIVE [criteria]"}, 1, Command::SearchCriteria,
+    Command{"search", T{"ARCHIVIO [criteri]", "ARCHIVE [criteria]"}, 1,
+            Command::SearchCriteria | Command::Records | Command::Numbers,
             T{"Elenca le schede che soddisfano tutti i criteri, come la finestra di ricerca.",
               "Lists the cards that meet every criterion, as the search window does."},
             search},
-    Command{"for-sale", T{"ARCHIVIO", "ARCHIVE"}, 1, Command::Nothing,
+    Command{"for-sale", T{"ARCHIVIO", "ARCHIVE"}, 1, Command::Records | Command::Numbers,
             T{"Elenca le schede in vendita, come il riepilogo delle banconote in vendita.",
               "Lists the cards for sale, as the for-sale summary does."},
             forSale},
@@ -441,6 +561,10 @@ const std::array Commands{
             T{"Fa una copia di sicurezza della collezione in Backup/ e ne scrive il nome.",
               "Backs the collection up into Backup/ and prints the backup's name."},
             backup},
+    Command{
+        "backups", T{"", ""}, 0, Command::Records,
+        T{"Elenca le copie di sicurezza di Backup/, dalla più recente.", "Lists the backups in Backup/, newest first."},
+        backups},
     Command{"restore", T{"FILE", "FILE"}, 1, Command::Nothing,
             T{"Riporta la collezione allo stato della copia FILE, dopo averne fatta una dello stato "
               "attuale (di cui scrive il nome).",

@@ -22,7 +22,8 @@ struct CommandContext {
 // One command of the companion. Adding one is a row of the table in
 // CliCommands.cpp and the function it runs.
 struct Command {
-    enum Takes { Nothing = 0, SearchCriteria = 1, OutFile = 2, Format = 4 };
+    // Format: the export's formats; Records: text, tsv or json; Numbers: --numbers.
+    enum Takes { Nothing = 0, SearchCriteria = 1, OutFile = 2, Format = 4, Records = 8, Numbers = 16 };
 
     const char *name;
     CliLanguage::Text arguments;  // as the help writes them
@@ -40,8 +41,11 @@ const Command *find(const QString &name);
 QString criterionOption(TScheda::Field field);
 // The option that names the export's output file.
 inline const QString OutOption = QStringLiteral("out");
-// The option that chooses the export's format, and the formats it takes (the
-// first one is the default).
+// The option that chooses the format: the export's file, whose formats
+// exportFormats() names (the first one is the default), or the records of a
+// listing command (see RecordOutput).
 inline const QString FormatOption = QStringLiteral("format");
 QStringList exportFormats();
+// The option that puts the card number before each line of search and for-sale.
+inline const QString NumbersOption = QStringLiteral("numbers");
 }  // namespace CliCommands

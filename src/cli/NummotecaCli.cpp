@@ -8,6 +8,7 @@
 #include "cli/CliOutput.h"
 #include "cli/ExitCode.h"
 #include "cli/PasswordInput.h"
+#include "cli/RecordOutput.h"
 #include "reportcore/CardMatcher.h"
 #include "storage/PasswordFile.h"
 
@@ -128,6 +129,7 @@ NummotecaCli::NummotecaCli(QStringList arguments) : m_arguments(std::move(argume
         m_valueOptions << CliCommands::criterionOption(field);
     for (const QString &option : m_valueOptions)
         m_parser.addOption({option, QString(), QStringLiteral("VALUE")});
+    m_parser.addOption({CliCommands::NumbersOption, QString()});
     m_parser.addOption({{QStringLiteral("h"), HelpOption}, QString()});
     m_parser.addOption({VersionOption, QString()});
 }
@@ -160,6 +162,12 @@ QString NummotecaCli::helpText()
                      "esportazione; xlsx mai sul terminale",
                      "export: xls (the default), csv or xlsx, the files of the export window's three buttons; "
                      "xlsx never to a terminal"));
+    help += row(QString(), text("list, show, search, for-sale, backups: text (predefinito), tsv o json, per gli script",
+                                "list, show, search, for-sale, backups: text (the default), tsv or json, for scripts"));
+    help += row(QStringLiteral("--numbers"), text("search, for-sale: il numero di scheda all'inizio di ogni riga "
+                                                  "(\"12: ...\"), da dare a show",
+                                                  "search, for-sale: the card number at the start of each line "
+                                                  "(\"12: ...\"), to give to show"));
     help += row(QStringLiteral("-h, --help"), text("mostra questo aiuto", "shows this help"));
     help += row(QStringLiteral("--version"), text("mostra la versione", "shows the version"));
     help += QLatin1Char('\n');
@@ -180,6 +188,21 @@ QString NummotecaCli::helpText()
                            "for-sale scrivono le righe di riepilogo delle finestre, in UTF-8 e nello stesso ordine.",
                            "The password is the application's, asked before every command. search and for-sale "
                            "write the windows' summary lines, in UTF-8 and in the same order."));
+    help += QLatin1Char('\n');
+    help += paragraph(text("Con --format tsv la prima riga nomina i campi e ogni riga seguente è un record, i campi "
+                           "separati da una tabulazione; tabulazione, a capo, ritorno carrello e barra rovesciata "
+                           "dentro un campo si scrivono \\t, \\n, \\r e \\\\, gli altri caratteri di controllo "
+                           "\\xNN. Con --format json esce un array JSON di oggetti, una chiave per campo, in UTF-8. "
+                           "show, search e for-sale danno Numero, il numero della scheda, e i campi dell'archivio "
+                           "(Denominazione, Paese, ...): search e for-sale quelli della riga di riepilogo, interi; "
+                           "list dà Archivio; backups Percorso, Data, Archivi, Schede, Byte e PrimaDelRipristinoDi.",
+                           "With --format tsv the first line names the fields and every line after it is a record, "
+                           "the fields separated by a tab; a tab, line feed, carriage return or backslash inside a "
+                           "field is written \\t, \\n, \\r or \\\\, other control characters \\xNN. With "
+                           "--format json out comes a JSON array of objects, one key a field, in UTF-8. show, search "
+                           "and for-sale give Numero, the card's number, and the archive's fields (Denominazione, "
+                           "Paese, ...): search and for-sale those of the summary line, whole; list gives Archivio; "
+                           "backups Percorso, Data, Archivi, Schede, Byte and PrimaDelRipristinoDi."));
     help += QLatin1Char('\n');
     // A no-break space keeps an amount's sign and figure on one line.
     help += paragraph(text("stats scrive i numeri e gli importi come la finestra delle statistiche (1.234, "
@@ -222,14 +245,28 @@ const Command &NummotecaCli::command() const
         usageError(text("--out vale solo per export", "--out is for export only"));
     if (m_parser.isSet(CliCommands::OutOption) && m_parser.value(CliCommands::OutOption).isEmpty())
         usageError(text("--out vuole il nome di un file", "--out needs a file name"));
-    if (!(command->takes & Command::Format) && m_parser.isSet(CliCommands::FormatOption))
-        usageError(text("--format vale solo per export", "--format is for export only"));
-    const QStringList formats = CliCommands::exportFormats();
-    if (m_parser.isSet(CliCommands::FormatOption) && !formats.contains(m_parser.value(CliCommands::FormatOption)))
-        usageError(text("formato di esportazione sconosciuto: %1 (i formati sono %2)",
-                        "unknown export format: %1 (the formats are %2)")
-                       .arg(CliOutput::escaped(m_parser.value(CliCommands::FormatOption)),
-                            formats.join(QStringLiteral(", "))));
+    if (m_parser.isSet(CliCommands::FormatOption)) {
+        const QString format = m_parser.value(CliCommands::FormatOption);
+        if (command->takes & Command::Format) {
+            const QStringList formats = CliCommands::exportFormats();
+            if (!formats.contains(format))
+                usageError(text("formato di esportazione sconosciuto: %1 (i formati sono %2)",
+                                "unknown export format: %1 (the formats are %2)")
+                               .arg(CliOutput::escaped(format), formats.join(QStringLiteral(", "))));
+        } else if (command->takes & Command::Records) {
+            const QStringList formats = RecordOutput::formatNames();
+            if (!formats.contains(format))
+                usageError(text("formato sconosciuto: %1 (i formati di %2 sono %3)",
+                                "unknown format: %1 (the formats of %2 are %3)")
+                               .arg(CliOutput::escaped(format), QLatin1String(command->name),
+                                    formats.join(QStringLiteral(", "))));
+        } else {
+            usageError(text("--format vale solo per list, show, search, for-sale, backups ed export",
+                            "--format is for list, show, search, for-sale, backups and export only"));
+        }
+    }
+    if (!(command->takes & Command::Numbers) && m_parser.isSet(CliCommands::NumbersOption))
+        usageError(text("--numbers vale solo per search e for-sale", "--numbers is for search and for-sale only"));
     if (!(command->takes & Command::SearchCriteria)) {
         for (TScheda::Field field : CardMatcher::SearchFields) {
             const QString option = CliCommands::criterionOption(field);

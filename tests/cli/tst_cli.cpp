@@ -2,6 +2,7 @@
 #include "collection/frmStatistiche.h"
 #include "editor/frmCartoline.h"
 #include "reportcore/ArchiveStatistics.h"
+#include "reportcore/CardSummary.h"
 #include "reportcore/ExportFile.h"
 #include "reports/frmExpCartoline.h"
 #include "reports/frmInVendita.h"
@@ -27,6 +28,9 @@
 #include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -289,6 +293,37 @@ QList<QStringList> listedGroups(const QStringList &lines)
     return charts;
 }
 
+// Cards for the formats for scripts: a tab, a line break, a backslash and
+// characters that could drive a terminal in their fields; cards 2 and 3 have
+// the same summary line, and 2 alone is not for sale.
+QList<TScheda> scriptCards()
+{
+    const TScheda lek = card({{TScheda::Denominazione, QStringLiteral("10 Lek")},
+                              {TScheda::Tipologia, QStringLiteral("C:\\Banca")},
+                              {TScheda::Paese, QStringLiteral("Albania")}});
+    TScheda lekForSale = lek;
+    lekForSale.setForSale(true);
+    return {card({{TScheda::Denominazione, QStringLiteral("500 Lire")},
+                  {TScheda::Tipologia, QStringLiteral("Biglietto di Stato")},
+                  {TScheda::Paese, QStringLiteral("Italia")},
+                  {TScheda::Anno, QStringLiteral("1919")},
+                  {TScheda::Serie, QStringLiteral("A\tB")},
+                  {TScheda::Valore, QStringLiteral("12,50")},
+                  {TScheda::Note, QStringLiteral("riga uno\r\nriga due")}},
+                 true),
+            lek, lekForSale, card({{TScheda::Denominazione, QStringLiteral("Zeta\x1b[2J\x7f")}}, true)};
+}
+
+// The summary line of a card of scriptCards() as a text line shows it.
+QByteArray shownLine(int number)
+{
+    return CardSummary::line(scriptCards().at(number - 1))
+        .replace(QLatin1Char('\t'), QStringLiteral("\\x09"))
+        .replace(QChar(0x1b), QStringLiteral("\\e"))
+        .replace(QChar(0x7f), QStringLiteral("\\x7f"))
+        .toUtf8();
+}
+
 // What a row puts in place of a file before the companion runs.
 enum class Prepared { Nothing, PipeAsPasswordFile, LinkAsPasswordFile, Pipe };
 
@@ -348,6 +383,8 @@ private slots:
     void statsGivesTheStatisticsWindowsFigures();
     void showPrintsEveryFieldWithItsCaption();
     void listGivesTheOpenArchiveWindowsEntries();
+    void formatsForScripts_data();
+    void formatsForScripts();
 
     void check_data();
     void check();
@@ -740,6 +777,76 @@ void tst_Cli::showPrintsEveryFieldWithItsCaption()
     QVERIFY(lines.contains(QStringLiteral("Descrizione allegato 1: Certificato di autenticit\u00e0")));
 }
 
+void tst_Cli::formatsForScripts_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("expected");  // standard output, whole
+
+    const QByteArray summaryHeader = "Numero\tDenominazione\tTipologia\tAnno\tPaese\tSerie\tValore\n";
+    QTest::newRow("list, tsv") << args({"list", "--format", "tsv"}) << QByteArray("Archivio\nEuropa.nmt\n");
+    QTest::newRow("list, json") << args({"list", "--format", "json"})
+                                << QByteArray("[{\"Archivio\":\"Europa.nmt\"}]\n");
+    QTest::newRow("list, text named") << args({"list", "--format", "text"}) << QByteArray("Europa.nmt\n");
+    QTest::newRow("search, numbers") << args({"search", "Europa", "--numbers"})
+                                     << "2: " + shownLine(2) + "\n3: " + shownLine(3) + "\n1: " + shownLine(1)
+                                            + "\n4: " + shownLine(4) + "\n";
+    QTest::newRow("for-sale, numbers") << args({"--numbers", "for-sale", "Europa"})
+                                       << "3: " + shownLine(3) + "\n1: " + shownLine(1) + "\n4: " + shownLine(4) + "\n";
+    QTest::newRow("search, tsv") << args({"search", "Europa", "--paese", "a", "--format", "tsv"})
+                                 << summaryHeader
+                                        + "2\t10 Lek\tC:\\\\Banca\t\tAlbania\t\t\n"
+                                          "3\t10 Lek\tC:\\\\Banca\t\tAlbania\t\t\n"
+                                          "1\t500 Lire\tBiglietto di Stato\t1919\tItalia\tA\\tB\t12,50\n";
+    QTest::newRow("search, tsv, control characters")
+        << args({"search", "Europa", "--denominazione", "zeta", "--format", "tsv", "--numbers"})
+        << summaryHeader + "4\tZeta\\x1b[2J\\x7f\t\t\t\t\t\n";
+    QTest::newRow("search, tsv, nothing found")
+        << args({"search", "Europa", "--paese", "Francia", "--format", "tsv"}) << summaryHeader;
+    QTest::newRow("for-sale, json")
+        << args({"for-sale", "Europa", "--format", "json"})
+        << QByteArray(R"([{"Anno":"","Denominazione":"10 Lek","Numero":3,"Paese":"Albania","Serie":"",)"
+                      R"("Tipologia":"C:\\Banca","Valore":""},{"Anno":"1919","Denominazione":"500 Lire","Numero":1,)"
+                      R"("Paese":"Italia","Serie":"A\tB","Tipologia":"Biglietto di Stato","Valore":"12,50"},)"
+                      R"({"Anno":"","Denominazione":"Zeta\u001b[2J\u007f","Numero":4,"Paese":"","Serie":"",)"
+                      R"("Tipologia":"","Valore":""}])"
+                      "\n");
+    QTest::newRow("search, json, nothing found")
+        << args({"search", "Europa", "--paese", "Francia", "--format", "json"}) << QByteArray("[]\n");
+    QTest::newRow("show, tsv")
+        << args({"show", "Europa", "1", "--format", "tsv"})
+        << QByteArray("Numero\tDenominazione\tTipologia\tPaese\tSerie\tFronte\tAnno\tValore\tDimensioni\tCarta\t"
+                      "Rarita\tDisegnatore\tSicurezza\tCatalogo\tPeriodo\tRetro\tProvenienza\tData\tStato\tLuogo\t"
+                      "Note\tInVendita\tFile01\tFile02\tFile03\tDesc01\tDesc02\tDesc03\n"
+                      "1\t500 Lire\tBiglietto di Stato\tItalia\tA\\tB\t\t1919\t12,50\t\t\t\t\t\t\t\t\t\t\t\t\t"
+                      "riga uno\\r\\nriga due\tS\xC3\xAC\t\t\t\t\t\t\n");
+    QTest::newRow("show, json")
+        << args({"show", "Europa", "1", "--format", "json"})
+        << QByteArray(R"([{"Anno":"1919","Carta":"","Catalogo":"","Data":"","Denominazione":"500 Lire",)"
+                      R"("Desc01":"","Desc02":"","Desc03":"","Dimensioni":"","Disegnatore":"","File01":"",)"
+                      R"("File02":"","File03":"","Fronte":"","InVendita":"Sì","Luogo":"",)"
+                      R"("Note":"riga uno\r\nriga due","Numero":1,"Paese":"Italia","Periodo":"","Provenienza":"",)"
+                      R"("Rarita":"","Retro":"","Serie":"A\tB","Sicurezza":"","Stato":"",)"
+                      R"("Tipologia":"Biglietto di Stato","Valore":"12,50"}])"
+                      "\n");
+}
+
+void tst_Cli::formatsForScripts()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, expected);
+    QVERIFY(writeArchive(archivePath(), scriptCards()));
+
+    const CliRun cli = run(arguments);
+    QCOMPARE(cli.err, QByteArray());
+    QCOMPARE(cli.exitCode, 0);
+    QCOMPARE(cli.out, expected);
+    if (arguments.contains(QStringLiteral("json"))) {
+        QJsonParseError error;
+        QJsonDocument::fromJson(cli.out, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+    }
+}
+
 void tst_Cli::backupThenRestoreBringsADeletedArchiveBack()
 {
     const QByteArray archive = TestFiles::read(archivePath());
@@ -758,6 +865,19 @@ void tst_Cli::backupThenRestoreBringsADeletedArchiveBack()
     QCOMPARE(restored.lines().size(), 1);
     QVERIFY(QFileInfo::exists(restored.lines().first()));
     QVERIFY(restored.lines().first() != zip);
+
+    // Both are listed, newest first, the one before the restore naming the backup restored.
+    const CliRun listed = run({QStringLiteral("backups")});
+    QCOMPARE(listed.exitCode, 0);
+    QCOMPARE(listed.lines(), (QStringList{restored.lines().first(), zip}));
+    const CliRun records = run({QStringLiteral("backups"), QStringLiteral("--format"), QStringLiteral("json")});
+    QCOMPARE(records.exitCode, 0);
+    const QJsonArray backups = QJsonDocument::fromJson(records.out).array();
+    QCOMPARE(backups.size(), 2);
+    QCOMPARE(backups[0].toObject().value(QStringLiteral("PrimaDelRipristinoDi")).toString(), QFileInfo(zip).fileName());
+    QCOMPARE(backups[1].toObject().value(QStringLiteral("PrimaDelRipristinoDi")).toString(), QString());
+    QCOMPARE(backups[1].toObject().value(QStringLiteral("Percorso")).toString(), zip);
+    QCOMPARE(backups[1].toObject().value(QStringLiteral("Archivi")).toInt(), 1);
 }
 
 void tst_Cli::restoreRefusesWhatIsNoBackup()
@@ -1099,10 +1219,20 @@ void tst_Cli::exitCodes_data()
                                                       "Usage: nummoteca-cli");
     QTest::newRow("format in capitals") << args({"export", "Europa", "--format", "CSV"}) << 2
                                         << QStringLiteral("unknown export format: CSV");
-    QTest::newRow("--format outside export")
-        << args({"for-sale", "Europa", "--format", "csv"}) << 2 << QStringLiteral("--format is for export only");
+    QTest::newRow("export's format for a listing")
+        << args({"for-sale", "Europa", "--format", "csv"}) << 2
+        << QStringLiteral("unknown format: csv (the formats of for-sale are text, tsv, json)\nUsage: nummoteca-cli");
+    QTest::newRow("--format where there is none") << args({"stats", "Europa", "--format", "json"}) << 2
+                                                  << QStringLiteral("--format is for list, show, search, for-sale, "
+                                                                    "backups and export only");
+    QTest::newRow("--numbers outside the lists") << args({"show", "Europa", "1", "--numbers"}) << 2
+                                                 << QStringLiteral("--numbers is for search and for-sale only");
     QTest::newRow("negative card number")
         << args({"show", "Europa", "-1"}) << 2 << QStringLiteral("not a valid card number: -1");
+    QTest::newRow("negative card number, options after")
+        << args({"show", "Europa", "-12", "--format", "json"}) << 2 << QStringLiteral("not a valid card number: -12");
+    QTest::newRow("negative criterion") << args({"search", "Europa", "--anno", "-1", "--format", "tsv"}) << 0
+                                        << QString();
     QTest::newRow("export of a missing archive") << args({"export", "Asia", "--format", "xlsx", "--out", "x.xlsx"}) << 1
                                                  << QStringLiteral("there is no archive Asia");
     QTest::newRow("stats of a missing archive")
