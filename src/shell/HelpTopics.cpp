@@ -172,15 +172,19 @@ HelpTopic backupsWindow()
                     .arg(NUMMOTECA_BACKUPS_KEPT),
                 QStringLiteral("La finestra \"Copie di sicurezza\" si apre con l'icona omonima della finestra di "
                                "avvio. L'elenco mostra, a partire dalla più recente, la data e l'ora di ogni copia, "
-                               "quanti archivi e quante banconote contiene e quanto spazio occupa."),
+                               "quanti archivi e quante banconote contiene e quanto spazio occupa; fermando il "
+                               "puntatore su una riga si leggono i nomi degli archivi. La nota \"Prima del "
+                               "ripristino\" segna le copie che il programma ha fatto da sé prima di un ripristino."),
                 QStringLiteral("Il pulsante \"Crea copia ora\" fa subito una nuova copia, ad esempio prima di un "
                                "lavoro importante come un'importazione di schede. Se l'operazione dura più di mezzo "
                                "secondo compare una finestra di avanzamento con il pulsante \"Annulla\"."),
                 QStringLiteral("Per tornare a una copia, selezionarla nell'elenco e premere \"Ripristina\". Archivi, "
-                               "foto, allegati e password tornano come erano al momento della copia: gli archivi "
-                               "creati in seguito spariscono, mentre le foto e gli allegati aggiunti in seguito "
-                               "restano. Se la password era un'altra, la domanda di conferma indica il giorno in cui "
-                               "era in uso: è quella da digitare al prossimo accesso."),
+                               "foto, allegati e password tornano come erano al momento della copia: gli archivi, le "
+                               "foto e gli allegati aggiunti in seguito spariscono, e la domanda di conferma elenca "
+                               "gli archivi che saranno tolti. Se la password era un'altra, la domanda indica il "
+                               "giorno in cui era in uso: è quella da digitare al prossimo accesso. \"Ripristina da "
+                               "file…\" fa lo stesso con una copia scelta in qualsiasi cartella, ad esempio su un "
+                               "disco esterno."),
                 QStringLiteral("Prima del ripristino il programma salva lo stato attuale in una nuova copia, che "
                                "diventa la prima dell'elenco: se il ripristino non era quello voluto, basta "
                                "ripristinare quella copia per tornare indietro."),
@@ -188,8 +192,9 @@ HelpTopic backupsWindow()
                                "di corrente, all'avvio successivo il ripristino viene portato a termine oppure "
                                "annullato, e un messaggio dice come è andata."),
                 QStringLiteral("Le copie stanno sullo stesso disco della collezione: per metterle al riparo da un "
-                               "guasto del computer, copiare di tanto in tanto la cartella \"Backup\" su un disco "
-                               "esterno o su una chiavetta USB."),
+                               "guasto del computer, selezionare di tanto in tanto una copia e premere \"Salva copia "
+                               "su…\" per copiarla su un disco esterno o su una chiavetta USB. La copia salvata "
+                               "viene riletta e confrontata con l'originale prima di essere data per fatta."),
             }};
 }
 
