@@ -377,9 +377,9 @@ class Run:
         window = self.window("Copie di sicurezza")
         self.button(window, "Crea copia ora")
         self.message("La copia di sicurezza è stata creata con successo.")
-        # The new copy comes selected: date, time, archives, banknotes, size.
+        # The new copy comes selected: date, time, archives, banknotes, size, and no note.
         row = self.app.selected(self.app.find(window, "table", "Elenco delle copie di sicurezza"))
-        if len(row) != 5 or row[2:4] != ["1", str(len(Cards + Imported))]:
+        if len(row) != 6 or row[2:4] != ["1", str(len(Cards + Imported))] or row[5]:
             raise Failure(f"the new backup reads {row}")
         self.backup = row[0], row[1]
         self.backed_up = read_bytes(self.archive)
@@ -406,6 +406,10 @@ class Run:
                      "sarà possibile tornare indietro.\n\nSi conferma il ripristino?", "Sì")
         self.message("Il ripristino è stato completato con successo.\n\nLo stato precedente della collezione è "
                      "stato salvato in una nuova copia di sicurezza, la prima dell'elenco.")
+        # The backup the restore made first is the only one with a note.
+        cells = [c.name for c in atspi.children(self.app.find(window, "table", "Elenco delle copie di sicurezza"))]
+        if cells.count("Prima del ripristino") != 1:
+            raise Failure(f"the list reads {cells}")
         self.button(window, "Chiudi")
         self.app.closed(window)
         if read_bytes(self.archive) != self.backed_up:
