@@ -383,6 +383,7 @@ class Run:
             raise Failure(f"the new backup reads {row}")
         self.backup = row[0], row[1]
         self.backed_up = read_bytes(self.archive)
+        self.save_copy_elsewhere(window)
         self.button(window, "Chiudi")
         self.app.closed(window)
 
@@ -392,6 +393,21 @@ class Run:
         self.check_count(len(Cards + Imported) + 1)
         self.check_cards([LaterCard], first=len(Cards + Imported) + 1)
         self.close_archive()
+
+    def save_copy_elsewhere(self, window):
+        """Saves the selected backup into another folder, as onto an external disk."""
+        elsewhere = self.path("disco esterno")
+        os.makedirs(elsewhere)
+        self.button(window, "Salva la copia scelta in un'altra cartella")
+        dialog = self.dialog("Cartella")
+        self.app.type_into(self.app.find(dialog, "text", "Cartella"), elsewhere, also=[os.path.basename(elsewhere)])
+        self.app.key("Return")
+        self.app.closed(dialog)
+        saved = os.path.join(elsewhere, os.listdir(elsewhere)[0]) if os.listdir(elsewhere) else elsewhere
+        self.message(f"La copia di sicurezza è stata salvata e verificata in \"{saved}\".")
+        original = os.path.join(self.folder, "Backup", os.path.basename(saved))
+        if os.listdir(elsewhere) != [os.path.basename(saved)] or read_bytes(saved) != read_bytes(original):
+            raise Failure(f"{elsewhere} holds {os.listdir(elsewhere)}, not a copy of the backup")
 
     def restore(self):
         launcher = self.window("Nummoteca")
