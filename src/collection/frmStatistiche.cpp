@@ -1,5 +1,6 @@
 #include "collection/frmStatistiche.h"
 
+#include "collection/BarChart.h"
 #include "reportcore/ArchiveStatistics.h"
 #include "storage/CheckedFile.h"
 #include "storage/TArchivio.h"
@@ -12,16 +13,11 @@
 #include "ui/WaitCursor.h"
 #include "ui/WindowBackground.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QBuffer>
-#include <QChart>
 #include <QChartView>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHorizontalBarSeries>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
@@ -29,104 +25,16 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 QString euro(ArchiveStatistics::Cents cents)
 {
     return QStringLiteral("€ ") + ArchiveStatistics::formatAmount(cents);
-}
-
-// A step between the value axis' ticks that is a whole number of cards and
-// a round figure (1, 2, 5, 10, 20, ...), about five ticks to the largest bar.
-qreal tickStep(qint64 largest)
-{
-    const double rough = std::max(1.0, double(largest) / 5);
-    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
-    for (double factor : {1.0, 2.0, 5.0}) {
-        if (factor * magnitude >= rough)
-            return factor * magnitude;
-    }
-    return 10 * magnitude;
-}
-
-// One bar per group; horizontal bars run from the largest group at the top.
-void fillChart(QChart *chart, QList<TextTally::Group> groups, bool horizontal)
-{
-    chart->removeAllSeries();
-    for (QAbstractAxis *axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-
-    // A horizontal chart lists its categories from the bottom up.
-    if (horizontal)
-        std::reverse(groups.begin(), groups.end());
-    auto *bars = new QBarSet(chart->title());
-    bars->setColor(QColor(Palette::SteelBlue));
-    bars->setBorderColor(QColor(Palette::DeepBlue));
-    bars->setLabelColor(QColor(Palette::DeepBlue));
-    QStringList categories;
-    qint64 largest = 0;
-    for (const TextTally::Group &g : groups) {
-        // The axis keeps one category per text: a group that reads like
-        // another (a country typed "Altri") gets an invisible difference.
-        QString label = g.label;
-        while (categories.contains(label))
-            label += QChar(0x200B);
-        categories.append(label);
-        bars->append(qreal(g.count));
-        largest = std::max(largest, g.count);
-    }
-
-    QAbstractBarSeries *series = horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries)
-                                            : static_cast<QAbstractBarSeries *>(new QBarSeries);
-    series->append(bars);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsFormat(QStringLiteral("@value"));
-    chart->addSeries(series);
-
-    auto *names = new QBarCategoryAxis;
-    names->append(categories);
-    auto *counts = new QValueAxis;
-    const qreal step = tickStep(largest);
-    counts->setLabelFormat(QStringLiteral("%d"));
-    counts->setTickType(QValueAxis::TicksDynamic);
-    counts->setTickAnchor(0);
-    counts->setTickInterval(step);
-    // Room past the largest bar for its label.
-    counts->setRange(0, std::ceil((largest * 1.12 + 0.5) / step) * step);
-    if (!horizontal && categories.size() > 6)
-        names->setLabelsAngle(-90);
-    chart->addAxis(names, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
-    chart->addAxis(counts, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
-    series->attachAxis(names);
-    series->attachAxis(counts);
-}
-
-QChartView *chartView(const char *name, const QString &title, QWidget *parent)
-{
-    auto *chart = new QChart;
-    chart->setTitle(title);
-    chart->setTitleFont(QFont(QStringLiteral("Verdana"), 11, QFont::Bold));
-    chart->setTitleBrush(QColor(Palette::DeepBlue));
-    chart->legend()->hide();
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setBackgroundRoundness(0);
-    chart->setMargins(QMargins(4, 4, 4, 4));
-    auto *view = new QChartView(chart, parent);
-    view->setObjectName(QLatin1String(name));
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setBackgroundBrush(Qt::white);
-    view->setMinimumSize(360, 180);
-    return view;
 }
 
 // A figure of the totals: its caption above, the number in large type.
@@ -166,7 +74,9 @@ frmStatistiche::frmStatistiche(const AppContext &context, const QString &archive
     resize(std::min(1180, room.width() - 40), std::min(780, room.height() - 100));
     WindowBackground::apply(this);
 
-    auto *charts = new QGridLayout;
+    auto *chartsPanel = new QWidget;
+    auto *charts = new QGridLayout(chartsPanel);
+    charts->setContentsMargins(0, 0, 0, 0);
     charts->setSpacing(10);
     charts->addWidget(
         buildChartPanel(chtPaesi, {"chtPaesi", "btnSalvaPaesi", QStringLiteral("Schede per paese di emissione"),
@@ -193,7 +103,16 @@ frmStatistiche::frmStatistiche(const AppContext &context, const QString &archive
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
     layout->addWidget(buildTotals());
-    layout->addLayout(charts, 1);
+    // An empty archive has nothing to chart: a sentence says so in place of bare axes.
+    lblNessunaScheda = new QLabel(QStringLiteral("Nessuna scheda in archivio."));
+    lblNessunaScheda->setObjectName(QStringLiteral("lblNessunaScheda"));
+    lblNessunaScheda->setAlignment(Qt::AlignCenter);
+    lblNessunaScheda->setFont(QFont(QStringLiteral("Verdana"), 14, QFont::Bold));
+    lblNessunaScheda->setStyleSheet(Palette::styleSheet("color: @DeepBlue;"));
+    stkGrafici = new QStackedWidget(this);
+    stkGrafici->addWidget(chartsPanel);
+    stkGrafici->addWidget(lblNessunaScheda);
+    layout->addWidget(stkGrafici, 1);
     layout->addLayout(bottom);
 }
 
@@ -233,7 +152,8 @@ QWidget *frmStatistiche::buildChartPanel(QChartView *&view, const ChartPlace &pl
     auto *panel = new QWidget(this);
     panel->setObjectName(QLatin1String(place.chart) + QStringLiteral("Pannello"));
     ListWindowLook::applyPanel(panel);
-    view = chartView(place.chart, place.title, panel);
+    view = BarChart::makeView(place.title, panel);
+    view->setObjectName(QLatin1String(place.chart));
     // The chart's viewport takes the focus too.
     view->setAccessibleName(place.title);
     view->viewport()->setAccessibleName(place.title);
@@ -301,9 +221,10 @@ void frmStatistiche::showFigures(const ArchiveStatistics &s)
     lblValoreInVendita->setText(euro(s.valueForSale()));
     lblSenzaValore->setText(missingValues(s));
     lblSenzaValore->setVisible(!lblSenzaValore->text().isEmpty());
-    fillChart(chtPaesi->chart(), s.byCountry(), true);
-    fillChart(chtDecenni->chart(), s.byDecade(), false);
-    fillChart(chtStati->chart(), s.byCondition(), true);
+    stkGrafici->setCurrentWidget(s.cards() == 0 ? static_cast<QWidget *>(lblNessunaScheda) : stkGrafici->widget(0));
+    BarChart::fill(chtPaesi, s.byCountry(), BarChart::Bars::Horizontal);
+    BarChart::fill(chtDecenni, s.byDecade(), BarChart::Bars::Vertical);
+    BarChart::fill(chtStati, s.byCondition(), BarChart::Bars::Horizontal);
 }
 
 void frmStatistiche::saveChart(QChartView *view, const QString &offeredFile)

@@ -10,6 +10,7 @@ class QAbstractButton;
 class QChartView;
 class QLabel;
 class QMenu;
+class QStackedWidget;
 
 // The open archive at a glance: how many cards, how many for sale, their
 // estimated value, and the cards by country, by decade of issue and by state
@@ -55,6 +56,8 @@ private:
     QChartView *chtPaesi = nullptr;
     QChartView *chtDecenni = nullptr;
     QChartView *chtStati = nullptr;
+    QStackedWidget *stkGrafici = nullptr;
+    QLabel *lblNessunaScheda = nullptr;
     QAbstractButton *cmdGuida = nullptr;
     QMenu *mnuGuida = nullptr;
 };

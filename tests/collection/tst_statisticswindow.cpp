@@ -1,3 +1,4 @@
+#include "collection/BarChart.h"
 #include "collection/frmStatistiche.h"
 #include "storage/ProcessFormats.h"
 #include "storage/TArchivio.h"
@@ -15,6 +16,8 @@
 #include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
@@ -69,6 +72,8 @@ private slots:
 
     void showsTheFigures();
     void emptyArchive();
+    void labelsStandWhole_data();
+    void labelsStandWhole();
     void groupReadingLikeAnotherKeepsItsBar();
     void unreachableArchiveClosesWithTheMessage();
     void savesEachChartAsPng_data();
@@ -154,8 +159,93 @@ void tst_StatisticsWindow::emptyArchive()
     QCOMPARE(text(*window, "lblValoreTotale"), QString::fromUtf8("€ 0,00"));
     QCOMPARE(text(*window, "lblValoreInVendita"), QString::fromUtf8("€ 0,00"));
     QVERIFY(!window->findChild<QLabel *>(QStringLiteral("lblSenzaValore"))->isVisible());
-    for (const char *chart : {"chtPaesi", "chtDecenni", "chtStati"})
+    // A sentence in place of bare axes.
+    QVERIFY(window->findChild<QLabel *>(QStringLiteral("lblNessunaScheda"))->isVisible());
+    QCOMPARE(text(*window, "lblNessunaScheda"), QStringLiteral("Nessuna scheda in archivio."));
+    for (const char *chart : {"chtPaesi", "chtDecenni", "chtStati"}) {
+        QVERIFY(!window->findChild<QWidget *>(QLatin1String(chart))->isVisible());
         QCOMPARE(bars(*window, chart), QStringList());
+    }
+}
+
+void tst_StatisticsWindow::labelsStandWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("largest window") << QSize(1180, 780);
+    QTest::newRow("1024 x 768 screen") << QSize(984, 668);
+}
+
+// At the sizes the window opens at, no label is cut or left out; where one
+// is shortened, its bar's description still gives it whole.
+void tst_StatisticsWindow::labelsStandWhole()
+{
+    QFETCH(QSize, size);
+    const QStringList countries{QStringLiteral("Italia"),
+                                QStringLiteral("Regno d'Italia"),
+                                QStringLiteral("Francia"),
+                                QStringLiteral("Germania"),
+                                QStringLiteral("Svizzera"),
+                                QString::fromUtf8("Città del Vaticano"),
+                                QStringLiteral("San Marino"),
+                                QStringLiteral("Austria"),
+                                QStringLiteral("Spagna"),
+                                QStringLiteral("Regno Unito"),
+                                QStringLiteral("Stati Uniti d'America"),
+                                QStringLiteral("Grecia"),
+                                QStringLiteral("Jugoslavia"),
+                                QStringLiteral("Albania"),
+                                QStringLiteral("Somalia italiana"),
+                                QStringLiteral("Eritrea")};
+    const QStringList states{QStringLiteral("Fior di stampa (FDS)"), QStringLiteral("Quasi fior di stampa (qFDS)"),
+                             QStringLiteral("Splendido (SPL)"),      QStringLiteral("Bellissimo (BB)"),
+                             QStringLiteral("Molto bello (MB)"),     QStringLiteral("Bello (B)")};
+    QList<TScheda> cards;
+    for (int i = 0; i < 15 * 16; ++i)
+        cards << card(countries[i % countries.size()], i % 15 == 14 ? QString() : QString::number(1870 + 10 * (i % 15)),
+                      QStringLiteral("1"), states[i % states.size()]);
+    QVERIFY(StatsFixture::writeArchive(archivePath(), cards));
+
+    const auto window = openWindow();
+    window->resize(size);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    for (const char *name : {"chtPaesi", "chtDecenni", "chtStati"}) {
+        const auto *view = window->findChild<QChartView *>(QLatin1String(name));
+        QTRY_VERIFY(view->chart()->plotArea().isValid());
+        QStringList categories;
+        for (QAbstractAxis *axis : view->chart()->axes()) {
+            if (auto *names = qobject_cast<QBarCategoryAxis *>(axis))
+                categories = names->categories();
+        }
+        QVERIFY(categories.size() >= 6);
+        QStringList missing = categories;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                missing = categories;
+                for (const QGraphicsItem *item : view->scene()->items()) {
+                    const auto *label = qgraphicsitem_cast<const QGraphicsTextItem *>(item);
+                    if (label && label->isVisible())
+                        missing.removeOne(label->toPlainText());
+                }
+                return missing.isEmpty();
+            }(),
+            qPrintable(QStringLiteral("%1 at %2 x %3 lacks %4")
+                           .arg(QLatin1String(name))
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(missing.join(QStringLiteral(", ")))),
+            2000);
+        // Each bar reads as its group, whole or in the short form, as the description gives it.
+        QStringList forms;
+        for (const QString &bar : view->accessibleDescription().split(QStringLiteral("; "))) {
+            const QString group = bar.section(QStringLiteral(": "), 0, 0);
+            forms << group << BarChart::shortLabel(group);
+        }
+        for (const QString &category : categories)
+            QVERIFY2(forms.contains(category), qPrintable(category));
+    }
+    const QString decades = window->findChild<QChartView *>(QStringLiteral("chtDecenni"))->accessibleDescription();
+    QVERIFY2(decades.startsWith(QStringLiteral("1870-1879: 16 schede; 1880-1889: 16 schede")), qPrintable(decades));
+    QVERIFY2(decades.endsWith(QStringLiteral("Sconosciuto: 16 schede")), qPrintable(decades));
 }
 
 void tst_StatisticsWindow::groupReadingLikeAnotherKeepsItsBar()
