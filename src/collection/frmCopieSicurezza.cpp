@@ -110,13 +110,18 @@ void frmCopieSicurezza::btnCreaClick()
         BackupTask::run(this, QStringLiteral("Copia di sicurezza della collezione in corso..."),
                         [this](const BackupProgress &progress) { return m_store.create(progress); });
     refresh(outcome.result.path);
+    tell(outcome, QStringLiteral("La copia di sicurezza è stata creata con successo."));
+}
+
+void frmCopieSicurezza::tell(const BackupTask::Outcome &outcome, const QString &done)
+{
+    // A task stopped with "Annulla" has nothing to say.
     if (outcome.cancelled)
         return;
-    if (!outcome.result.ok)
-        m_context.dialogs->notice(this, Dialogs::Icon::Error, outcome.result.error);
+    if (outcome.result.ok)
+        m_context.dialogs->notice(this, Dialogs::Icon::Information, done);
     else
-        m_context.dialogs->notice(this, Dialogs::Icon::Information,
-                                  QStringLiteral("La copia di sicurezza è stata creata con successo."));
+        m_context.dialogs->notice(this, Dialogs::Icon::Error, outcome.result.error);
 }
 
 std::optional<BackupInfo> frmCopieSicurezza::chosenBackup(const QString &purpose)
@@ -179,16 +184,8 @@ void frmCopieSicurezza::restoreFrom(const QString &zipPath, const QString &which
         this, QStringLiteral("Ripristino della copia di sicurezza in corso..."),
         [this, &zipPath](const BackupProgress &progress) { return m_store.restore(zipPath, progress); });
     refresh(select.isEmpty() ? outcome.result.path : select);
-    if (outcome.cancelled)
-        return;
-    if (!outcome.result.ok) {
-        m_context.dialogs->notice(this, Dialogs::Icon::Error, outcome.result.error);
-        return;
-    }
-    m_context.dialogs->notice(this, Dialogs::Icon::Information,
-                              QStringLiteral("Il ripristino è stato completato con successo.\r\n\r\nLo stato "
-                                             "precedente della collezione è stato salvato in una nuova copia di "
-                                             "sicurezza, la prima dell'elenco."));
+    tell(outcome, QStringLiteral("Il ripristino è stato completato con successo.\r\n\r\nLo stato precedente della "
+                                 "collezione è stato salvato in una nuova copia di sicurezza, la prima dell'elenco."));
 }
 
 void frmCopieSicurezza::btnSalvaCopiaClick()
@@ -207,12 +204,6 @@ void frmCopieSicurezza::btnSalvaCopiaClick()
     const BackupTask::Outcome outcome =
         BackupTask::run(this, QStringLiteral("Salvataggio della copia di sicurezza in corso..."),
                         [&](const BackupProgress &progress) { return m_store.copyTo(chosen->path, folder, progress); });
-    if (outcome.cancelled)
-        return;
-    if (!outcome.result.ok)
-        m_context.dialogs->notice(this, Dialogs::Icon::Error, outcome.result.error);
-    else
-        m_context.dialogs->notice(this, Dialogs::Icon::Information,
-                                  QStringLiteral("La copia di sicurezza è stata salvata e verificata in \"%1\".")
-                                      .arg(QDir::toNativeSeparators(outcome.result.path)));
+    tell(outcome, QStringLiteral("La copia di sicurezza è stata salvata e verificata in \"%1\".")
+                      .arg(QDir::toNativeSeparators(outcome.result.path)));
 }

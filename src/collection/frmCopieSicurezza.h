@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/BackupStore.h"
+#include "collection/BackupTask.h"
 #include "ui/AppContext.h"
 #include "ui/ShellLook.h"
 
@@ -32,6 +33,8 @@ private:
     // Asks, then brings the collection back to the zip; `which` names it in the question.
     void restoreFrom(const QString &zipPath, const QString &which, const QString &select);
     void refresh(const QString &select = QString());
+    // Says how a task ended: its error, or `done`.
+    void tell(const BackupTask::Outcome &outcome, const QString &done);
 
     AppContext m_context;
     BackupStore m_store;
