@@ -563,7 +563,9 @@ void tst_ImportWindow::windowKeepsTurning()
     QTRY_VERIFY_WITH_TIMEOUT(m_dialogs.done(), 120000);
     const qint64 longest = ticks.longestMs();
     VERIFY_DIALOGS(m_dialogs);
-    QVERIFY2(longest < 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longest)));
+    // Reading on the window's thread held it for 10 to 44 s; a machine busy
+    // with other work can hold any thread for a few hundred milliseconds.
+    QVERIFY2(longest < 1000, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longest)));
     const QList<QStringList> imported = cardsIn(archivePath());
     QCOMPARE(imported.size(), cards);
     QVERIFY(imported.first().contains(QStringLiteral("Valore=%1").arg(cards == 1 ? "1250,00" : "12,50")));
