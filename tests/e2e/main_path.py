@@ -360,6 +360,11 @@ class Run:
             shown = self.app.wait(lambda: self.figure(window, caption), f"figure \"{caption}\"")
             if shown != figure:
                 raise Failure(f"the statistics show {caption} {shown}, not {figure}")
+        # A screen reader reads each chart's bars in its description.
+        chart = "Schede per decennio di emissione"
+        read = [n.description for n in atspi.descendants(window) if n.name == chart and n.description]
+        if not read or read[0] != "1960-1969: 1 scheda; 1970-1979: 1 scheda":
+            raise Failure(f"the chart \"{chart}\" reads {read}")
         self.button(window, "Chiudi")
         self.app.closed(window)
 
