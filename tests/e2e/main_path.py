@@ -105,12 +105,16 @@ class Run:
         self.button(box, answer)
         self.app.closed(box)
 
-    def choose_file(self, path):
-        """Answers the file dialog on screen with path."""
-        dialog = self.dialog("Nome del file")
+    def choose_file(self, path, field="Nome del file"):
+        """Answers the file dialog on screen with path, typed into its field."""
+        dialog = self.dialog(field)
         # The dialog cuts a path into the folder it shows to the file's name, as it selects the file there.
-        self.app.type_into(self.app.find(dialog, "text", "Nome del file"), path, also=[os.path.basename(path)])
-        self.app.key("Return")
+        self.app.type_into(self.app.find(dialog, "text", field), path, also=[os.path.basename(path)])
+        # The list of completions the typing opens may take a Return for itself.
+        for _ in range(3):
+            self.app.key("Return")
+            if self.app.poll(lambda: not atspi.showing(dialog), 10):
+                return
         self.app.closed(dialog)
 
     def print_to_pdf(self, path):
@@ -404,10 +408,7 @@ class Run:
         elsewhere = self.path("disco esterno")
         os.makedirs(elsewhere)
         self.button(window, "Salva la copia scelta in un'altra cartella")
-        dialog = self.dialog("Cartella")
-        self.app.type_into(self.app.find(dialog, "text", "Cartella"), elsewhere, also=[os.path.basename(elsewhere)])
-        self.app.key("Return")
-        self.app.closed(dialog)
+        self.choose_file(elsewhere, field="Cartella")
         saved = os.path.join(elsewhere, os.listdir(elsewhere)[0]) if os.listdir(elsewhere) else elsewhere
         self.message(f"La copia di sicurezza è stata salvata e verificata in \"{saved}\".")
         original = os.path.join(self.folder, "Backup", os.path.basename(saved))
