@@ -4,8 +4,12 @@
 #include "storage/TScheda.h"
 
 #include <QByteArray>
+#include <QString>
+#include <QThread>
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 // Whole-archive scans read the cards in blocks of about 1 MB: large enough for
 // sequential throughput, small enough to stay in the cache while each card is looked at.
@@ -30,5 +34,44 @@ void forEachCard(TArchivio &archive, qint64 first, qint64 last, Visit &&visit)
         for (qint64 i = 0; i < cards; ++i)
             visit(block.constData() + i * TScheda::RecordSize, number + i);
     }
+}
+
+// Below this a second thread costs more than it saves.
+constexpr qint64 CardsWorthASecondThread = 4096;
+
+// Scans the open archive in two halves at once when it is large enough: the
+// first half into `front` on this thread, the second into `back` on another,
+// each through its own opening of the file. Returns the failure of the second
+// half, if any; a failure of the first is thrown after both have ended (and
+// then `back` holds only cards read after it, which the caller must drop).
+template <typename Part, typename Scan>
+std::exception_ptr scanInHalves(const QString &path, ArchiveOpening opening, TArchivio &archive, Part &front,
+                                Part &back, Scan &&scan)
+{
+    const qint64 count = archive.Count();
+    if (count < CardsWorthASecondThread || QThread::idealThreadCount() < 2) {
+        scan(archive, 1, count, front);
+        return {};
+    }
+    const qint64 half = count / 2;
+    std::exception_ptr backFailure;
+    std::thread worker([&] {
+        try {
+            TArchivio own;
+            own.Open(path, opening);
+            scan(own, half + 1, count, back);
+            own.Close();
+        } catch (...) {
+            backFailure = std::current_exception();
+        }
+    });
+    try {
+        scan(archive, 1, half, front);
+    } catch (...) {
+        worker.join();
+        throw;
+    }
+    worker.join();
+    return backFailure;
 }
 }  // namespace CardBlocks

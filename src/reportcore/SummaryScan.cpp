@@ -7,55 +7,14 @@
 #include "storage/TArchivio.h"
 #include "storage/TextRules.h"
 
-#include <QThread>
-
 #include <exception>
-#include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// Below this a second thread costs more than it saves.
-constexpr qint64 CardsWorthASecondThread = 4096;
-
 using CardBlocks::forEachCard;
-
-// Scans the open archive in two halves at once when it is large enough: the
-// first half into `front` on this thread, the second into `back` on another,
-// each through its own opening of the file. Returns the failure of the second
-// half, if any; a failure of the first is thrown after both have ended (and
-// then `back` holds only cards read after it, which the caller must drop).
-template <typename Part, typename Scan>
-std::exception_ptr scanInHalves(const QString &path, ArchiveOpening opening, TArchivio &archive, Part &front,
-                                Part &back, Scan &&scan)
-{
-    const qint64 count = archive.Count();
-    if (count < CardsWorthASecondThread || QThread::idealThreadCount() < 2) {
-        scan(archive, 1, count, front);
-        return {};
-    }
-    const qint64 half = count / 2;
-    std::exception_ptr backFailure;
-    std::thread worker([&] {
-        try {
-            TArchivio own;
-            own.Open(path, opening);
-            scan(own, half + 1, count, back);
-            own.Close();
-        } catch (...) {
-            backFailure = std::current_exception();
-        }
-    });
-    try {
-        scan(archive, 1, half, front);
-    } catch (...) {
-        worker.join();
-        throw;
-    }
-    worker.join();
-    return backFailure;
-}
+using CardBlocks::scanInHalves;
 
 }  // namespace
 
