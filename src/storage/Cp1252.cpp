@@ -82,6 +82,22 @@ QChar decodeByte(unsigned char b)
     return QChar(decodeTable(b));
 }
 
+char foldCase(char byte)
+{
+    const auto b = static_cast<unsigned char>(byte);
+    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7))
+        return char(b + 0x20);
+    switch (b) {
+    case 0x8A:  // Š
+    case 0x8C:  // Œ
+    case 0x8E:  // Ž
+        return char(b + 0x10);
+    case 0x9F:  // Ÿ
+        return char(0xFF);
+    default: return byte;
+    }
+}
+
 QByteArray encode(QStringView text)
 {
     QByteArray bytes;

@@ -17,4 +17,9 @@ char encodeChar(char16_t c);
 // replaced by its stand-in, everything else (blanks included) as it was.
 QString storedForm(QStringView text);
 QChar decodeByte(unsigned char b);
+// The case fold of QString::toCaseFolded on one byte: two texts differ only in
+// case exactly when their folded bytes are equal. The micro sign stays as it
+// is: its fold, the Greek mu, is outside the code page, and no other byte
+// folds to it.
+char foldCase(char byte);
 }  // namespace Cp1252

@@ -14,6 +14,7 @@ private slots:
     void fallbacks_data();
     void fallbacks();
     void oneBytePerCharacter();
+    void foldCaseGroupsAsQt();
 };
 
 void tst_Cp1252::everyByteRoundTrips()
@@ -110,6 +111,20 @@ void tst_Cp1252::oneBytePerCharacter()
     for (char32_t c = 0; c <= 0x10FFFF; c += (c < 0x10000 ? 1 : 97)) {
         const QString text = QStringView(QChar::fromUcs4(c)).toString();
         QVERIFY2(Cp1252::encode(text).size() == 1, qPrintable(QString::number(uint(c), 16)));
+    }
+}
+
+void tst_Cp1252::foldCaseGroupsAsQt()
+{
+    // Grouping texts on folded bytes must join exactly the bytes whose
+    // characters QString folds alike, or groups would split or merge.
+    for (int a = 0; a < 256; ++a) {
+        const QString foldedA = QString(Cp1252::decodeByte(uchar(a))).toCaseFolded();
+        for (int b = 0; b < 256; ++b) {
+            const bool alike = foldedA == QString(Cp1252::decodeByte(uchar(b))).toCaseFolded();
+            if ((Cp1252::foldCase(char(a)) == Cp1252::foldCase(char(b))) != alike)
+                QFAIL(qPrintable(QStringLiteral("bytes %1 and %2").arg(a, 2, 16).arg(b, 2, 16)));
+        }
     }
 }
 
