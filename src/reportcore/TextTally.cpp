@@ -3,6 +3,33 @@
 #include "storage/Cp1252.h"
 
 #include <algorithm>
+#include <optional>
+
+namespace {
+
+QByteArray foldedBytes(QByteArrayView text)
+{
+    QByteArray folded(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        folded[i] = Cp1252::foldCase(text[i]);
+    return folded;
+}
+
+// The folded bytes of every text that reads as `label` but for case; nothing
+// when no text of the code page does. Only the micro sign folds outside the
+// code page, so the label's fold is spelt back with it.
+std::optional<QByteArray> foldedBytesReadingAs(const QString &label)
+{
+    const QString folded = label.toCaseFolded();
+    QString spelt = folded;
+    spelt.replace(QChar(0x03BC), QChar(0x00B5));
+    const QByteArray bytes = Cp1252::encode(spelt);
+    if (Cp1252::decode(bytes).toCaseFolded() != folded)
+        return std::nullopt;
+    return foldedBytes(bytes);
+}
+
+}  // namespace
 
 void TextTally::add(QByteArrayView text)
 {
@@ -17,28 +44,28 @@ void TextTally::add(QByteArrayView text)
 QList<TextTally::Group> TextTally::groups(int keep, const QString &others, const QString &empty) const
 {
     struct Folded {
-        Group group;
-        qint64 labelCount = 0;  // cards of the spelling shown
-        qint64 labelSeen = 0;
+        qint64 count = 0;
+        const QByteArray *label = nullptr;  // the spelling shown: most cards, then first seen
+        Spelling labelSpelling;
     };
-    QHash<QString, Folded> folded;
+    // Cards without a text and those whose text reads as `empty` are one
+    // group; when no text can, the empty text's key is its own.
+    const QByteArray emptyKey = foldedBytesReadingAs(empty).value_or(QByteArray());
+    QHash<QByteArray, Folded> folded;
     for (auto s = m_spellings.cbegin(); s != m_spellings.cend(); ++s) {
-        const QString spelling = s.key().isEmpty() ? empty : Cp1252::decode(s.key());
-        // A text typed as the empty group's label means the same.
-        Folded &f = folded[spelling.toCaseFolded()];
-        f.group.count += s->count;
-        const bool shownBefore = f.labelCount > s->count || (f.labelCount == s->count && f.labelSeen < s->firstSeen);
-        if (f.group.label.isNull() || !shownBefore) {
-            f.group.label = spelling;
-            f.labelCount = s->count;
-            f.labelSeen = s->firstSeen;
+        Folded &f = folded[s.key().isEmpty() ? emptyKey : foldedBytes(s.key())];
+        f.count += s->count;
+        const Spelling &l = f.labelSpelling;
+        if (!f.label || s->count > l.count || (s->count == l.count && s->firstSeen < l.firstSeen)) {
+            f.label = &s.key();
+            f.labelSpelling = *s;
         }
     }
 
     QList<Group> result;
     result.reserve(folded.size());
     for (const Folded &f : std::as_const(folded))
-        result.append(f.group);
+        result.append({f.label->isEmpty() ? empty : Cp1252::decode(*f.label), f.count});
     std::sort(result.begin(), result.end(), [](const Group &a, const Group &b) {
         if (a.count != b.count)
             return a.count > b.count;
