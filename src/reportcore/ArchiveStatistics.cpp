@@ -25,6 +25,39 @@ QByteArrayView trimmedField(const char *record, TScheda::Field field)
 {
     return TextRules::trimmed(TScheda::fieldBytes(record, field));
 }
+
+// The shape nearly every value has, digits with at most two decimals after a
+// comma, read straight from the bytes. The general reading goes through the
+// double nearest to N/100 and rounds it to cents: for N below 2^51 that double
+// times 100 lies within a quarter of N, so the rounding gives N back, and the
+// thirteen characters taken here keep N below 10^15.
+std::optional<ArchiveStatistics::Cents> plainCents(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > 13)
+        return std::nullopt;
+    qsizetype i = 0;
+    const bool negative = text[0] == '-';
+    if (negative || text[0] == '+')
+        ++i;
+    const auto isDigit = [&](qsizetype at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    qint64 cents = 0;
+    int digits = 0;
+    for (; isDigit(i); ++i, ++digits)
+        cents = cents * 10 + (text[i] - '0');
+    int decimals = 0;
+    const bool comma = i < text.size() && text[i] == ',';
+    if (comma) {
+        for (++i; isDigit(i) && decimals < 2; ++i, ++decimals)
+            cents = cents * 10 + (text[i] - '0');
+    }
+    // An exponent, a third decimal or anything else: the general reading.
+    if (i != text.size() || (digits == 0 && !comma))
+        return std::nullopt;
+    for (; decimals < 2; ++decimals)
+        cents *= 10;
+    return negative ? -cents : cents;
+}
+
 }  // namespace
 
 ArchiveStatistics ArchiveStatistics::scan(const QString &archivePath, ArchiveOpening opening)
@@ -85,6 +118,8 @@ QList<TextTally::Group> ArchiveStatistics::byDecade() const
 
 std::optional<ArchiveStatistics::Cents> ArchiveStatistics::valueCents(QByteArrayView text)
 {
+    if (const std::optional<Cents> plain = plainCents(text))
+        return plain;
     const std::optional<double> value = ValueText::toNumber(Cp1252::decode(text), QLatin1Char(','));
     if (!value)
         return std::nullopt;

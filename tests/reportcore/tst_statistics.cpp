@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -22,6 +23,23 @@ char *toString(const TextTally::Group &g)
     return qstrdup(QStringLiteral("%1=%2").arg(g.label).arg(g.count).toUtf8().constData());
 }
 
+namespace {
+
+// The value as it was read before the scan took it from the bytes: the
+// decoded text through the value field's own reading, rounded to cents.
+std::optional<ArchiveStatistics::Cents> centsOfTheText(QByteArrayView text)
+{
+    const std::optional<double> value = ValueText::toNumber(Cp1252::decode(text), QLatin1Char(','));
+    if (!value)
+        return std::nullopt;
+    const long double cents = std::round(static_cast<long double>(ValueText::RoundTo(*value, 2)) * 100);
+    if (!(std::fabs(cents) < ArchiveStatistics::ValueLimitCents))
+        return std::nullopt;
+    return static_cast<ArchiveStatistics::Cents>(cents);
+}
+
+}  // namespace
+
 class tst_Statistics : public QObject {
     Q_OBJECT
 private slots:
@@ -29,6 +47,7 @@ private slots:
 
     void valueShapes_data();
     void valueShapes();
+    void valueAsTheTextReading();
     void knownSums();
     void emptyArchive();
     void unreachableArchive();
@@ -116,6 +135,40 @@ void tst_Statistics::valueShapes()
         // The very amount the value field shows for the text, thousands aside.
         const QString shown = ValueText::normalised(Cp1252::decode(stored), QLatin1Char(','));
         QCOMPARE(ArchiveStatistics::formatAmount(cents).remove(QLatin1Char('.')), shown);
+    }
+}
+
+void tst_Statistics::valueAsTheTextReading()
+{
+    // Every text of up to three characters from those a number is written
+    // with, then longer ones at random up to the field's twelve and past them.
+    const QByteArray alphabet("0123456789,-+eE. x");
+    QList<QByteArray> texts = {QByteArray()};
+    for (qsizetype from = 0; texts.size() < 6000;) {
+        const qsizetype to = texts.size();
+        for (qsizetype i = from; i < to; ++i) {
+            for (char c : alphabet)
+                texts << texts[i] + c;
+        }
+        from = to;
+    }
+    quint32 r = 7;
+    for (int i = 0; i < 100000; ++i) {
+        r = r * 1664525u + 1013904223u;
+        QByteArray text;
+        for (int n = int(r >> 28); n >= 0; --n) {
+            r = r * 1664525u + 1013904223u;
+            // Mostly digits, so that long numbers come up too.
+            const int which = int(r >> 24);
+            text += which < 160 ? char('0' + which % 10) : which < 180 ? ',' : alphabet[which % alphabet.size()];
+        }
+        texts << text;
+    }
+    for (const QByteArray &text : std::as_const(texts)) {
+        const std::optional<ArchiveStatistics::Cents> read = ArchiveStatistics::valueCents(text);
+        const std::optional<ArchiveStatistics::Cents> expected = centsOfTheText(text);
+        if (read != expected)
+            QFAIL(qPrintable(QStringLiteral("value text \"%1\"").arg(QLatin1String(text))));
     }
 }
 
