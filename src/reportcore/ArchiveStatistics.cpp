@@ -4,10 +4,10 @@
 #include "storage/Cp1252.h"
 #include "storage/TArchivio.h"
 #include "storage/TScheda.h"
-#include "storage/TextRules.h"
 #include "storage/ValueText.h"
 
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -19,11 +19,6 @@ QString others()
 QString notGiven()
 {
     return QStringLiteral("Non indicato");
-}
-
-QByteArrayView trimmedField(const char *record, TScheda::Field field)
-{
-    return TextRules::trimmed(TScheda::fieldBytes(record, field));
 }
 
 // The shape nearly every value has, digits with at most two decimals after a
@@ -62,12 +57,35 @@ std::optional<ArchiveStatistics::Cents> plainCents(QByteArrayView text)
 
 ArchiveStatistics ArchiveStatistics::scan(const QString &archivePath, ArchiveOpening opening)
 {
-    ArchiveStatistics statistics;
     TArchivio archive;
     archive.Open(archivePath, opening);
-    CardBlocks::forEachCard(archive, 1, archive.Count(), [&](const char *record, qint64) { statistics.add(record); });
+    ArchiveStatistics front;
+    ArchiveStatistics back;
+    const std::exception_ptr backFailure = CardBlocks::scanInHalves(
+        archivePath, opening, archive, front, back,
+        [](TArchivio &a, qint64 first, qint64 last, ArchiveStatistics &into) {
+            CardBlocks::forEachCard(a, first, last, [&into](const char *record, qint64) { into.add(record); });
+        });
     archive.Close();
-    return statistics;
+    if (backFailure)
+        std::rethrow_exception(backFailure);
+    front.addAll(back);
+    return front;
+}
+
+void ArchiveStatistics::addAll(const ArchiveStatistics &later)
+{
+    m_cards += later.m_cards;
+    m_forSale += later.m_forSale;
+    m_total += later.m_total;
+    m_totalForSale += later.m_totalForSale;
+    m_emptyValues += later.m_emptyValues;
+    m_unreadableValues += later.m_unreadableValues;
+    m_countries.addAll(later.m_countries);
+    m_conditions.addAll(later.m_conditions);
+    for (size_t i = 0; i < m_decades.size(); ++i)
+        m_decades[i] += later.m_decades[i];
+    m_unknownYears += later.m_unknownYears;
 }
 
 void ArchiveStatistics::add(const char *record)
@@ -77,7 +95,7 @@ void ArchiveStatistics::add(const char *record)
     if (forSale)
         ++m_forSale;
 
-    const QByteArrayView value = trimmedField(record, TScheda::Valore);
+    const QByteArrayView value = TScheda::fieldBytes(record, TScheda::Valore);
     if (value.isEmpty()) {
         ++m_emptyValues;
     } else if (const std::optional<Cents> cents = valueCents(value)) {
@@ -88,10 +106,10 @@ void ArchiveStatistics::add(const char *record)
         ++m_unreadableValues;
     }
 
-    m_countries.add(trimmedField(record, TScheda::Paese));
-    m_conditions.add(trimmedField(record, TScheda::Stato));
-    if (const std::optional<int> d = decade(trimmedField(record, TScheda::Anno)))
-        ++m_decades[*d];
+    m_countries.add(TScheda::fieldBytes(record, TScheda::Paese));
+    m_conditions.add(TScheda::fieldBytes(record, TScheda::Stato));
+    if (const std::optional<int> d = decade(TScheda::fieldBytes(record, TScheda::Anno)))
+        ++m_decades[size_t(*d / 10)];
     else
         ++m_unknownYears;
 }
@@ -109,8 +127,11 @@ QList<TextTally::Group> ArchiveStatistics::byCondition() const
 QList<TextTally::Group> ArchiveStatistics::byDecade() const
 {
     QList<TextTally::Group> result;
-    for (auto d = m_decades.cbegin(); d != m_decades.cend(); ++d)
-        result.append({QStringLiteral("%1-%2").arg(d.key()).arg(d.key() + 9), d.value()});
+    for (size_t i = 0; i < m_decades.size(); ++i) {
+        const int d = int(i) * 10;
+        if (m_decades[i] > 0)
+            result.append({QStringLiteral("%1-%2").arg(d).arg(d + 9), m_decades[i]});
+    }
     if (m_unknownYears > 0)
         result.append({QStringLiteral("Sconosciuto"), m_unknownYears});
     return result;

@@ -6,14 +6,15 @@
 
 #include <QByteArrayView>
 #include <QList>
-#include <QMap>
 #include <QString>
 
+#include <array>
 #include <optional>
 
-// The figures of a whole archive, gathered in one sequential scan: cards,
-// cards for sale, their estimated value, and the cards by country, decade of
-// issue and state of conservation.
+// The figures of a whole archive, gathered in one scan of its bytes (a large
+// archive in two halves at once): cards, cards for sale, their estimated
+// value, and the cards by country, by the decade of their year and by state
+// of conservation.
 class ArchiveStatistics {
 public:
     // Amounts in euro cents, summed exactly whatever the number of cards.
@@ -27,7 +28,8 @@ public:
 
     // Opens the archive (creating a missing file, unless only for reading),
     // reads every card in large blocks and closes it. An archive-access failure
-    // throws ArchiveAccessError.
+    // throws ArchiveAccessError. The figures are those of adding every card in
+    // file order.
     static ArchiveStatistics scan(const QString &archivePath, ArchiveOpening opening = ArchiveOpening::OrCreate);
 
     // Counts one 3555-byte record.
@@ -56,6 +58,9 @@ public:
     static QString formatAmount(Cents cents);
 
 private:
+    // Adds the figures of the cards `later` counted, as if they came after ours.
+    void addAll(const ArchiveStatistics &later);
+
     CardMatcher m_forSaleRule = CardMatcher::forSale();
     qint64 m_cards = 0;
     qint64 m_forSale = 0;
@@ -65,6 +70,7 @@ private:
     qint64 m_unreadableValues = 0;
     TextTally m_countries;
     TextTally m_conditions;
-    QMap<int, qint64> m_decades;
+    // Cards by decade, indexed by year / 10: a year has at most four digits.
+    std::array<qint64, 1000> m_decades{};
     qint64 m_unknownYears = 0;
 };

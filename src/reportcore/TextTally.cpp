@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -39,6 +40,22 @@ void TextTally::add(QByteArrayView text)
     if (found == m_spellings.end())
         found = m_spellings.insert(QByteArray(text.data(), text.size()), {0, m_spellings.size()});
     ++found->count;
+}
+
+void TextTally::addAll(const TextTally &later)
+{
+    // In the order `later` first saw them, so that its new spellings follow ours as they would have.
+    std::vector<QHash<QByteArray, Spelling>::const_iterator> inOrder;
+    inOrder.reserve(size_t(later.m_spellings.size()));
+    for (auto s = later.m_spellings.cbegin(); s != later.m_spellings.cend(); ++s)
+        inOrder.push_back(s);
+    std::sort(inOrder.begin(), inOrder.end(), [](auto a, auto b) { return a->firstSeen < b->firstSeen; });
+    for (const auto &s : inOrder) {
+        auto found = m_spellings.find(s.key());
+        if (found == m_spellings.end())
+            found = m_spellings.insert(s.key(), {0, m_spellings.size()});
+        found->count += s->count;
+    }
 }
 
 QList<TextTally::Group> TextTally::groups(int keep, const QString &others, const QString &empty) const

@@ -19,6 +19,9 @@ public:
 
     // One card's field as Windows-1252 bytes, already trimmed.
     void add(QByteArrayView text);
+    // Counts the cards of `later` as if they had been added here after the
+    // cards counted so far: a scan in parts gives the groups of a scan in one.
+    void addAll(const TextTally &later);
 
     // The groups, most cards first (equal counts by label); when there are
     // more than `keep`, the rest are summed into one group `others` at the end.

@@ -1,4 +1,5 @@
 #include "reportcore/ArchiveStatistics.h"
+#include "reportcore/CardBlocks.h"
 #include "storage/Cp1252.h"
 #include "storage/TArchivio.h"
 #include "storage/ValueText.h"
@@ -7,15 +8,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 
 using Group = TextTally::Group;
 using StatsFixture::card;
+using StatsFixture::withRaw;
 
 // Found by QCOMPARE's list comparison for the group that differs.
 char *toString(const TextTally::Group &g)
@@ -38,6 +43,192 @@ std::optional<ArchiveStatistics::Cents> centsOfTheText(QByteArrayView text)
     return static_cast<ArchiveStatistics::Cents>(cents);
 }
 
+// The figures worked out card by card on the decoded text, as the scan did
+// before it read the bytes on two threads: what the scan must still give.
+class TextReading {
+public:
+    explicit TextReading(const QByteArray &file)
+    {
+        for (qsizetype at = 0; at + TScheda::RecordSize <= file.size(); at += TScheda::RecordSize) {
+            const TScheda c(file.mid(at, TScheda::RecordSize));
+            const char *record = c.bytes().constData();
+            const bool forSale = c.forSale() != TScheda::Flag::No;
+            ++cards;
+            forSaleCards += forSale ? 1 : 0;
+            const QByteArrayView value = TScheda::fieldBytes(record, TScheda::Valore);
+            const std::optional<ArchiveStatistics::Cents> read = centsOfTheText(value);
+            emptyValues += value.isEmpty() ? 1 : 0;
+            unreadableValues += !value.isEmpty() && !read ? 1 : 0;
+            total += read.value_or(0);
+            totalForSale += forSale ? read.value_or(0) : 0;
+            countries.add(c.text(TScheda::Paese));
+            conditions.add(c.text(TScheda::Stato));
+            // The year is read as the scan reads it: where the cards go is what is checked.
+            if (const std::optional<int> d = ArchiveStatistics::decade(TScheda::fieldBytes(record, TScheda::Anno)))
+                ++decades[*d];
+            else
+                ++unknownYears;
+        }
+    }
+
+    QList<Group> byDecade() const
+    {
+        QList<Group> result;
+        for (auto d = decades.cbegin(); d != decades.cend(); ++d)
+            result.append({QStringLiteral("%1-%2").arg(d.key()).arg(d.key() + 9), d.value()});
+        if (unknownYears > 0)
+            result.append({QStringLiteral("Sconosciuto"), unknownYears});
+        return result;
+    }
+
+    struct Tally {
+        struct Spelling {
+            qint64 count = 0;
+            qint64 firstSeen = 0;
+        };
+        QHash<QString, Spelling> spellings;
+
+        void add(const QString &text)
+        {
+            auto s = spellings.find(text);
+            if (s == spellings.end())
+                s = spellings.insert(text, {0, spellings.size()});
+            ++s->count;
+        }
+
+        QList<Group> groups() const
+        {
+            const QString empty = QStringLiteral("Non indicato");
+            struct Folded {
+                Group group;
+                Spelling shown;
+            };
+            QHash<QString, Folded> folded;
+            for (auto s = spellings.cbegin(); s != spellings.cend(); ++s) {
+                const QString spelling = s.key().isEmpty() ? empty : s.key();
+                Folded &f = folded[spelling.toCaseFolded()];
+                f.group.count += s->count;
+                if (f.group.label.isNull() || s->count > f.shown.count
+                    || (s->count == f.shown.count && s->firstSeen < f.shown.firstSeen)) {
+                    f.group.label = spelling;
+                    f.shown = *s;
+                }
+            }
+            QList<Group> result;
+            for (const Folded &f : std::as_const(folded))
+                result.append(f.group);
+            std::sort(result.begin(), result.end(), [](const Group &a, const Group &b) {
+                if (a.count != b.count)
+                    return a.count > b.count;
+                const int byLabel = a.label.compare(b.label, Qt::CaseInsensitive);
+                return byLabel != 0 ? byLabel < 0 : a.label < b.label;
+            });
+            if (result.size() > ArchiveStatistics::ShownGroups) {
+                Group rest{QStringLiteral("Altri"), 0};
+                for (qsizetype i = ArchiveStatistics::ShownGroups; i < result.size(); ++i)
+                    rest.count += result[i].count;
+                result.resize(ArchiveStatistics::ShownGroups);
+                result.append(rest);
+            }
+            return result;
+        }
+    };
+
+    qint64 cards = 0;
+    qint64 forSaleCards = 0;
+    ArchiveStatistics::Cents total = 0;
+    ArchiveStatistics::Cents totalForSale = 0;
+    qint64 emptyValues = 0;
+    qint64 unreadableValues = 0;
+    Tally countries;
+    Tally conditions;
+    QMap<int, qint64> decades;
+    qint64 unknownYears = 0;
+};
+
+QByteArray fileOf(const QList<TScheda> &cards)
+{
+    QByteArray file;
+    for (const TScheda &c : cards)
+        file += c.bytes();
+    return file;
+}
+
+// Cards of the known sums, some of them for sale.
+QList<TScheda> knownCards()
+{
+    return {
+        card(QStringLiteral("Italia"), QStringLiteral("1969"), QStringLiteral("12,50"), QStringLiteral("FDS"), true),
+        card(QStringLiteral("Francia"), QStringLiteral("1975"), QStringLiteral("1250"), QStringLiteral("SPL"), false),
+        card(QStringLiteral("italia"), QStringLiteral("1961"), QStringLiteral("0,125"), QStringLiteral("FDS"), true),
+        card(QStringLiteral("Svizzera"), QStringLiteral("2001"), QString(), QStringLiteral("BB"), false),
+        card(QStringLiteral("Italia"), QStringLiteral("19?"), QStringLiteral("1.250,00"), QStringLiteral("fds"), true),
+        // The for-sale list takes every card whose flag is not "No", an empty one too.
+        withRaw(card(QStringLiteral("Francia"), QString(), QStringLiteral("99,99"), QString()), TScheda::InVendita, {}),
+    };
+}
+
+// An archive large enough to be scanned in two halves at once, its groups
+// straddling the halves: the spellings of a country on both sides, with the
+// label won across them; a tie between the halves, where the first half's
+// spelling must win; and case variants first seen, in equal numbers, in the
+// second half. Values of every shape, numbers or not, and raw flags.
+QByteArray splitArchive()
+{
+    const int count = 2 * int(CardBlocks::CardsWorthASecondThread) + 3;
+    const int half = count / 2;
+    QStringList countries = {QStringLiteral("Italia"),
+                             QStringLiteral("ITALIA"),
+                             QStringLiteral("italia"),
+                             QStringLiteral("Città del Vaticano"),
+                             QStringLiteral("CITTÀ DEL VATICANO"),
+                             QStringLiteral("Šibenik"),
+                             QStringLiteral("šIBENIK"),
+                             QString(),
+                             QStringLiteral("non indicato")};
+    for (int k = 1; k <= 18; ++k)
+        countries << QStringLiteral("Paese %1").arg(k);
+    const QStringList states = {QStringLiteral("FDS"),
+                                QStringLiteral("fds"),
+                                QStringLiteral("Splendido (SPL)"),
+                                QStringLiteral("SPLENDIDO (spl)"),
+                                QString(),
+                                QStringLiteral("Œuvre"),
+                                QStringLiteral("œUVRE")};
+    const QList<QByteArray> values = {"12,50", "12",    ",5",      "5,",           ",", "-5,5",     "+3",
+                                      "0,125", "0,015", "1,5E2",   "999999999999", "",  "1.250,00", "dodici",
+                                      "-",     "1e13",  "\x80 12", "0,00"};
+    const QList<QByteArray> years = {"1969", "1900", "5", "0", "", "19?", "987", "0987", "2024", "-500"};
+    const QList<QByteArray> flags = {"S\xEC", "No", "", "no", "Si"};
+
+    QByteArray file;
+    quint32 r = 20261216;
+    const auto pick = [&r](qsizetype size) {
+        r = r * 1664525u + 1013904223u;
+        return (r >> 8) % quint32(size);
+    };
+    for (int i = 0; i < count; ++i) {
+        QString country = countries[pick(countries.size())];
+        if (i < half)
+            country = i % 3 == 0 ? QStringLiteral("Francia") : country;
+        else
+            country = i % 2 == 0 ? QStringLiteral("FRANCIA") : country;
+        // Large enough to be shown, not summed into "Altri".
+        if (i >= 100 && i < 500)
+            country = QStringLiteral("Spagna");
+        if (i >= half + 100 && i < half + 500)
+            country = QStringLiteral("SPAGNA");
+        if (i >= half + 600 && i < half + 1200)
+            country = i % 2 == 0 ? QStringLiteral("UNGHERIA") : QStringLiteral("Ungheria");
+        TScheda c = card(country, {}, {}, states[pick(states.size())]);
+        c = withRaw(c, TScheda::Valore, values[pick(values.size())]);
+        c = withRaw(c, TScheda::Anno, years[pick(years.size())]);
+        c = withRaw(c, TScheda::InVendita, flags[pick(flags.size())]);
+        file += c.bytes();
+    }
+    return file;
+}
+
 }  // namespace
 
 class tst_Statistics : public QObject {
@@ -52,6 +243,8 @@ private slots:
     void emptyArchive();
     void unreachableArchive();
     void readingOnlyCreatesNothing();
+    void sameFiguresAsTheTextReading_data();
+    void sameFiguresAsTheTextReading();
 
     void groupsTopAndOthers_data();
     void groupsTopAndOthers();
@@ -174,17 +367,7 @@ void tst_Statistics::valueAsTheTextReading()
 
 void tst_Statistics::knownSums()
 {
-    using StatsFixture::withRaw;
-    const QList<TScheda> cards = {
-        card(QStringLiteral("Italia"), QStringLiteral("1969"), QStringLiteral("12,50"), QStringLiteral("FDS"), true),
-        card(QStringLiteral("Francia"), QStringLiteral("1975"), QStringLiteral("1250"), QStringLiteral("SPL"), false),
-        card(QStringLiteral("italia"), QStringLiteral("1961"), QStringLiteral("0,125"), QStringLiteral("FDS"), true),
-        card(QStringLiteral("Svizzera"), QStringLiteral("2001"), QString(), QStringLiteral("BB"), false),
-        card(QStringLiteral("Italia"), QStringLiteral("19?"), QStringLiteral("1.250,00"), QStringLiteral("fds"), true),
-        // The for-sale list takes every card whose flag is not "No", an empty one too.
-        withRaw(card(QStringLiteral("Francia"), QString(), QStringLiteral("99,99"), QString()), TScheda::InVendita, {}),
-    };
-    QVERIFY(StatsFixture::writeArchive(archivePath(), cards));
+    QVERIFY(StatsFixture::writeArchive(archivePath(), knownCards()));
     // Bytes of an incomplete last record are not a card.
     QFile tail(archivePath());
     QVERIFY(tail.open(QIODevice::Append));
@@ -238,6 +421,39 @@ void tst_Statistics::readingOnlyCreatesNothing()
 {
     QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, ArchiveStatistics::scan(archivePath(), ArchiveOpening::ForReading));
     QVERIFY(!QFile::exists(archivePath()));
+}
+
+void tst_Statistics::sameFiguresAsTheTextReading_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    QTest::newRow("no card") << QByteArray();
+    QTest::newRow("only part of a card") << QByteArray(100, 'x');
+    QTest::newRow("known sums and a partial card") << fileOf(knownCards()) + QByteArray(100, 'x');
+    QList<TScheda> spellings;
+    for (const char *text : {"Italia", "ITALIA", "Francia", "italia", "ITALIA", "FRANCIA", "", "NON INDICATO",
+                             "Citt\xe0 del Vaticano", "CITT\xc0 DEL VATICANO", "Citt\xe0 del Vaticano", "Belgio"})
+        spellings << withRaw(TScheda(), TScheda::Paese, text);
+    QTest::newRow("case variants") << fileOf(spellings);
+    QTest::newRow("two halves and a partial card") << splitArchive() + QByteArray(TScheda::RecordSize - 1, '7');
+}
+
+void tst_Statistics::sameFiguresAsTheTextReading()
+{
+    QFETCH(QByteArray, file);
+    TestFiles::write(archivePath(), file);
+
+    const ArchiveStatistics s = ArchiveStatistics::scan(archivePath(), ArchiveOpening::ForReading);
+    const TextReading expected(file);
+    QCOMPARE(s.cards(), expected.cards);
+    QCOMPARE(s.cardsForSale(), expected.forSaleCards);
+    QCOMPARE(ArchiveStatistics::formatAmount(s.totalValue()), ArchiveStatistics::formatAmount(expected.total));
+    QCOMPARE(ArchiveStatistics::formatAmount(s.valueForSale()), ArchiveStatistics::formatAmount(expected.totalForSale));
+    QCOMPARE(s.emptyValues(), expected.emptyValues);
+    QCOMPARE(s.unreadableValues(), expected.unreadableValues);
+    QCOMPARE(s.byCountry(), expected.countries.groups());
+    QCOMPARE(s.byCondition(), expected.conditions.groups());
+    QCOMPARE(s.byDecade(), expected.byDecade());
 }
 
 void tst_Statistics::groupsTopAndOthers_data()
