@@ -1,5 +1,6 @@
 #include "storage/Cp1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -100,19 +101,30 @@ char foldCase(char byte)
 
 QByteArray encode(QStringView text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    qsizetype written = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+        const char16_t c = text[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out[written++] = char(c);
+            continue;
+        }
         // A character outside the basic plane is one character: one byte.
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            bytes.append('?');
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out[written++] = '?';
             ++i;
             continue;
         }
-        bytes.append(encodeChar(c.unicode()));
+        out[written++] = encodeChar(c);
     }
+    bytes.truncate(written);
     return bytes;
+}
+
+bool holds(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return encodeExact(c.unicode()) >= 0; });
 }
 
 QString decode(QByteArrayView bytes)

@@ -16,6 +16,9 @@ char encodeChar(char16_t c);
 // The text as an archive gives it back: every character the code page lacks
 // replaced by its stand-in, everything else (blanks included) as it was.
 QString storedForm(QStringView text);
+// Whether the code page holds every character of the text, so that
+// storedForm() gives it back unchanged.
+bool holds(QStringView text);
 QChar decodeByte(unsigned char b);
 // The case fold of QString::toCaseFolded on one byte: two texts differ only in
 // case exactly when their folded bytes are equal. The micro sign stays as it

@@ -14,6 +14,7 @@ private slots:
     void fallbacks_data();
     void fallbacks();
     void oneBytePerCharacter();
+    void holdsWhatComesBackUnchanged();
     void foldCaseGroupsAsQt();
 };
 
@@ -111,6 +112,19 @@ void tst_Cp1252::oneBytePerCharacter()
     for (char32_t c = 0; c <= 0x10FFFF; c += (c < 0x10000 ? 1 : 97)) {
         const QString text = QStringView(QChar::fromUcs4(c)).toString();
         QVERIFY2(Cp1252::encode(text).size() == 1, qPrintable(QString::number(uint(c), 16)));
+    }
+}
+
+void tst_Cp1252::holdsWhatComesBackUnchanged()
+{
+    // The quick check must say exactly what the round trip says, for every
+    // character and for a surrogate pair, alone and inside a text.
+    for (char32_t c = 0; c <= 0x10FFFF; c += (c < 0x10000 ? 1 : 997)) {
+        const QString alone = QStringView(QChar::fromUcs4(c)).toString();
+        const QString inText = QStringLiteral("a") + alone + QStringLiteral("€");
+        for (const QString &text : {alone, inText})
+            QVERIFY2(Cp1252::holds(text) == (Cp1252::storedForm(text) == text),
+                     qPrintable(QString::number(uint(c), 16)));
     }
 }
 
