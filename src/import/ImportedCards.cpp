@@ -22,12 +22,11 @@ void ImportedCards::add(qint64 first, QByteArrayView records)
 
 size_t ImportedCards::fingerprint(QByteArrayView record)
 {
-    QByteArray contents;
-    for (int f = 0; f < TScheda::FieldCount; ++f) {
-        contents += TScheda::fieldBytes(record.constData(), TScheda::Field(f));
-        contents += '\0';
-    }
-    return qHash(contents, 0);
+    // Each field seeds the next, so that moving text from one field to another changes it.
+    size_t hash = 0;
+    for (int f = 0; f < TScheda::FieldCount; ++f)
+        hash = qHash(TScheda::fieldBytes(record.constData(), TScheda::Field(f)), hash ^ size_t(f));
+    return hash;
 }
 
 ImportedCards::Outcome ImportedCards::undo(const QString &programFolder, const QString &archiveName) const

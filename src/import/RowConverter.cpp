@@ -59,6 +59,8 @@ QList<int> RowConverter::cellLimits() const
 QString RowConverter::oneLine(QStringView cell)
 {
     QString text = cell.toString();
+    if (!cell.contains(QLatin1Char('\r')) && !cell.contains(QLatin1Char('\n')))
+        return text;
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -177,7 +179,7 @@ QString RowConverter::fieldText(TScheda::Field field, const QString &cell, bool 
     if (field == TScheda::Valore && cut)
         problems.append({line, QStringLiteral("%1 non è un importo per %2: il testo è importato com'è")
                                    .arg(quotedCell(cell), fieldLabel(field))});
-    if (Cp1252::storedForm(text) != text)
+    if (!Cp1252::holds(text))
         problems.append({line, QStringLiteral("in %1 i caratteri che l'archivio non può contenere sono "
                                               "stati sostituiti")
                                    .arg(fieldLabel(field))});
