@@ -17,7 +17,7 @@ test_packages=(
   libsqlite3-dev
   libreoffice-calc-nogui
   xvfb xauth openbox imagemagick
-  poppler-utils
+  poppler-utils zip
   clang libclang-rt-14-dev
   desktop-file-utils appstream
   python3 python3-pyatspi at-spi2-core dbus-daemon
