@@ -109,6 +109,9 @@ private slots:
     void orderFollowsCharacterCodes_data();
     void orderFollowsCharacterCodes();
 
+    void largeListSortsAsAPlainStableSort_data();
+    void largeListSortsAsAPlainStableSort();
+
     void recallDeliversEveryEqualLineInFileOrder();
     void recallWithoutLineOnlyOpensTheArchive();
 
@@ -332,6 +335,52 @@ void tst_SummaryLines::orderFollowsCharacterCodes()
     const QStringList got = textsOf(lines);
     for (int i = 1; i < got.size(); ++i)
         QVERIFY2(!referenceLess(got[i], got[i - 1]), qPrintable(got[i - 1] + " > " + got[i]));
+}
+
+void tst_SummaryLines::largeListSortsAsAPlainStableSort_data()
+{
+    // Each line is one piece of every list, joined; few pieces give many
+    // equal lines and lines equal but for the case of a-z.
+    QTest::addColumn<QList<QStringList>>("pieces");
+    const QStringList denominations = {"",      "1000 Lire", "1000 LIRE", "1000 lire", "1000 Lirè", "1000 LirÈ",
+                                       "Città", "CITTÀ",     "100 Pengo", "\u20ac 5",  "Œ 1"};
+    QStringList fitted;
+    for (const QString &d : denominations)
+        fitted << d.leftJustified(28);
+    QTest::newRow("fields filled to their width")
+        << QList<QStringList>{fitted,
+                              {"  Tipo: "},
+                              QStringList{"", "Biglietto", "biglietto", "Biglietto di Stato"},
+                              {"  Valore: \u20ac "},
+                              QStringList{"", "10,00", "10,0", "1.250,00", "10,00 "}};
+    // Lines alike for far longer than a round of the sort's weights, told
+    // apart near their end.
+    const QString shared = QStringLiteral("500000 Lire Vincenzo Bellini  Tipo: Banconota commemorativa   Anno: 1997");
+    QTest::newRow("long shared beginnings") << QList<QStringList>{{shared, shared.toLower(), shared.left(64)},
+                                                                  {"", "a", "A", "é", "É", "_", "€", "ÿ", "\u00a0"},
+                                                                  {"", "0", "Z", "z", "Ž", "ž", "~"}};
+    QTest::newRow("short and empty lines")
+        << QList<QStringList>{{"", "a", "A", "Œ", "œ", " "}, {"", "b", "B", "\u0001", "0"}, {"", "c", "‰"}};
+}
+
+void tst_SummaryLines::largeListSortsAsAPlainStableSort()
+{
+    QFETCH(QList<QStringList>, pieces);
+    // Lines split between two cores and ranges sorted by their bytes, far
+    // past what the cache holds.
+    constexpr int Count = 200000;
+    QRandomGenerator random(1969);
+    QStringList input;
+    for (int i = 0; i < Count; ++i) {
+        QString line;
+        for (const QStringList &choices : pieces)
+            line += choices[random.bounded(choices.size())];
+        input << line;
+    }
+    SummaryLines lines = linesOf(input);
+    lines.sort();
+    std::stable_sort(input.begin(), input.end(), referenceLess);
+    QCOMPARE(textsOf(lines), input);
 }
 
 void tst_SummaryLines::recallDeliversEveryEqualLineInFileOrder()
