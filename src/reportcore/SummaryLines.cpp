@@ -29,6 +29,10 @@ constexpr int PrefetchAhead = 16;
 // Below this many entries a comparison sort is quicker than one by bytes.
 constexpr size_t RadixSortFrom = 2048;
 
+// Up to this many lines whose first weights are equal are ordered by
+// comparing them whole, fetching each line once.
+constexpr qsizetype FewLines = 32;
+
 // Text buffers of 256 KiB, all of one size: the blocks of a list freed are
 // taken whole by the next one, where larger ones left the heap fragmented
 // and growing into fresh pages. A million lines fill some 650.
@@ -167,10 +171,12 @@ public:
             m_bases.push_back(buffer.bytes.get());
     }
 
+    const char *lineOf(const Entry &e) const { return m_bases[e.buffer] + e.offset; }
+
     // Eight weights of a line from `depth` on, zero past its end.
     quint64 keyAt(const Entry &e, quint32 depth) const
     {
-        const char *line = m_bases[e.buffer] + e.offset;
+        const char *line = lineOf(e);
         if (depth + 8 <= e.length) {
             const quint64 word = qFromBigEndian<quint64>(line + depth);
             if ((word & 0x8080808080808080ULL) == 0)
@@ -185,7 +191,7 @@ public:
     void prefetch(const Entry &e, quint32 depth) const
     {
 #if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(m_bases[e.buffer] + e.offset + depth);
+        __builtin_prefetch(lineOf(e) + depth);
 #endif
     }
 
@@ -199,16 +205,33 @@ public:
         return a.length != b.length ? a.length < b.length : addedBefore(a, b);
     }
 
-    bool before(const Entry &a, const Entry &b) const
+    // Whether `a` goes before `b`, both known to weigh the same before `depth`.
+    bool before(const Entry &a, const Entry &b, quint32 depth = 0) const
     {
-        const char *x = m_bases[a.buffer] + a.offset;
-        const char *y = m_bases[b.buffer] + b.offset;
+        const char *x = lineOf(a);
+        const char *y = lineOf(b);
         const quint32 common = std::min(a.length, b.length);
-        quint32 i = 0;
-        // Lines share long beginnings: skip equal bytes eight at a time.
+        quint32 i = depth;
+        // Lines share long beginnings: weigh eight bytes at a time, and those
+        // only a-z tells apart from A-Z as well.
         for (; i + 8 <= common; i += 8) {
-            if (std::memcmp(x + i, y + i, 8) != 0)
-                break;
+            const quint64 wx = qFromBigEndian<quint64>(x + i);
+            const quint64 wy = qFromBigEndian<quint64>(y + i);
+            if (wx == wy)
+                continue;
+            if (((wx | wy) & 0x8080808080808080ULL) == 0) {
+                const quint64 fx = foldedAscii(wx);
+                const quint64 fy = foldedAscii(wy);
+                if (fx != fy)
+                    return fx < fy;
+                continue;
+            }
+            for (quint32 k = i; k < i + 8; ++k) {
+                const quint8 kx = weight(m_weights, x[k]);
+                const quint8 ky = weight(m_weights, y[k]);
+                if (kx != ky)
+                    return kx < ky;
+            }
         }
         for (; i < common; ++i) {
             if (x[i] != y[i]) {
@@ -221,6 +244,17 @@ public:
         return sameWeightsBefore(a, b);
     }
 
+    // Orders a few lines by comparing them whole: another round by their
+    // next eight weights would fetch every one of them again.
+    void sortFew(Entry *begin, Entry *end, quint32 depth) const
+    {
+        for (const Entry *e = begin; e != end; ++e) {
+            prefetch(*e, depth);
+            prefetch(*e, depth + 64);
+        }
+        std::sort(begin, end, [this, depth](const Entry &a, const Entry &b) { return before(a, b, depth); });
+    }
+
     // Sorts entries whose first `depth` weights are all equal, eight weights a
     // round: each round touches every line once in order instead of comparing
     // long shared beginnings again and again. `scratch` has room for as many
@@ -228,6 +262,10 @@ public:
     void sortFrom(Entry *begin, Entry *end, quint32 depth, Entry *scratch) const
     {
         while (end - begin > 1) {
+            if (end - begin <= FewLines) {
+                sortFew(begin, end, depth);
+                return;
+            }
             quint32 longest = 0;
             bool allEqual = true;
             for (Entry *e = begin; e != end; ++e) {
