@@ -33,6 +33,20 @@ constexpr size_t RadixSortFrom = 2048;
 // comparing them whole, fetching each line once.
 constexpr qsizetype FewLines = 32;
 
+// Runs work(0) here and work(1) on a second core, if there is one.
+template <typename Work>
+void onTwoThreads(Work &&work)
+{
+    if (QThread::idealThreadCount() < 2) {
+        work(0);
+        work(1);
+        return;
+    }
+    std::thread other([&] { work(1); });
+    work(0);
+    other.join();
+}
+
 // Text buffers of 256 KiB, all of one size: the blocks of a list freed are
 // taken whole by the next one, where larger ones left the heap fragmented
 // and growing into fresh pages. A million lines fill some 650.
@@ -259,7 +273,8 @@ public:
     // round: each round touches every line once in order instead of comparing
     // long shared beginnings again and again. `scratch` has room for as many
     // entries as the range.
-    void sortFrom(Entry *begin, Entry *end, quint32 depth, Entry *scratch) const
+    // `keyed` when every prefix already holds the weights from `depth` on.
+    void sortFrom(Entry *begin, Entry *end, quint32 depth, Entry *scratch, bool keyed = false) const
     {
         while (end - begin > 1) {
             if (end - begin <= FewLines) {
@@ -269,11 +284,13 @@ public:
             quint32 longest = 0;
             bool allEqual = true;
             for (Entry *e = begin; e != end; ++e) {
-                // Past the first round the lines are visited out of order: ask
-                // for a later one early, so its bytes arrive while these are weighed.
-                if (end - e > PrefetchAhead)
-                    prefetch(e[PrefetchAhead], depth);
-                e->prefix = keyAt(*e, depth);
+                if (!keyed) {
+                    // Past the first round the lines are visited out of order: ask
+                    // for a later one early, so its bytes arrive while these are weighed.
+                    if (end - e > PrefetchAhead)
+                        prefetch(e[PrefetchAhead], depth);
+                    e->prefix = keyAt(*e, depth);
+                }
                 longest = std::max<quint32>(longest, e->length);
                 allEqual = allEqual && e->prefix == begin->prefix;
             }
@@ -281,6 +298,7 @@ public:
                 std::sort(begin, end, sameWeightsBefore);
                 return;
             }
+            keyed = false;
             // The same eight weights in every line (the captions between the
             // fields, a long shared denomination): nothing to order here.
             if (allEqual) {
@@ -339,10 +357,8 @@ public:
             std::copy(from, from + count, begin);
     }
 
-    // Moves the lines before a pivot, the middle of an even sample, ahead of the
-    // others, and returns where the others begin. The order is total (equal
-    // lines go by when they were added), so the two parts never share a line.
-    Entry *partitionNearMedian(Entry *begin, Entry *end) const
+    // A line near the middle of the order, from an even sample.
+    Entry pivotOf(const Entry *begin, const Entry *end) const
     {
         constexpr qsizetype SampleSize = 255;
         const qsizetype count = end - begin;
@@ -351,11 +367,19 @@ public:
             sample.append(begin[i * count / SampleSize]);
         std::nth_element(sample.begin(), sample.begin() + SampleSize / 2, sample.end(),
                          [this](const Entry &a, const Entry &b) { return before(a, b); });
-        const Entry pivot = sample[SampleSize / 2];
+        return sample[SampleSize / 2];
+    }
+
+    // Moves the lines before `pivot` ahead of the others, leaving in each its
+    // first eight weights, and returns where the others begin. The order is
+    // total (equal lines go by when they were added), so the parts share no line.
+    Entry *partition(Entry *begin, Entry *end, const Entry &pivot) const
+    {
+        for (Entry *e = begin; e != end; ++e)
+            e->prefix = keyAt(*e, 0);
         const quint64 pivotKey = keyAt(pivot, 0);
         return std::partition(begin, end, [&](const Entry &e) {
-            const quint64 key = keyAt(e, 0);
-            return key != pivotKey ? key < pivotKey : before(e, pivot);
+            return e.prefix != pivotKey ? e.prefix < pivotKey : before(e, pivot, 8);
         });
     }
 
@@ -387,11 +411,22 @@ void SummaryLines::sort()
     }
     // Split at a sampled middle line, then each part sorted on its own core:
     // every line of the first part goes before every line of the second, so
-    // there is nothing to merge.
-    Entry *middle = order.partitionNearMedian(first, last);
-    std::thread worker([&] { order.sortFrom(middle, last, 0, scratch.get() + (middle - first)); });
-    order.sortFrom(first, middle, 0, scratch.get());
-    worker.join();
+    // there is nothing to merge. Each core splits a half of the lines, and the
+    // later lines of the first half trade places with the earlier of the second.
+    const Entry pivot = order.pivotOf(first, last);
+    Entry *const half = first + m_entries.size() / 2;
+    std::array<Entry *, 2> split;
+    onTwoThreads(
+        [&](int h) { split[h] = h == 0 ? order.partition(first, half, pivot) : order.partition(half, last, pivot); });
+    const qsizetype traded = std::min(half - split[0], split[1] - half);
+    std::swap_ranges(split[0], split[0] + traded, split[1] - traded);
+    Entry *const middle = split[0] + (split[1] - half);
+    onTwoThreads([&](int h) {
+        if (h == 0)
+            order.sortFrom(first, middle, 0, scratch.get(), true);
+        else
+            order.sortFrom(middle, last, 0, scratch.get() + (middle - first), true);
+    });
 }
 
 bool SummaryLines::containsFolded(int row, QByteArrayView foldedNeedle) const
