@@ -28,12 +28,16 @@ struct ReportItem {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QStringList lines;  // the design text until filled; printed literally
     QImage picture;
+    // Without a picture, the file it is read from when its page is drawn: a
+    // report of many photos then holds none of them until it is drawn. A
+    // missing or unreadable file draws nothing.
+    QString pictureFile;
 };
 
 // A horizontal strip of a layout, printed as a whole unless it may split.
 struct ReportBand {
     enum class Kind {
-        Page,          // the whole printable area: the report has exactly one page
+        Page,          // the whole printable area of a page of its own
         ReportTitle,   // once, at the top of the first page
         MasterData,    // once, after the title
         MasterFooter,  // once, after the master band, never split

@@ -1,8 +1,11 @@
 #include "reportcore/ReportPainter.h"
 
 #include "reportcore/Report.h"
+#include "storage/RegularFile.h"
 
+#include <QFile>
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -60,7 +63,7 @@ public:
         for (int b = 0; b < bands.size(); ++b) {
             const ReportBand &band = bands[b];
             if (band.kind == ReportBand::Kind::Page)
-                m_pages.last().append({b, 0, 0, -1});
+                placePage(b);
             else if (band.kind == ReportBand::Kind::ReportTitle && m_pages.size() > 1)
                 continue;
             else if (const ReportItem *item = splitItem(band))
@@ -76,6 +79,14 @@ private:
     {
         m_pages.append(ReportPainter::Page());
         m_y = 0;
+    }
+
+    void placePage(int band)
+    {
+        if (!m_pages.last().isEmpty())
+            newPage();
+        m_pages.last().append({band, 0, 0, -1});
+        m_y = m_height;  // whatever follows starts a page of its own
     }
 
     void placeWhole(int band, double height)
@@ -147,18 +158,57 @@ private:
         m_painter.drawRect(dots(box).adjusted(width / 2, width / 2, -width / 2, -width / 2));
     }
 
-    bool drawPicture(const ReportItem &item, const QRectF &box)
+    // The size in pixels a picture of `size` is sent at in `box`, and where it goes.
+    QSize fit(const QSize &size, const QRectF &box, QRectF &target) const
     {
-        if (item.picture.isNull())
-            return true;
-        const QSizeF fitted = QSizeF(item.picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
+        const QSizeF fitted = QSizeF(size).scaled(box.size(), Qt::KeepAspectRatio);
         QRectF place(QPointF(), fitted);
         place.moveCenter(box.center());
-        const QRectF target = dots(place);
+        target = dots(place);
         const double sent = std::min(m_scale, MaxPictureDotsPerMm);
-        const QSize wanted(std::max(1, int(std::ceil(fitted.width() * sent))),
-                           std::max(1, int(std::ceil(fitted.height() * sent))));
+        return QSize(std::max(1, int(std::ceil(fitted.width() * sent))),
+                     std::max(1, int(std::ceil(fitted.height() * sent))));
+    }
+
+    // The file's picture decoded no larger than it is sent (JPEG decodes
+    // straight at a fraction of its size), so a large photo never stands
+    // whole in memory. Null when the file is missing or no picture.
+    QImage readPicture(const QString &path, const QRectF &box, QRectF &target) const
+    {
+        QFile file(path);
+        if (!RegularFile::open(file, QIODevice::ReadOnly))
+            return {};
+        QImageReader reader(&file);
+        reader.setAutoTransform(true);
+        QSize size = reader.size();
+        if (!size.isValid())
+            return {};
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            size.transpose();
+        const QSize wanted = fit(size, box, target);
+        if (size.width() > wanted.width() || size.height() > wanted.height()) {
+            const QSize scaled =
+                reader.transformation() & QImageIOHandler::TransformationRotate90 ? wanted.transposed() : wanted;
+            reader.setScaledSize(scaled);
+        }
+        return reader.read();
+    }
+
+    bool drawPicture(const ReportItem &item, const QRectF &box)
+    {
+        QRectF target;
+        QSize wanted;
         QImage picture = item.picture;
+        if (picture.isNull() && !item.pictureFile.isEmpty()) {
+            picture = readPicture(item.pictureFile, box, target);
+            if (picture.isNull())
+                return true;  // a card without its photo still prints
+            wanted = picture.size();
+        } else if (picture.isNull()) {
+            return true;
+        } else {
+            wanted = fit(picture.size(), box, target);
+        }
         if (picture.width() > wanted.width() || picture.height() > wanted.height()) {
             picture = picture.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             if (picture.isNull())
@@ -218,7 +268,7 @@ bool ReportPainter::drawPage(QPainter &painter, const Report &report, const Page
     return true;
 }
 
-bool ReportPainter::paint(const Report &report, QPagedPaintDevice &device)
+bool ReportPainter::paint(const Report &report, QPagedPaintDevice &device, const Progress &progress)
 {
     const QList<Page> pages = paginate(report);
     const double dotsPerMm = device.logicalDpiY() / 25.4;
@@ -226,7 +276,8 @@ bool ReportPainter::paint(const Report &report, QPagedPaintDevice &device)
     if (!painter.begin(&device))
         return false;
     for (int p = 0; p < pages.size(); ++p) {
-        if ((p > 0 && !device.newPage()) || !drawPage(painter, report, pages[p], dotsPerMm)) {
+        if ((p > 0 && !device.newPage()) || !drawPage(painter, report, pages[p], dotsPerMm)
+            || (progress && !progress(p + 1, int(pages.size())))) {
             painter.end();
             return false;
         }

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class QPagedPaintDevice;
 class QPainter;
 class Report;
@@ -26,9 +28,13 @@ QList<Page> paginate(const Report &report);
 // and `dotsPerMm` its scale. False when a picture could not be prepared.
 bool drawPage(QPainter &painter, const Report &report, const Page &page, double dotsPerMm);
 
+// Told after each page is drawn how many of how many are; false stops the drawing.
+using Progress = std::function<bool(int drawn, int pages)>;
+
 // Draws every page on a device already set up with the report's page layout.
-// False when the device cannot be painted on or a page fails.
-bool paint(const Report &report, QPagedPaintDevice &device);
+// False when the device cannot be painted on, a page fails or `progress`
+// stopped it.
+bool paint(const Report &report, QPagedPaintDevice &device, const Progress &progress = {});
 
 // The part of `text` that fits in `width` device dots with the painter's font:
 // a longer text is cut at the box's edge, no character drawn in part.
