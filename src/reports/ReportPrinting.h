@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reportcore/ReportPainter.h"
+
 #include <QString>
 
 class Dialogs;
@@ -20,11 +22,14 @@ struct Result {
 void setUp(QPrinter &printer, const Report &report);
 
 // Shows the print dialog and prints on what the user chose there; a
-// cancelled dialog prints nothing.
-Result print(const Report &report, Dialogs &dialogs, QWidget *parent);
+// cancelled dialog prints nothing. `progress` hears of every page drawn and
+// may cancel the print: a cancelled PDF file is never written.
+Result print(const Report &report, Dialogs &dialogs, QWidget *parent, const ReportPainter::Progress &progress = {});
 
-// Prints on a printer already chosen. PDF output is drawn in memory and
-// written whole through the checked file routine, so a failed or partial
-// file never replaces an old one. Empty on success, the failure's text otherwise.
+// Prints on a printer already chosen. PDF output is written through the
+// checked file routine as it is drawn, so a failed, cancelled or partial
+// file never replaces an old one.
+Result printOn(const Report &report, QPrinter &printer, const ReportPainter::Progress &progress);
+// The same without progress: empty on success, the failure's text otherwise.
 QString printOn(const Report &report, QPrinter &printer);
 }  // namespace ReportPrinting
