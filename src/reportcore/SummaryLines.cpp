@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -427,6 +428,32 @@ void SummaryLines::sort()
         else
             order.sortFrom(middle, last, 0, scratch.get() + (middle - first), true);
     });
+}
+
+void SummaryLines::sort(std::vector<qint64> &carried)
+{
+    if (carried.size() != m_entries.size())
+        throw std::logic_error("one value a line is carried through the sort");
+    // A line's place in the buffers tells which it was: noted before the
+    // sort, looked up after it. Only empty lines share a place; they compare
+    // equal, so they keep their order and are taken in it.
+    const auto place = [](const Entry &e) { return (quint64(e.buffer) << 32) | e.offset; };
+    std::vector<std::pair<quint64, size_t>> before(m_entries.size());
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        before[i] = {place(m_entries[i]), i};
+    std::sort(before.begin(), before.end());
+    sort();
+    std::vector<qint64> values(m_entries.size());
+    std::vector<bool> taken(before.size());
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        size_t at = size_t(std::lower_bound(before.begin(), before.end(), std::pair{place(m_entries[i]), size_t(0)})
+                           - before.begin());
+        while (taken[at])
+            ++at;
+        taken[at] = true;
+        values[i] = carried[before[at].second];
+    }
+    carried = std::move(values);
 }
 
 bool SummaryLines::containsFolded(int row, QByteArrayView foldedNeedle) const

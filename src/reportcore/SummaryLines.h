@@ -28,6 +28,9 @@ public:
     // Ascending order (and the spare capacity released), comparing whole lines with a-z taken as A-Z and every
     // other character by its Unicode code; lines that compare equal keep their order.
     void sort();
+    // The same sort, with `carried` (one value a line, in the lines' order,
+    // as their card numbers) put in the new order of the lines.
+    void sort(std::vector<qint64> &carried);
 
     // The row of the first line from `start` on, going round past the end,
     // that contains `needle` with A-Z folded; `start` itself is tested first

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <numeric>
+
 using namespace ReportsFixture;
 
 Q_DECLARE_METATYPE(CardMatcher)
@@ -284,6 +286,8 @@ void tst_SummaryLines::order_data()
         << QStringList{"x\u20ac", "x\u0152", "xé", "xÿ", "xZ"} << QStringList{"xZ", "xé", "xÿ", "x\u0152", "x\u20ac"};
     QTest::newRow("accented capitals are not folded")
         << QStringList{"È", "è", "E", "e"} << QStringList{"E", "e", "È", "è"};
+    QTest::newRow("equal and empty lines")
+        << QStringList{"b", "", "a", "", "b", "a"} << QStringList{"", "", "a", "a", "b", "b"};
     QTest::newRow("a line before its own continuation")
         << QStringList{"AB 12,50", "AB 12,5", "ab 12"} << QStringList{"ab 12", "AB 12,5", "AB 12,50"};
 }
@@ -293,13 +297,19 @@ void tst_SummaryLines::order()
     QFETCH(QStringList, input);
     QFETCH(QStringList, sorted);
     SummaryLines lines = linesOf(input);
-    lines.sort();
+    // Each line's place in the input, carried through the sort.
+    std::vector<qint64> places(size_t(input.size()));
+    std::iota(places.begin(), places.end(), 0);
+    lines.sort(places);
     QStringList got = textsOf(lines);
     QCOMPARE(got.size(), sorted.size());
     // Lines equal but for the case of a-z may stand either way round.
     for (int i = 0; i < got.size(); ++i) {
         if (got[i] != sorted[i])
             QVERIFY2(TextRules::foldAZ(got[i]) == TextRules::foldAZ(sorted[i]), qPrintable(got.join(" | ")));
+        QCOMPARE(input[int(places[size_t(i)])], got[i]);
+        if (i > 0 && got[i] == got[i - 1])
+            QVERIFY(places[size_t(i)] > places[size_t(i - 1)]);
     }
 }
 
@@ -430,11 +440,19 @@ void tst_SummaryLines::largeArchiveListsMatchAPlainScan()
     QVERIFY(writeArchive(path, cards));
 
     SummaryLines lines;
-    SummaryScan::collect(path, matcher, lines);
-    lines.sort();
+    std::vector<qint64> numbers;
+    SummaryScan::collect(path, matcher, lines, ArchiveOpening::OrCreate, &numbers);
+    lines.sort(numbers);
     // Exactly the same lines in the same order, equal ones included, each of
-    // them carrying its card's own number.
-    QCOMPARE(textsOf(lines), plainList(cards, matcher));
+    // them carrying its card's own number, equal lines in file order.
+    const QStringList texts = textsOf(lines);
+    QCOMPARE(texts, plainList(cards, matcher));
+    QCOMPARE(numbers.size(), size_t(texts.size()));
+    for (int i = 0; i < texts.size(); ++i) {
+        QCOMPARE(CardSummary::line(cards[int(numbers[size_t(i)]) - 1]), texts[i]);
+        if (i > 0 && texts[i] == texts[i - 1])
+            QVERIFY(numbers[size_t(i)] > numbers[size_t(i - 1)]);
+    }
 }
 
 void tst_SummaryLines::largeArchiveRecallDeliversEveryEqualLine()
