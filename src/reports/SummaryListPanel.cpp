@@ -77,6 +77,8 @@ SummaryListPanel::SummaryListPanel(Dialogs &dialogs, AppContext::Clock clock, QW
 
     auto *hint = new QLabel(QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"), this);
     hint->setObjectName(QStringLiteral("lblRigo03"));
+    auto *btnStampaCatalogo =
+        ListWindowLook::button("btnStampaCatalogo", QStringLiteral("Stampa catalogo"), "print", this);
     auto *btnStampa = ListWindowLook::button("btnStampa", QStringLiteral("Stampa"), "print", this);
     auto *btnChiudi = ListWindowLook::button("btnChiudi", QStringLiteral("Chiudi"), "close", this);
 
@@ -85,6 +87,7 @@ SummaryListPanel::SummaryListPanel(Dialogs &dialogs, AppContext::Clock clock, QW
     findRow->addWidget(m_btnTrova);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addWidget(hint, 1);
+    buttonRow->addWidget(btnStampaCatalogo);
     buttonRow->addWidget(btnStampa);
     buttonRow->addWidget(btnChiudi);
     auto *layout = new QVBoxLayout(this);
@@ -98,18 +101,21 @@ SummaryListPanel::SummaryListPanel(Dialogs &dialogs, AppContext::Clock clock, QW
     // From the keyboard, Enter on the list recalls as a double-click does.
     EnterKey::onEnter(m_lstRecords, [this] { emit recallRequested(); });
     connect(m_btnTrova, &QPushButton::clicked, this, &SummaryListPanel::btnTrovaClick);
+    connect(btnStampaCatalogo, &QPushButton::clicked, this, &SummaryListPanel::btnStampaCatalogoClick);
     connect(btnStampa, &QPushButton::clicked, this, &SummaryListPanel::btnStampaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &SummaryListPanel::closeRequested);
 }
 
-void SummaryListPanel::setLines(SummaryLines lines)
+void SummaryListPanel::setLines(SummaryLines lines, std::vector<qint64> numbers)
 {
     m_model->setLines(std::move(lines));
+    m_numbers = std::move(numbers);
 }
 
 void SummaryListPanel::clearList()
 {
     m_model->clear();
+    m_numbers = std::vector<qint64>();
 }
 
 const SummaryLines &SummaryListPanel::lines() const
@@ -187,4 +193,14 @@ void SummaryListPanel::btnStampaClick()
     const ReportPrinting::Result result = ReportPrinting::print(report, m_dialogs, window());
     if (result.outcome == ReportPrinting::Outcome::Failed)
         m_dialogs.plain(window(), result.failure);
+}
+
+void SummaryListPanel::btnStampaCatalogoClick()
+{
+    // An empty list must not fall back to the catalogue of the whole archive.
+    if (lines().isEmpty() || m_numbers.empty()) {
+        m_dialogs.plain(window(), QStringLiteral("Stampa non applicabile: la lista non contiene nessuna voce."));
+        return;
+    }
+    emit catalogueRequested();
 }

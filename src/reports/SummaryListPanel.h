@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class Dialogs;
 class QLabel;
@@ -18,8 +19,9 @@ class SummaryListModel;
 class CardOnScreen;
 
 // What the search and for-sale windows share: the find edit and "Trova",
-// the list of summary lines with its hint, "Stampa" and "Chiudi", the find,
-// the recall of a listed card into the editor and the printed summary.
+// the list of summary lines with its hint, "Stampa catalogo", "Stampa" and
+// "Chiudi", the find, the recall of a listed card into the editor and the
+// printed summary.
 class SummaryListPanel : public QWidget {
     Q_OBJECT
 public:
@@ -29,9 +31,11 @@ public:
     // The title the printed summary carries.
     void setReportTitle(const QString &title) { m_reportTitle = title; }
 
-    void setLines(SummaryLines lines);
+    // The lines with the number of each line's card, in the same order.
+    void setLines(SummaryLines lines, std::vector<qint64> numbers);
     void clearList();
     const SummaryLines &lines() const;
+    const std::vector<qint64> &cardNumbers() const { return m_numbers; }
 
     // A window being shown: the last find text forgotten, the find edit
     // emptied, the first line (if any) selected.
@@ -51,8 +55,12 @@ public:
     // Prints the list as it stands ("Stampa") after the print dialog; a
     // failure is shown with its own text.
     void btnStampaClick();
+    // Asks for the catalogue of the listed cards ("Stampa catalogo"); on an
+    // empty list it says there is nothing to print instead.
+    void btnStampaCatalogoClick();
 
 signals:
+    void catalogueRequested();
     void recallRequested();  // double-click anywhere on the list, or Enter on it
     void closeRequested();
 
@@ -67,4 +75,5 @@ private:
     QListView *m_lstRecords;
     QString m_lastFind;  // A-Z folded
     QString m_reportTitle;
+    std::vector<qint64> m_numbers;
 };

@@ -2,6 +2,7 @@
 
 #include "reportcore/CardMatcher.h"
 #include "reportcore/SummaryScan.h"
+#include "reports/CataloguePrinting.h"
 #include "reports/SummaryListPanel.h"
 #include "storage/TArchivio.h"
 #include "ui/CardOnScreen.h"
@@ -25,6 +26,9 @@ frmInVendita::frmInVendita(const AppContext &context, CardOnScreen &editor, QWid
     layout->addWidget(m_list);
     connect(m_list, &SummaryListPanel::recallRequested, this, &frmInVendita::lstRecordsDblClick);
     connect(m_list, &SummaryListPanel::closeRequested, this, &QDialog::close);
+    connect(m_list, &SummaryListPanel::catalogueRequested, this, [this] {
+        CataloguePrinting::run(this, m_context, m_editor.archivePath(), m_editor.archiveName(), m_list->cardNumbers());
+    });
 }
 
 void frmInVendita::showEvent(QShowEvent *event)
@@ -38,15 +42,16 @@ void frmInVendita::buildList()
 {
     m_list->resetFind();
     SummaryLines lines;
+    std::vector<qint64> numbers;
     bool complete = true;
     const WaitCursor wait;  // the window is not drawn until the list is built
     try {
-        SummaryScan::collect(m_editor.archivePath(), CardMatcher::forSale(), lines);
+        SummaryScan::collect(m_editor.archivePath(), CardMatcher::forSale(), lines, ArchiveOpening::OrCreate, &numbers);
     } catch (const ArchiveAccessError &) {
         complete = false;  // no message: the list keeps what was read before the failure
     }
-    lines.sort();
-    m_list->setLines(std::move(lines));
+    lines.sort(numbers);
+    m_list->setLines(std::move(lines), std::move(numbers));
     if (complete)
         m_list->startFinding();
 }

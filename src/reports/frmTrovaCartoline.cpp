@@ -2,6 +2,7 @@
 
 #include "reportcore/CardMatcher.h"
 #include "reportcore/SummaryScan.h"
+#include "reports/CataloguePrinting.h"
 #include "reports/EnterKey.h"
 #include "reports/SummaryListPanel.h"
 #include "storage/TArchivio.h"
@@ -150,6 +151,9 @@ QWidget *frmTrovaCartoline::buildResultsPanel()
     layout->addWidget(m_lblTrovate);
     connect(m_list, &SummaryListPanel::recallRequested, this, &frmTrovaCartoline::lstRecordsDblClick);
     connect(m_list, &SummaryListPanel::closeRequested, this, &QDialog::close);
+    connect(m_list, &SummaryListPanel::catalogueRequested, this, [this] {
+        CataloguePrinting::run(this, m_context, m_editor.archivePath(), m_editor.archiveName(), m_list->cardNumbers());
+    });
     return panel;
 }
 
@@ -178,14 +182,16 @@ void frmTrovaCartoline::btnCercaClick()
     for (int i = 0; i < m_criteria.size(); ++i)
         criteria.append({CriteriaTable[i].field, m_criteria[i]->text()});
     SummaryLines lines;
+    std::vector<qint64> numbers;
     try {
-        SummaryScan::collect(m_editor.archivePath(), CardMatcher::search(criteria), lines);
+        SummaryScan::collect(m_editor.archivePath(), CardMatcher::search(criteria), lines, ArchiveOpening::OrCreate,
+                             &numbers);
     } catch (const ArchiveAccessError &) {
         m_context.dialogs->plain(this, ArchiveAccessError::message());
         return;
     }
-    lines.sort();
-    m_list->setLines(std::move(lines));
+    lines.sort(numbers);
+    m_list->setLines(std::move(lines), std::move(numbers));
     m_lblTrovate->setText(QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(m_list->lines().size()));
     m_panContainer->show();
     m_panAvvio->hide();

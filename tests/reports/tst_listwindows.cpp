@@ -16,11 +16,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace ReportsFixture;
@@ -74,6 +78,19 @@ void pressTrova(QWidget &w, const QString &text)
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btnTrova")), Qt::LeftButton);
 }
 
+// Answers the catalogue's options window once it shows: `cardsPerPage` and "Stampa", or "Annulla" for 0.
+void answerCatalogueOptions(int cardsPerPage)
+{
+    QTimer::singleShot(0, [cardsPerPage] {
+        QWidget *options = QApplication::activeModalWidget();
+        QVERIFY(options && options->objectName() == QLatin1String("frmStampaCatalogo"));
+        if (cardsPerPage > 0)
+            options->findChild<QRadioButton *>(QStringLiteral("optSchede%1").arg(cardsPerPage))->click();
+        const char *button = cardsPerPage > 0 ? "btnStampa" : "btnAnnulla";
+        QTest::mouseClick(options->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+    });
+}
+
 QStringList listedLines(QWidget &w)
 {
     QStringList lines;
@@ -121,6 +138,11 @@ private slots:
     void printGoesThroughThePrintDialog();
     void cancelledPrintDialogPrintsNothing();
     void printFailureShowsItsOwnText();
+    void catalogueOfTheListedCards_data();
+    void catalogueOfTheListedCards();
+    void catalogueOfAnEmptyListShowsMessage();
+    void cancelledCatalogueWritesNothing_data();
+    void cancelledCatalogueWritesNothing();
 
 private:
     void writeCards(const QList<TScheda> &cards) { QVERIFY(writeArchive(m_archive, cards)); }
@@ -646,6 +668,109 @@ void tst_ListWindows::printFailureShowsItsOwnText()
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnStampa")), Qt::LeftButton);
     QVERIFY(w->isVisible());
     QCOMPARE(listOf(*w)->model()->rowCount(), 1);
+}
+
+void tst_ListWindows::catalogueOfTheListedCards_data()
+{
+    QTest::addColumn<bool>("search");
+    QTest::addColumn<QStringList>("listed");  // in list order
+    QTest::addColumn<QList<int>>("numbers");  // their card numbers
+    QTest::addColumn<QString>("left");        // the card that is not listed
+    QTest::newRow("search window") << true << QStringList{"Dracma", "Lira", "Marco"} << QList<int>{2, 3, 4}
+                                   << QStringLiteral("Zloty");
+    QTest::newRow("for-sale window") << false << QStringList{"Dracma", "Lira", "Zloty"} << QList<int>{2, 3, 1}
+                                     << QStringLiteral("Marco");
+}
+
+void tst_ListWindows::catalogueOfTheListedCards()
+{
+    QFETCH(bool, search);
+    QFETCH(QStringList, listed);
+    QFETCH(QList<int>, numbers);
+    QFETCH(QString, left);
+    writeCards({named("Zloty", true), named("Dracma", true), named("Lira", true), named("Marco")});
+    std::unique_ptr<QDialog> w;
+    if (search) {
+        auto s = openSearch();
+        runSearch(*s, {{"txtDenominazione", QStringLiteral("r")}});
+        w = std::move(s);
+    } else {
+        w = openForSale();
+    }
+    // Beside "Stampa", before it, overlapping nothing of the row.
+    auto *catalogue = w->findChild<QPushButton *>(QStringLiteral("btnStampaCatalogo"));
+    QCOMPARE(catalogue->text(), QStringLiteral("Stampa catalogo"));
+    const QRect stampa = w->findChild<QPushButton *>(QStringLiteral("btnStampa"))->geometry();
+    QVERIFY(catalogue->geometry().right() < stampa.left());
+    QVERIFY(!catalogue->geometry().intersects(w->findChild<QLabel *>(QStringLiteral("lblRigo03"))->geometry()));
+
+    const QString pdf = m_context.path(QStringLiteral("catalogo.pdf"));
+    m_dialogs.expectPrintDialog(pdf);
+    answerCatalogueOptions(2);
+    QTest::mouseClick(catalogue, Qt::LeftButton);
+    QVERIFY(w->isVisible());
+    const PdfText::Document doc = PdfText::read(pdf);
+    QVERIFY(doc.ok);
+    QCOMPARE(doc.pages, 3);
+    QVERIFY(doc.textIn(QRectF(0, 0, 190, 277)).contains(QStringLiteral("Numero di schede: 3")));
+    // Two cards a page in the list's order, each with its own card's number.
+    for (int i = 0; i < listed.size(); ++i) {
+        const auto heading = std::find_if(doc.words.begin(), doc.words.end(),
+                                          [&](const PdfText::Word &word) { return word.text == listed[i]; });
+        QVERIFY(heading != doc.words.end());
+        QCOMPARE(heading->page, 1 + i / 2);
+        QCOMPARE(doc.textIn(QRectF(0, heading->box.top() - 1, 190, 6), heading->page),
+                 QStringLiteral("%1 Scheda n. %2").arg(listed[i]).arg(numbers[i]));
+    }
+    for (const PdfText::Word &word : doc.words)
+        QVERIFY(word.text != left);
+}
+
+void tst_ListWindows::catalogueOfAnEmptyListShowsMessage()
+{
+    writeCards({named("10 Lire")});
+    auto w = openForSale();
+    m_dialogs.expectPlain(QStringLiteral("Stampa non applicabile: la lista non contiene nessuna voce."));
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnStampaCatalogo")), Qt::LeftButton);
+    QVERIFY(w->isVisible());
+}
+
+void tst_ListWindows::cancelledCatalogueWritesNothing_data()
+{
+    QTest::addColumn<bool>("atProgress");
+    QTest::newRow("options window") << false;
+    QTest::newRow("progress window") << true;
+}
+
+void tst_ListWindows::cancelledCatalogueWritesNothing()
+{
+    QFETCH(bool, atProgress);
+    QList<TScheda> cards;
+    for (int i = 0; i < 12; ++i)
+        cards << named(QStringLiteral("Lira %1").arg(i), true);
+    writeCards(cards);
+    auto w = openForSale();
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+    QTimer canceller;
+    bool cancelled = false;
+    if (atProgress) {
+        m_dialogs.expectPrintDialog(m_context.path(QStringLiteral("catalogo.pdf")));
+        // "Annulla" as soon as the progress window shows, pages still to draw.
+        canceller.setInterval(0);
+        connect(&canceller, &QTimer::timeout, [&] {
+            auto *progress = w->findChild<QProgressDialog *>(QStringLiteral("frmAvanzamento"));
+            if (progress && progress->isVisible() && progress->value() < progress->maximum()) {
+                QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+                cancelled = true;
+                canceller.stop();
+            }
+        });
+        canceller.start();
+    }
+    answerCatalogueOptions(atProgress ? 2 : 0);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnStampaCatalogo")), Qt::LeftButton);
+    QCOMPARE(cancelled, atProgress);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 QTEST_MAIN(tst_ListWindows)
