@@ -12,6 +12,7 @@
 #include "reports/frmExpCartoline.h"
 #include "reports/frmInVendita.h"
 #include "reports/frmStampaCartolina.h"
+#include "reports/frmStampaCatalogo.h"
 #include "reports/frmTrovaCartoline.h"
 #include "shell/HelpTopics.h"
 #include "shell/frmApriCatalogo.h"
@@ -142,6 +143,7 @@ const QList<WindowCase> &windows()
          [](QWidget &w, Environment &) { click(w, "btnCerca"); }},
         {"for sale", [](Environment &e) { return std::make_unique<frmInVendita>(e.context, e.editor()); }},
         {"card print", [](Environment &e) { return std::make_unique<frmStampaCartolina>(e.context, e.editor()); }},
+        {"catalogue options", [](Environment &) { return std::make_unique<frmStampaCatalogo>(); }},
         {"card preview", [](Environment &e) { return std::make_unique<frmAnteprimaCartolina>(e.context, e.editor()); }},
         {"print preview",
          [](Environment &e) {
@@ -388,6 +390,12 @@ void tst_Accessibility::namesOfControls_data()
     QTest::newRow("for sale: list") << "for sale"
                                     << "lstRecords"
                                     << "Elenco delle schede" << none;
+    QTest::newRow("for sale: catalogue") << "for sale"
+                                         << "btnStampaCatalogo"
+                                         << "Stampa catalogo" << none;
+    QTest::newRow("catalogue options: cards a page") << "catalogue options"
+                                                     << "optSchede6"
+                                                     << "Sei schede per pagina" << none;
     QTest::newRow("export: hint") << "export"
                                   << "cmdEsci"
                                   << "Esci"
