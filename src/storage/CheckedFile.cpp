@@ -2,9 +2,11 @@
 
 #include <QFileInfo>
 
+#include <cstdio>
 #include <unistd.h>
 
-CheckedFile::CheckedFile(const QString &path) : m_file(path)
+CheckedFile::CheckedFile(const QString &path, Sync sync)
+    : m_sync(sync), m_file(path), m_unsynced(path + QStringLiteral(".XXXXXX"))
 {}
 
 CheckedFile::~CheckedFile()
@@ -13,7 +15,14 @@ CheckedFile::~CheckedFile()
         m_file.cancelWriting();
 }
 
-bool CheckedFile::open()
+QFileDevice &CheckedFile::device()
+{
+    if (m_sync == Sync::ToDisk)
+        return m_file;
+    return m_unsynced;
+}
+
+bool CheckedFile::open(QFileDevice::Permissions permissions)
 {
     m_failed = false;
     // QSaveFile would write through a link in the last component; refuse it.
@@ -22,19 +31,21 @@ bool CheckedFile::open()
         return false;
     }
     // Unbuffered, so a failing write is seen by the write that failed and not
-    // lost in a flush that nobody checks.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // lost in a flush that nobody checks; the unsynced file's flush is checked.
+    const bool opened =
+        m_sync == Sync::ToDisk ? m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) : m_unsynced.open();
+    if (!opened || (permissions && !device().setPermissions(permissions)))
         m_failed = true;
     return !m_failed;
 }
 
 bool CheckedFile::write(QByteArrayView data)
 {
-    if (m_failed || !m_file.isOpen())
+    if (m_failed || !device().isOpen())
         return false;
     qint64 done = 0;
     while (done < data.size()) {
-        const qint64 n = m_file.write(data.data() + done, data.size() - done);
+        const qint64 n = device().write(data.data() + done, data.size() - done);
         if (n <= 0) {
             m_failed = true;
             return false;
@@ -46,6 +57,8 @@ bool CheckedFile::write(QByteArrayView data)
 
 bool CheckedFile::commit()
 {
+    if (m_sync == Sync::Skipped)
+        return commitUnsynced();
     if (!m_file.isOpen())
         return false;
     if (m_failed || !m_file.flush() || m_file.error() != QFileDevice::NoError || ::fsync(m_file.handle()) != 0) {
@@ -59,4 +72,18 @@ bool CheckedFile::replace(const QString &path, QByteArrayView data)
 {
     CheckedFile file(path);
     return file.open() && file.write(data) && file.commit();
+}
+
+bool CheckedFile::commitUnsynced()
+{
+    if (!m_unsynced.isOpen() || m_failed || !m_unsynced.flush() || m_unsynced.error() != QFileDevice::NoError)
+        return false;  // the temporary file goes with the object
+    // The name makes the file visible under its temporary name if it was not
+    // yet; rename() then takes the old file's place in one step.
+    const QByteArray temporary = QFile::encodeName(m_unsynced.fileName());
+    m_unsynced.close();
+    if (std::rename(temporary.constData(), QFile::encodeName(m_file.fileName()).constData()) != 0)
+        return false;
+    m_unsynced.setAutoRemove(false);
+    return true;
 }

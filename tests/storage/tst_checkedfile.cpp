@@ -9,6 +9,7 @@
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,16 +27,25 @@ bool writeFile(const QString &path, const QByteArray &data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
+// The permission bits as the system holds them, -1 when the file is not there.
+int modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
 // Runs CheckedFile::replace in a child whose files may not grow past
 // sizeLimit bytes, as on a disk with that little room; the child's answer.
-bool replaceUnderSizeLimit(const QString &path, const QByteArray &data, rlim_t sizeLimit)
+bool replaceUnderSizeLimit(const QString &path, const QByteArray &data, rlim_t sizeLimit,
+                           CheckedFile::Sync sync = CheckedFile::Sync::ToDisk)
 {
     const pid_t child = fork();
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
         const rlimit limit{sizeLimit, sizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(CheckedFile::replace(path, data) ? 0 : 1);
+        CheckedFile file(path, sync);
+        _exit(file.open() && file.write(data) && file.commit() ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -57,6 +67,8 @@ private slots:
     void unwritableFolderFails();
     void neverWritesThroughALink();
     void droppedBeforeCommitKeepsOldFile();
+    void permissionsGivenNotInherited_data();
+    void permissionsGivenNotInherited();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -82,11 +94,14 @@ void tst_CheckedFile::fullDiskKeepsOldFile_data()
     QTest::addColumn<int>("oldSize");
     QTest::addColumn<int>("newSize");
     QTest::addColumn<int>("room");  // bytes any file may hold
+    QTest::addColumn<CheckedFile::Sync>("sync");
 
-    QTest::newRow("no old file, nothing fits") << -1 << 100 << 0;
-    QTest::newRow("a larger file cut off") << 1000 << 2000 << 1100;
-    QTest::newRow("a megabyte cut off after 8 KiB") << 4096 << (1 << 20) << 8192;
-    QTest::newRow("one byte too many") << 10 << 11 << 10;
+    constexpr auto ToDisk = CheckedFile::Sync::ToDisk;
+    QTest::newRow("no old file, nothing fits") << -1 << 100 << 0 << ToDisk;
+    QTest::newRow("a larger file cut off") << 1000 << 2000 << 1100 << ToDisk;
+    QTest::newRow("a megabyte cut off after 8 KiB") << 4096 << (1 << 20) << 8192 << ToDisk;
+    QTest::newRow("one byte too many") << 10 << 11 << 10 << ToDisk;
+    QTest::newRow("a cache file, not synced") << 1000 << 2000 << 1100 << CheckedFile::Sync::Skipped;
 }
 
 void tst_CheckedFile::fullDiskKeepsOldFile()
@@ -94,20 +109,21 @@ void tst_CheckedFile::fullDiskKeepsOldFile()
     QFETCH(int, oldSize);
     QFETCH(int, newSize);
     QFETCH(int, room);
+    QFETCH(CheckedFile::Sync, sync);
     const QString file = path(u"photo.jpg"_qs);
     const QByteArray old(qMax(oldSize, 0), 'o');
     if (oldSize >= 0)
         QVERIFY(writeFile(file, old));
     const QByteArray data(newSize, 'n');
 
-    QVERIFY(!replaceUnderSizeLimit(file, data, rlim_t(room)));
+    QVERIFY(!replaceUnderSizeLimit(file, data, rlim_t(room), sync));
     if (oldSize >= 0)
         QCOMPARE(readAll(file), old);
     else
         QVERIFY(!QFileInfo::exists(file));
     QCOMPARE(leftovers().size(), oldSize >= 0 ? 1 : 0);
     // The same write with room to spare succeeds, so the limit was the cause.
-    QVERIFY(replaceUnderSizeLimit(file, data, rlim_t(data.size()) + 1));
+    QVERIFY(replaceUnderSizeLimit(file, data, rlim_t(data.size()) + 1, sync));
     QCOMPARE(readAll(file), data);
 }
 
@@ -181,6 +197,29 @@ void tst_CheckedFile::droppedBeforeCommitKeepsOldFile()
     }
     QCOMPARE(readAll(file), QByteArray("old"));
     QCOMPARE(leftovers(), QStringList{u"unins000.dll"_qs});
+}
+
+void tst_CheckedFile::permissionsGivenNotInherited_data()
+{
+    QTest::addColumn<CheckedFile::Sync>("sync");
+    QTest::newRow("synced") << CheckedFile::Sync::ToDisk;
+    QTest::newRow("not synced") << CheckedFile::Sync::Skipped;
+}
+
+void tst_CheckedFile::permissionsGivenNotInherited()
+{
+    QFETCH(CheckedFile::Sync, sync);
+    const QString file = path(u"private.png"_qs);
+    QVERIFY(writeFile(file, "readable by all"));
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    CheckedFile out(file, sync);
+    QVERIFY(out.open(QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(out.write("owner only"));
+    QVERIFY(out.commit());
+    QCOMPARE(readAll(file), QByteArray("owner only"));
+    QCOMPARE(modeOf(file), 0600);
+    QCOMPARE(leftovers(), QStringList{u"private.png"_qs});
 }
 
 QTEST_GUILESS_MAIN(tst_CheckedFile)
