@@ -1,4 +1,5 @@
 #include "storage/ThumbnailCache.h"
+#include "storage/ThumbnailLoader.h"
 #include "support/TestFiles.h"
 
 #include <QBuffer>
@@ -9,8 +10,10 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 
 #include <optional>
@@ -100,6 +103,9 @@ private slots:
     void keptWhileThePhotoIsUnchanged();
     void unreadablePhotoGivesAPlaceholder_data();
     void unreadablePhotoGivesAPlaceholder();
+    void newestRequestFirst_data();
+    void newestRequestFirst();
+    void memoryStaysBounded();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -324,7 +330,12 @@ void tst_Thumbnails::unreadablePhotoGivesAPlaceholder()
         break;
     }
 
-    const Thumbnail thumbnail = ThumbnailCache(programFolder()).thumbnail(file, ThumbnailSize::Normal);
+    // Through the loader, as a gallery asks: the answer comes, and soon.
+    ThumbnailLoader loader{ThumbnailCache(programFolder())};
+    QSignalSpy ready(&loader, &ThumbnailLoader::ready);
+    QVERIFY(!loader.thumbnail(file, ThumbnailSize::Normal));
+    QTRY_COMPARE(ready.size(), 1);
+    const auto thumbnail = ready.at(0).at(2).value<Thumbnail>();
     QCOMPARE(thumbnail.status, status);
     QVERIFY(thumbnail.image.isNull());
 
@@ -340,6 +351,77 @@ void tst_Thumbnails::unreadablePhotoGivesAPlaceholder()
         QCOMPARE(mark.text(u"Thumb::MTime"_qs), mtimeOf(file));
     }
     QVERIFY(!QFileInfo::exists(ThumbnailCache(programFolder()).pathOf(file, ThumbnailSize::Normal)));
+}
+
+void tst_Thumbnails::newestRequestFirst_data()
+{
+    // "+n" asks for photo n, "-n" takes the request back, "*" takes back all.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("served");
+
+    QTest::newRow("newest first") << u"+1 +2 +3 +4"_qs.split(u' ') << u"4321"_qs;
+    QTest::newRow("cells scrolled away") << u"+1 +2 +3 +4 -2 -4"_qs.split(u' ') << u"31"_qs;
+    QTest::newRow("asked again: ahead again") << u"+1 +2 +3 +1"_qs.split(u' ') << u"132"_qs;
+    QTest::newRow("taken back, then asked again") << u"+1 +2 -1 +3 +1"_qs.split(u' ') << u"132"_qs;
+    QTest::newRow("a new screen") << u"+1 +2 * +3 +4"_qs.split(u' ') << u"43"_qs;
+}
+
+void tst_Thumbnails::newestRequestFirst()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, served);
+    for (int n = 1; n <= 4; ++n)
+        writeJpeg(photo(u"Europa_Foto_A_%1.jpg"_qs.arg(n)), 32, 16, Qt::red);
+
+    // One worker, paused while the requests pile up, serves them in a fixed order.
+    ThumbnailLoader loader(ThumbnailCache(programFolder()), ThumbnailLoader::DefaultMemory, 1);
+    QString order;
+    bool onOwnThread = true;
+    connect(&loader, &ThumbnailLoader::ready, this, [&](const QString &photoPath) {
+        onOwnThread = onOwnThread && QThread::currentThread() == thread();
+        order += photoPath.at(photoPath.size() - 5);
+    });
+    loader.setPaused(true);
+    for (const QString &step : steps) {
+        if (step == u"*"_qs)
+            loader.dropAll();
+        else if (step.startsWith(u'+'))
+            QVERIFY(!loader.thumbnail(photo(u"Europa_Foto_A_%1.jpg"_qs.arg(step.mid(1))), ThumbnailSize::Normal));
+        else
+            loader.drop(photo(u"Europa_Foto_A_%1.jpg"_qs.arg(step.mid(1))), ThumbnailSize::Normal);
+    }
+    QCOMPARE(loader.pending(), int(served.size()));
+    QTest::qWait(20);
+    QVERIFY(order.isEmpty());
+    loader.setPaused(false);
+    QTRY_COMPARE(order, served);
+    QCOMPARE(loader.pending(), 0);
+    QVERIFY(onOwnThread);
+}
+
+void tst_Thumbnails::memoryStaysBounded()
+{
+    constexpr int Photos = 12;
+    constexpr qint64 ThumbnailBytes = 128 * 64 * 4;
+    for (int n = 1; n <= Photos; ++n)
+        writeJpeg(photo(u"Europa_Foto_A_%1.jpg"_qs.arg(n)), 256, 128, Qt::red);
+    ThumbnailLoader loader(ThumbnailCache(programFolder()), 3 * ThumbnailBytes);
+    QSignalSpy ready(&loader, &ThumbnailLoader::ready);
+    for (int n = 1; n <= Photos; ++n)
+        loader.thumbnail(photo(u"Europa_Foto_A_%1.jpg"_qs.arg(n)), ThumbnailSize::Normal);
+    QTRY_COMPARE(ready.size(), Photos);
+
+    QCOMPARE(loader.memoryUsed(), 3 * ThumbnailBytes);
+    int held = 0;
+    for (int n = 1; n <= Photos; ++n)
+        held += loader.cached(photo(u"Europa_Foto_A_%1.jpg"_qs.arg(n)), ThumbnailSize::Normal) ? 1 : 0;
+    QCOMPARE(held, 3);
+    // The last to arrive is held, and asked for again it is answered at once.
+    const QString last = ready.last().at(0).toString();
+    const std::optional<Thumbnail> again = loader.thumbnail(last, ThumbnailSize::Normal);
+    QVERIFY(again);
+    QCOMPARE(again->image.size(), QSize(128, 64));
+    QCOMPARE(loader.pending(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Thumbnails)
