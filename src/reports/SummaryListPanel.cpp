@@ -1,17 +1,14 @@
 #include "reports/SummaryListPanel.h"
 
 #include "reportcore/SummaryReport.h"
-#include "reportcore/SummaryScan.h"
+#include "reports/CardRecall.h"
 #include "reports/EnterKey.h"
 #include "reports/ReportPrinting.h"
 #include "reports/SummaryLineDelegate.h"
 #include "reports/SummaryListModel.h"
-#include "storage/TArchivio.h"
 #include "storage/TextRules.h"
-#include "ui/CardOnScreen.h"
 #include "ui/Dialogs.h"
 #include "ui/ListWindowLook.h"
-#include "ui/WaitCursor.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>
@@ -176,15 +173,7 @@ void SummaryListPanel::btnTrovaClick()
 
 void SummaryListPanel::recallInto(CardOnScreen &editor, bool deliver)
 {
-    const WaitCursor wait;
-    try {
-        SummaryScan::recall(editor.archivePath(), selectedLine(), [&](const TScheda &card, qint64 number) {
-            if (deliver)
-                editor.showRecord(card, number);
-        });
-    } catch (const ArchiveAccessError &) {
-        // The recall ends without a message; what it already wrote stays.
-    }
+    CardRecall::recall(editor, selectedLine(), deliver);
 }
 
 void SummaryListPanel::btnStampaClick()
