@@ -610,7 +610,10 @@ qint64 frmCartoline::Private::currentNumber() const
 // The photos are named after the card they belong to.
 void frmCartoline::Private::showNumber(const QString &number)
 {
+    const bool changed = lblPosizione->text() != number;
     lblPosizione->setText(number);
+    if (changed)
+        emit q->cardNumberChanged();
     imgFoto->setAccessibleName(AccessibleNames::photo(PhotoSide::Front, number));
     imgFoto02->setAccessibleName(AccessibleNames::photo(PhotoSide::Back, number));
 }
@@ -820,6 +823,11 @@ void frmCartoline::ClearEditor()
     d->setSlots(d->placeholders());
     d->showNumber(QString());
     d->edit(TScheda::Denominazione)->setFocus(Qt::OtherFocusReason);
+}
+
+void frmCartoline::watchCardNumber(QObject *receiver, std::function<void()> changed)
+{
+    connect(this, &frmCartoline::cardNumberChanged, receiver, std::move(changed));
 }
 
 void frmCartoline::showRecord(const TScheda &card, qint64 number)

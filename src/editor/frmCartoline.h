@@ -30,6 +30,7 @@ public:
     // Writes a card into the controls as showing a card does (fields, flag,
     // attachment labels, number) and loads its photos.
     void showRecord(const TScheda &card, qint64 number) override;
+    void watchCardNumber(QObject *receiver, std::function<void()> changed) override;
 
     // The card on screen as the controls hold it (untrimmed): one of the twenty
     // edits or one of the six attachment labels (File01 .. Desc03).
@@ -56,6 +57,8 @@ signals:
     void exportRequested();       // cmdEsporta
     void slideshowRequested();    // cmdSlideShow
     void statisticsRequested();   // cmdStatistiche, at the end of the status bar
+    // lblPosizione took another number (or none).
+    void cardNumberChanged();
     // Photo slot commands whose windows live in the media layer.
     void zoomRequested(frmCartoline::PhotoSide side);    // btnZoomFoto, btnZoomFoto02
     void webcamRequested(frmCartoline::PhotoSide side);  // btnAcquisisciFoto, btnAcquisisciFoto02

@@ -5,6 +5,10 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 // The card on screen in the record editor, as the windows of the layers
 // above it read and change it: they get this, never the editor itself.
 class CardOnScreen {
@@ -29,6 +33,10 @@ public:
     // Writes a card into the controls as showing a card does (fields, flag,
     // attachment labels, number) and loads its photos.
     virtual void showRecord(const TScheda &card, qint64 number) = 0;
+
+    // Calls `changed`, while `receiver` lives, each time the card number on
+    // screen changes (another card, a new one, an emptied editor).
+    virtual void watchCardNumber(QObject *receiver, std::function<void()> changed) = 0;
 
 protected:
     ~CardOnScreen() = default;  // never owned through this interface
