@@ -1,0 +1,152 @@
+#include "reportcore/GalleryModel.h"
+#include "storage/TArchivio.h"
+#include "support/GalleryFixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <optional>
+#include <vector>
+
+using Side = GalleryModel::Side;
+using Status = Thumbnail::Status;
+Q_DECLARE_METATYPE(std::vector<qint64>)
+Q_DECLARE_METATYPE(std::optional<std::vector<qint64>>)
+
+namespace {
+
+// Once every listed cell's thumbnail has arrived: its status, as the cells show it.
+QList<int> statuses(GalleryModel &model)
+{
+    QList<int> shown;
+    for (int row = 0; row < model.rowCount(); ++row)
+        model.index(row).data(GalleryModel::ThumbnailRole);  // a cell painted: its thumbnail is asked for
+    if (!QTest::qWaitFor([&] { return model.awaited() == 0; }, 5000))
+        return {};
+    for (int row = 0; row < model.rowCount(); ++row)
+        shown << model.index(row).data(GalleryModel::PhotoStatusRole).toInt();
+    return shown;
+}
+
+}  // namespace
+
+class tst_GalleryModel : public QObject {
+    Q_OBJECT
+private slots:
+    void cells_data();
+    void cells();
+    void onlyTheCellsOnScreenAreAwaited();
+    void missingArchiveLeavesNoCards();
+};
+
+void tst_GalleryModel::cells_data()
+{
+    QTest::addColumn<std::optional<std::vector<qint64>>>("only");
+    QTest::addColumn<Side>("side");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QList<qint64>>("numbers");
+    QTest::addColumn<QList<bool>>("forSale");
+    QTest::addColumn<QList<int>>("status");
+
+    const int ready = int(Status::Ready);
+    const int none = int(Status::NoPhoto);
+    const std::optional<std::vector<qint64>> all;
+    QTest::newRow("fronts") << all << Side::Front << QString() << QList<qint64>{1, 2, 3, 4}
+                            << QList<bool>{true, false, true, false} << QList<int>{ready, none, ready, none};
+    QTest::newRow("backs") << all << Side::Back << QString() << QList<qint64>{1, 2, 3, 4}
+                           << QList<bool>{true, false, true, false} << QList<int>{ready, ready, none, none};
+    QTest::newRow("denomination, any case") << all << Side::Front << QStringLiteral(" LIRE ") << QList<qint64>{1, 4}
+                                            << QList<bool>{true, false} << QList<int>{ready, none};
+    QTest::newRow("accented capital") << all << Side::Front << QStringLiteral("éc") << QList<qint64>{3}
+                                      << QList<bool>{true} << QList<int>{ready};
+    QTest::newRow("year") << all << Side::Back << QStringLiteral("1960") << QList<qint64>{2} << QList<bool>{false}
+                          << QList<int>{ready};
+    QTest::newRow("country") << all << Side::Front << QStringLiteral("ital") << QList<qint64>{1, 4}
+                             << QList<bool>{true, false} << QList<int>{ready, none};
+    QTest::newRow("never across two fields")
+        << all << Side::Front << QStringLiteral("lire1951") << QList<qint64>{} << QList<bool>{} << QList<int>{};
+    QTest::newRow("a list's cards") << std::optional(std::vector<qint64>{4, 2, 9}) << Side::Front << QString()
+                                    << QList<qint64>{2, 4} << QList<bool>{false, false} << QList<int>{none, none};
+    QTest::newRow("a list's cards, filtered")
+        << std::optional(std::vector<qint64>{4, 1}) << Side::Back << QStringLiteral("10") << QList<qint64>{1}
+        << QList<bool>{true} << QList<int>{ready};
+    QTest::newRow("an empty list") << std::optional(std::vector<qint64>{}) << Side::Front << QString()
+                                   << QList<qint64>{} << QList<bool>{} << QList<int>{};
+}
+
+void tst_GalleryModel::cells()
+{
+    QFETCH(std::optional<std::vector<qint64>>, only);
+    QFETCH(Side, side);
+    QFETCH(QString, filter);
+    QFETCH(QList<qint64>, numbers);
+    QFETCH(QList<bool>, forSale);
+    QFETCH(QList<int>, status);
+
+    GalleryFixture f;
+    GalleryModel model(f.programFolder());
+    model.setThumbnailSize(ThumbnailSize::Normal);
+    model.load(f.archivePath(), GalleryFixture::ArchiveName, only ? &*only : nullptr);
+    model.setSide(side);
+    model.setFilter(filter);
+
+    QList<qint64> shownNumbers;
+    QList<bool> shownForSale;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        shownNumbers << model.index(row).data(GalleryModel::NumberRole).toLongLong();
+        shownForSale << model.index(row).data(GalleryModel::ForSaleRole).toBool();
+        QCOMPARE(model.rowOf(shownNumbers.last()), row);
+    }
+    QCOMPARE(shownNumbers, numbers);
+    QCOMPARE(shownForSale, forSale);
+    QCOMPARE(statuses(model), status);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QImage image = model.index(row).data(GalleryModel::ThumbnailRole).value<QImage>();
+        QCOMPARE(image.isNull(), status[row] != int(Status::Ready));
+        if (!image.isNull())
+            QCOMPARE(image.size(), QSize(128, 64));
+    }
+}
+
+void tst_GalleryModel::onlyTheCellsOnScreenAreAwaited()
+{
+    GalleryFixture f;
+    GalleryModel model(f.programFolder());
+    model.load(f.archivePath(), GalleryFixture::ArchiveName);
+    model.loader().setPaused(true);
+
+    model.setVisibleRows(0, 1, 0);
+    QCOMPARE(model.awaited(), 2);
+    QCOMPARE(model.loader().pending(), 2);
+    // Scrolled on: the cells left behind are taken back before they start.
+    model.setVisibleRows(3, 3, 1);
+    QCOMPARE(model.awaited(), 2);
+    QCOMPARE(model.loader().pending(), 2);
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.loader().setPaused(false);
+    QTRY_COMPARE(changed.count(), 2);
+    QList<int> rows;
+    for (const QList<QVariant> &signal : changed) {
+        const QModelIndex from = signal[0].toModelIndex();
+        QCOMPARE(signal[1].toModelIndex(), from);  // each arrival updates its own cell alone
+        rows << from.row();
+    }
+    std::sort(rows.begin(), rows.end());
+    QCOMPARE(rows, (QList<int>{2, 3}));
+    QCOMPARE(model.awaited(), 0);
+}
+
+void tst_GalleryModel::missingArchiveLeavesNoCards()
+{
+    GalleryFixture f;
+    GalleryModel model(f.programFolder());
+    model.load(f.archivePath(), GalleryFixture::ArchiveName);
+    QVERIFY(QFile::remove(f.archivePath()));
+    QVERIFY_THROWS_EXCEPTION(ArchiveAccessError, model.load(f.archivePath(), GalleryFixture::ArchiveName));
+    QCOMPARE(model.rowCount(), 0);
+    QVERIFY(!QFile::exists(f.archivePath()));
+}
+
+QTEST_MAIN(tst_GalleryModel)
+#include "tst_gallerymodel.moc"
