@@ -74,6 +74,8 @@ SummaryListPanel::SummaryListPanel(Dialogs &dialogs, AppContext::Clock clock, QW
 
     auto *hint = new QLabel(QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"), this);
     hint->setObjectName(QStringLiteral("lblRigo03"));
+    auto *btnMostraInGalleria =
+        ListWindowLook::button("btnMostraInGalleria", QStringLiteral("Mostra in galleria"), "slideshow", this);
     auto *btnStampaCatalogo =
         ListWindowLook::button("btnStampaCatalogo", QStringLiteral("Stampa catalogo"), "print", this);
     auto *btnStampa = ListWindowLook::button("btnStampa", QStringLiteral("Stampa"), "print", this);
@@ -84,6 +86,7 @@ SummaryListPanel::SummaryListPanel(Dialogs &dialogs, AppContext::Clock clock, QW
     findRow->addWidget(m_btnTrova);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addWidget(hint, 1);
+    buttonRow->addWidget(btnMostraInGalleria);
     buttonRow->addWidget(btnStampaCatalogo);
     buttonRow->addWidget(btnStampa);
     buttonRow->addWidget(btnChiudi);
@@ -98,6 +101,7 @@ SummaryListPanel::SummaryListPanel(Dialogs &dialogs, AppContext::Clock clock, QW
     // From the keyboard, Enter on the list recalls as a double-click does.
     EnterKey::onEnter(m_lstRecords, [this] { emit recallRequested(); });
     connect(m_btnTrova, &QPushButton::clicked, this, &SummaryListPanel::btnTrovaClick);
+    connect(btnMostraInGalleria, &QPushButton::clicked, this, &SummaryListPanel::galleryRequested);
     connect(btnStampaCatalogo, &QPushButton::clicked, this, &SummaryListPanel::btnStampaCatalogoClick);
     connect(btnStampa, &QPushButton::clicked, this, &SummaryListPanel::btnStampaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &SummaryListPanel::closeRequested);

@@ -19,9 +19,9 @@ class SummaryListModel;
 class CardOnScreen;
 
 // What the search and for-sale windows share: the find edit and "Trova",
-// the list of summary lines with its hint, "Stampa catalogo", "Stampa" and
-// "Chiudi", the find, the recall of a listed card into the editor and the
-// printed summary.
+// the list of summary lines with its hint, "Mostra in galleria", "Stampa
+// catalogo", "Stampa" and "Chiudi", the find, the recall of a listed card
+// into the editor and the printed summary.
 class SummaryListPanel : public QWidget {
     Q_OBJECT
 public:
@@ -61,7 +61,8 @@ public:
 
 signals:
     void catalogueRequested();
-    void recallRequested();  // double-click anywhere on the list, or Enter on it
+    void recallRequested();   // double-click anywhere on the list, or Enter on it
+    void galleryRequested();  // btnMostraInGalleria: the listed cards' photos
     void closeRequested();
 
 private:

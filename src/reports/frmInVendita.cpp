@@ -4,6 +4,7 @@
 #include "reportcore/SummaryScan.h"
 #include "reports/CataloguePrinting.h"
 #include "reports/SummaryListPanel.h"
+#include "reports/frmGalleria.h"
 #include "storage/TArchivio.h"
 #include "ui/CardOnScreen.h"
 #include "ui/ListWindowLook.h"
@@ -29,6 +30,8 @@ frmInVendita::frmInVendita(const AppContext &context, CardOnScreen &editor, QWid
     connect(m_list, &SummaryListPanel::catalogueRequested, this, [this] {
         CataloguePrinting::run(this, m_context, m_editor.archivePath(), m_editor.archiveName(), m_list->cardNumbers());
     });
+    connect(m_list, &SummaryListPanel::galleryRequested, this,
+            [this] { frmGalleria::open(m_context, m_editor, this, &m_list->cardNumbers()); });
 }
 
 void frmInVendita::showEvent(QShowEvent *event)

@@ -5,6 +5,7 @@
 #include "reports/CataloguePrinting.h"
 #include "reports/EnterKey.h"
 #include "reports/SummaryListPanel.h"
+#include "reports/frmGalleria.h"
 #include "storage/TArchivio.h"
 #include "storage/TScheda.h"
 #include "storage/TextRules.h"
@@ -153,6 +154,10 @@ QWidget *frmTrovaCartoline::buildResultsPanel()
     connect(m_list, &SummaryListPanel::closeRequested, this, &QDialog::close);
     connect(m_list, &SummaryListPanel::catalogueRequested, this, [this] {
         CataloguePrinting::run(this, m_context, m_editor.archivePath(), m_editor.archiveName(), m_list->cardNumbers());
+    });
+    connect(m_list, &SummaryListPanel::galleryRequested, this, [this] {
+        frmGalleria::open(m_context, m_editor, this, &m_list->cardNumbers(),
+                          TextRules::trimmed(callerTag()) == CallerEditor);
     });
     return panel;
 }

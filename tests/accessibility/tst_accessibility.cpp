@@ -10,6 +10,7 @@
 #include "reports/ReportPreview.h"
 #include "reports/frmAnteprimaCartolina.h"
 #include "reports/frmExpCartoline.h"
+#include "reports/frmGalleria.h"
 #include "reports/frmInVendita.h"
 #include "reports/frmStampaCartolina.h"
 #include "reports/frmStampaCatalogo.h"
@@ -142,6 +143,12 @@ const QList<WindowCase> &windows()
         {"search results", [](Environment &e) { return std::make_unique<frmTrovaCartoline>(e.context, e.editor()); },
          [](QWidget &w, Environment &) { click(w, "btnCerca"); }},
         {"for sale", [](Environment &e) { return std::make_unique<frmInVendita>(e.context, e.editor()); }},
+        {"gallery",
+         [](Environment &e) {
+             auto w = std::make_unique<frmGalleria>(e.context, e.editor());
+             w->showCards();
+             return w;
+         }},
         {"card print", [](Environment &e) { return std::make_unique<frmStampaCartolina>(e.context, e.editor()); }},
         {"catalogue options", [](Environment &) { return std::make_unique<frmStampaCatalogo>(); }},
         {"card preview", [](Environment &e) { return std::make_unique<frmAnteprimaCartolina>(e.context, e.editor()); }},
