@@ -443,3 +443,17 @@ statistics_button() {
 }
 
 statistics_button
+
+# The gallery: a pill of the same kind beside it, with a drawn grid of photos.
+gallery_button() {
+  convert -size 112x26 xc:none \
+    -fill white -stroke '#9fb3c8' -strokewidth 1 -draw 'roundrectangle 0.5,0.5 110.5,24.5 7,7' \
+    -fill none -stroke "$slate" -strokewidth 1.5 \
+    -draw 'roundrectangle 11.5,5.5 18.5,11.5 1.5,1.5' -draw 'roundrectangle 21.5,5.5 28.5,11.5 1.5,1.5' \
+    -draw 'roundrectangle 11.5,14.5 18.5,20.5 1.5,1.5' -draw 'roundrectangle 21.5,14.5 28.5,20.5 1.5,1.5' \
+    -stroke none -fill "$slate" -font "$sans_bold" -pointsize 13 -gravity west -annotate +36+0 'Galleria' \
+    "$work/gallery.png"
+  save_png "$work/gallery.png" "$out/gallery-wide.png"
+}
+
+gallery_button

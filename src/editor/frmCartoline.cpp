@@ -42,6 +42,7 @@ constexpr QSize PanelSize(995, 692);
 constexpr QSize IconSize(37, 39);
 constexpr QSize WidePictureSize(148, 32);
 constexpr QSize StatisticsPictureSize(136, 26);
+constexpr QSize GalleryPictureSize(112, 26);
 constexpr QSize SlotSize(366, 260);
 constexpr int FieldCount = TScheda::TextFieldCount;
 
@@ -534,6 +535,16 @@ void frmCartoline::Private::buildStatusLine()
     cmdStatistiche->move(bar->width() - StatisticsPictureSize.width() - 3,
                          (bar->height() - StatisticsPictureSize.height()) / 2);
     QObject::connect(cmdStatistiche, &QAbstractButton::clicked, q, &frmCartoline::statisticsRequested);
+
+    // The gallery sits to its left, over the end of the hint line, which
+    // stays as it was: the longest hint ends well before it.
+    PictureButton *cmdGalleria = buildCommand(bar,
+                                              {"cmdGalleria", ":/pictures/gallery-wide.png", "Galleria",
+                                               "Mostra le foto delle schede dell'archivio in una griglia."},
+                                              GalleryPictureSize);
+    cmdGalleria->move(cmdStatistiche->x() - GalleryPictureSize.width() - 6, cmdStatistiche->y());
+    cmdGalleria->raise();
+    QObject::connect(cmdGalleria, &QAbstractButton::clicked, q, &frmCartoline::galleryRequested);
 }
 
 QLabel *frmCartoline::Private::hiddenLabel(const QString &name, const QString &designText)

@@ -56,6 +56,7 @@ signals:
     void printRequested();        // cmdStampa
     void exportRequested();       // cmdEsporta
     void slideshowRequested();    // cmdSlideShow
+    void galleryRequested();      // cmdGalleria, beside cmdStatistiche
     void statisticsRequested();   // cmdStatistiche, at the end of the status bar
     // lblPosizione took another number (or none).
     void cardNumberChanged();

@@ -12,6 +12,7 @@
 #include "media/frmZoom.h"
 #include "reports/frmAnteprimaCartolina.h"
 #include "reports/frmExpCartoline.h"
+#include "reports/frmGalleria.h"
 #include "reports/frmInVendita.h"
 #include "reports/frmStampaCartolina.h"
 #include "reports/frmTrovaCartoline.h"
@@ -66,7 +67,11 @@ void WindowFlow::wireLongLived()
     connect(m_open.get(), &frmApriCatalogo::closed, this, [this] { handOver(m_open.get(), m_launcher.get()); });
     connect(m_open.get(), &frmApriCatalogo::archiveChosen, this, &WindowFlow::openEditor);
     // Closing the editor always returns to the launcher, never to the archive list.
-    connect(m_editor.get(), &frmCartoline::closed, this, [this] { handOver(m_editor.get(), m_launcher.get()); });
+    connect(m_editor.get(), &frmCartoline::closed, this, [this] {
+        if (m_gallery)
+            m_gallery->close();
+        handOver(m_editor.get(), m_launcher.get());
+    });
 }
 
 void WindowFlow::wireEditor()
@@ -82,6 +87,7 @@ void WindowFlow::wireEditor()
     connect(m_editor.get(), &frmCartoline::printRequested, this, &WindowFlow::openCardPrint);
     connect(m_editor.get(), &frmCartoline::previewRequested, this, &WindowFlow::openCardPreview);
     connect(m_editor.get(), &frmCartoline::statisticsRequested, this, &WindowFlow::openStatistics);
+    connect(m_editor.get(), &frmCartoline::galleryRequested, this, &WindowFlow::openGallery);
 }
 
 void WindowFlow::handOver(QWidget *from, QWidget *to)
@@ -109,6 +115,8 @@ void WindowFlow::end()
     if (m_ending)
         return;
     m_ending = true;
+    if (m_gallery)
+        m_gallery->close();
     // Every file action finished within its own command; what is left is the
     // day's backup, after a run that got past the login and so could change files.
     for (QWidget *window : {static_cast<QWidget *>(m_login.get()), static_cast<QWidget *>(m_launcher.get()),
@@ -198,4 +206,14 @@ void WindowFlow::openStatistics()
     connect(&window, &frmStatistiche::helpRequested, &window,
             [this, &window, &topics](int index) { frmGuida::showTopic(m_context, &window, topics.value(index)); });
     window.exec();
+}
+
+void WindowFlow::openGallery()
+{
+    if (m_gallery) {
+        m_gallery->raise();
+        m_gallery->activateWindow();
+        return;
+    }
+    m_gallery = frmGalleria::open(m_context, *m_editor, m_editor.get());
 }

@@ -4,6 +4,7 @@
 #include "ui/AppContext.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@ class frmApriCatalogo;
 class frmAvvio;
 class frmCambiaPassword;
 class frmCreaCatalogo;
+class frmGalleria;
 class frmPassword;
 
 // The six long-lived windows and every hand-over between them; the working
@@ -61,6 +63,7 @@ private:
     void openCardPrint();
     void openCardPreview();
     void openStatistics();
+    void openGallery();
 
     AppContext m_context;
     bool m_ending = false;
@@ -73,4 +76,6 @@ private:
     std::unique_ptr<frmApriCatalogo> m_open;
     std::unique_ptr<frmCartoline> m_editor;
     std::unique_ptr<frmCreaCatalogo> m_create;
+    // Modeless: at most one, closed with the editor.
+    QPointer<frmGalleria> m_gallery;
 };

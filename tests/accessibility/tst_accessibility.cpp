@@ -343,6 +343,10 @@ void tst_Accessibility::namesOfControls_data()
                                                      << "cmdStatistiche"
                                                      << "Statistiche"
                                                      << "Visualizza le statistiche dell'archivio.";
+    QTest::newRow("editor: gallery (status bar)") << "editor"
+                                                  << "cmdGalleria"
+                                                  << "Galleria"
+                                                  << "Mostra le foto delle schede dell'archivio in una griglia.";
     QTest::newRow("editor: load front") << "editor"
                                         << "btnCaricaFoto"
                                         << "Carica foto del fronte"

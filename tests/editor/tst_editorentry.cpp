@@ -432,6 +432,7 @@ void tst_EditorEntry::hintTable_data()
         {"cmdEsporta", "Esporta l'archivio in un file di Excel."},
         {"cmdSlideShow", "Esegui lo slide show delle banconote in archivio."},
         {"cmdStatistiche", "Visualizza le statistiche dell'archivio."},
+        {"cmdGalleria", "Mostra le foto delle schede dell'archivio in una griglia."},
         {"cmdGuida", "Visualizza la pagina della guida sensibile al contesto."},
         {"cmdEsci", "Esci da questa schermata."},
         {"btnCaricaFoto", "Carica una foto esistente."},

@@ -360,6 +360,7 @@ void tst_EditorNavigation::toolbarCommandsOfOtherWindows_data()
     QTest::newRow("export") << "cmdEsporta" << QByteArray(SIGNAL(exportRequested()));
     QTest::newRow("slideshow") << "cmdSlideShow" << QByteArray(SIGNAL(slideshowRequested()));
     QTest::newRow("statistics") << "cmdStatistiche" << QByteArray(SIGNAL(statisticsRequested()));
+    QTest::newRow("gallery") << "cmdGalleria" << QByteArray(SIGNAL(galleryRequested()));
     QTest::newRow("help") << "cmdGuida" << QByteArray(SIGNAL(helpRequested()));
 }
 

@@ -2,7 +2,9 @@
 #include "editor/frmCartoline.h"
 #include "media/frmWebCam.h"
 #include "media/frmZoom.h"
+#include "reportcore/GalleryModel.h"
 #include "reports/frmExpCartoline.h"
+#include "reports/frmGalleria.h"
 #include "reports/frmInVendita.h"
 #include "reports/frmTrovaCartoline.h"
 #include "shell/HelpTopics.h"
@@ -29,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +104,7 @@ private slots:
     void attachmentsAreToldTheirCallerAndTheCard();
     void toolbarCommandsOpenTheirWindows_data();
     void toolbarCommandsOpenTheirWindows();
+    void galleryOpensModelessOnceAndGoesWithTheEditor();
     void cardPrintAndPreviewOpenCentredAndGo_data();
     void cardPrintAndPreviewOpenCentredAndGo();
     void uncaughtFailureShownAndRunGoesOn();
@@ -583,6 +587,26 @@ void tst_Flow::toolbarCommandsOpenTheirWindows()
     QCOMPARE(editor->findChildren<QDialog *>().size(), 0);
     QCOMPARE(visible(), QStringLiteral("frmCartoline"));
     QCOMPARE(editor->fieldText(TScheda::Denominazione), QStringLiteral("500 Lire"));
+}
+
+void tst_Flow::galleryOpensModelessOnceAndGoesWithTheEditor()
+{
+    touch(QStringLiteral("Lire.nmt"));
+    toLauncher();
+    openArchive(QStringLiteral("Lire.nmt"));
+    frmCartoline *editor = m_flow->editor();
+    click(editor, "cmdGalleria");
+    click(editor, "cmdGalleria");
+    const QList<frmGalleria *> galleries = editor->findChildren<frmGalleria *>();
+    QCOMPARE(galleries.size(), 1);
+    QPointer<frmGalleria> gallery = galleries.first();
+    QVERIFY(gallery->isVisible());
+    QVERIFY(!gallery->isModal());
+    QCOMPARE(gallery->model().rowCount(), 0);
+
+    click(editor, "cmdEsci");
+    QTRY_VERIFY(gallery.isNull());
+    QCOMPARE(visible(), QStringLiteral("frmAvvio"));
 }
 
 void tst_Flow::cardPrintAndPreviewOpenCentredAndGo_data()
