@@ -18,10 +18,12 @@ namespace {
 // Far beyond any camera's or scanner's picture of a note: a file claiming more
 // is refused before decoding, since even a scaled decode walks every pixel.
 constexpr qint64 MaxPhotoPixels = 100'000'000;
-// zlib's quickest level (Qt's 0 to 100 is zlib's 0 to 9: 15 is 1). Its files
-// are a few per cent larger than the default level's, written in half the
-// time: the default costs a third of the photo's own scaled decode.
-constexpr int PngCompression = 15;
+// Stored, not compressed (Qt's 0 to 100 is zlib's 0 to 9). With zlib's
+// quickest level, and the filters libpng then tries on every line, making a
+// thumbnail took half as much again as the photo's own scaled decode; stored,
+// a third. Its file is a few times larger (24 KB at 128 pixels) but is
+// written and read back in half the time.
+constexpr int PngCompression = 0;
 constexpr QFileDevice::Permissions OwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions OwnerFolder = OwnerFile | QFileDevice::ExeOwner;
 
