@@ -16,27 +16,12 @@ namespace {
 // The caption's fields, in the order their bytes are kept.
 constexpr std::array<TScheda::Field, 3> CaptionFields{TScheda::Denominazione, TScheda::Anno, TScheda::Paese};
 
-// Every Windows-1252 letter to its lower case, so that a filter ignores the case of "È" as of "E".
-const std::array<char, 256> &lowerTable()
-{
-    static const std::array<char, 256> table = [] {
-        std::array<char, 256> t{};
-        for (int b = 0; b < 256; ++b) {
-            const QChar lower = Cp1252::decodeByte(uchar(b)).toLower();
-            const char encoded = Cp1252::encodeChar(lower.unicode());
-            t[b] = Cp1252::decodeByte(uchar(encoded)) == lower ? encoded : char(b);
-        }
-        return t;
-    }();
-    return table;
-}
-
+// Compared folded, "È" finds "è" as "E" finds "e".
 QByteArray folded(QByteArrayView bytes)
 {
-    const std::array<char, 256> &lower = lowerTable();
     QByteArray out(bytes.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = lower[uchar(bytes[i])];
+        out[i] = Cp1252::foldCase(bytes[i]);
     return out;
 }
 
@@ -63,13 +48,16 @@ void GalleryModel::load(const QString &archivePath, const QString &archiveName, 
         wanted = *only;
         std::sort(wanted.begin(), wanted.end());
     }
-    try {
-        TArchivio archive;
-        archive.Open(archivePath, ArchiveOpening::ForReading);
-        const qint64 count = archive.Count();
-        const qint64 first = only ? (wanted.empty() ? count + 1 : std::max<qint64>(1, wanted.front())) : 1;
-        const qint64 last = only ? (wanted.empty() ? 0 : std::min(count, wanted.back())) : count;
-        m_cards.reserve(size_t(only ? wanted.size() : count));
+    struct Part {
+        std::vector<Card> cards;
+        QByteArray text;
+    };
+    // Each half keeps its own cards and caption bytes, joined in file order at the end.
+    const auto scan = [&wanted, only](TArchivio &archive, qint64 first, qint64 last, Part &into) {
+        if (only) {
+            first = std::max(first, wanted.empty() ? last + 1 : wanted.front());
+            last = std::min(last, wanted.empty() ? 0 : wanted.back());
+        }
         auto next = wanted.cbegin();
         CardBlocks::forEachCard(archive, first, last, [&](const char *record, qint64 number) {
             if (only) {
@@ -77,24 +65,41 @@ void GalleryModel::load(const QString &archivePath, const QString &archiveName, 
                 if (next == wanted.cend() || *next != number)
                     return;
             }
-            Card card{number, quint32(m_text.size()),
+            Card card{number, quint32(into.text.size()),
                       0,      0,
                       0,      TScheda::fieldBytes(record, TScheda::InVendita) != QByteArrayView("No")};
             quint8 *lengths[] = {&card.denomination, &card.year, &card.country};
             for (size_t i = 0; i < CaptionFields.size(); ++i) {
                 const QByteArrayView bytes = TScheda::fieldBytes(record, CaptionFields[i]);
                 *lengths[i] = quint8(bytes.size());
-                m_text.append(bytes);
+                into.text.append(bytes);
             }
-            m_cards.push_back(card);
+            into.cards.push_back(card);
         });
+    };
+    Part front;
+    Part back;
+    try {
+        TArchivio archive;
+        archive.Open(archivePath, ArchiveOpening::ForReading);
+        const std::exception_ptr backFailure =
+            CardBlocks::scanInHalves(archivePath, ArchiveOpening::ForReading, archive, front, back, scan);
         archive.Close();
+        if (backFailure)
+            std::rethrow_exception(backFailure);
     } catch (const ArchiveAccessError &) {
-        m_cards.clear();
-        m_text.clear();
         endResetModel();
         throw;
     }
+    m_cards = std::move(front.cards);
+    m_text = std::move(front.text);
+    const quint32 shift = quint32(m_text.size());
+    m_cards.reserve(m_cards.size() + back.cards.size());
+    for (Card card : back.cards) {
+        card.text += shift;
+        m_cards.push_back(card);
+    }
+    m_text.append(back.text);
     m_cards.shrink_to_fit();
     m_text.squeeze();
     m_rows.clear();

@@ -35,6 +35,7 @@ class tst_GalleryModel : public QObject {
 private slots:
     void cells_data();
     void cells();
+    void largeArchiveJoinsItsHalvesInOrder();
     void onlyTheCellsOnScreenAreAwaited();
     void missingArchiveLeavesNoCards();
 };
@@ -106,6 +107,32 @@ void tst_GalleryModel::cells()
         if (!image.isNull())
             QCOMPARE(image.size(), QSize(128, 64));
     }
+}
+
+void tst_GalleryModel::largeArchiveJoinsItsHalvesInOrder()
+{
+    // Large enough to be read in two halves at once; the captions differ in length from card to card.
+    constexpr int Count = 5001;
+    GalleryFixture f;
+    QList<TScheda> cards;
+    for (int n = 1; n <= Count; ++n)
+        cards << ReportsFixture::card({{TScheda::Denominazione, QStringLiteral("%1 Lire").arg(n)},
+                                       {TScheda::Paese, QString(n % 7, QLatin1Char('x'))}},
+                                      n % 3 == 0);
+    QVERIFY(ReportsFixture::writeArchive(f.archivePath(), cards));
+    GalleryModel model(f.programFolder());
+    model.load(f.archivePath(), GalleryFixture::ArchiveName);
+    QCOMPARE(model.rowCount(), Count);
+    for (const int n : {1, Count / 2, Count / 2 + 1, Count / 2 + 2, Count}) {
+        const QModelIndex cell = model.index(n - 1);
+        QCOMPARE(cell.data(GalleryModel::NumberRole).toLongLong(), n);
+        QCOMPARE(cell.data(GalleryModel::DenominationRole).toString(), QStringLiteral("%1 Lire").arg(n));
+        QCOMPARE(cell.data(GalleryModel::CountryRole).toString(), QString(n % 7, QLatin1Char('x')));
+        QCOMPARE(cell.data(GalleryModel::ForSaleRole).toBool(), n % 3 == 0);
+    }
+    model.setFilter(QStringLiteral("4999 lire"));
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.numberAt(0), 4999);
 }
 
 void tst_GalleryModel::onlyTheCellsOnScreenAreAwaited()
