@@ -3,6 +3,7 @@
 #include "reportcore/CardSummary.h"
 #include "reportcore/GalleryModel.h"
 #include "reports/CardRecall.h"
+#include "reports/CataloguePrinting.h"
 #include "reports/EnterKey.h"
 #include "reports/GalleryDelegate.h"
 #include "storage/TArchivio.h"
@@ -89,6 +90,8 @@ frmGalleria::frmGalleria(const AppContext &context, CardOnScreen &editor, QWidge
     m_lblConteggio->setObjectName(QStringLiteral("lblConteggio"));
     auto *hint = new QLabel(QStringLiteral("Fare doppio clic su una foto per richiamare la scheda"), this);
     hint->setObjectName(QStringLiteral("lblSuggerimento"));
+    auto *btnStampaCatalogo =
+        ListWindowLook::button("btnStampaCatalogo", QStringLiteral("Stampa catalogo"), "print", this);
     auto *btnChiudi = ListWindowLook::button("btnChiudi", QStringLiteral("Chiudi"), "close", this);
 
     auto *top = new QHBoxLayout;
@@ -103,6 +106,7 @@ frmGalleria::frmGalleria(const AppContext &context, CardOnScreen &editor, QWidge
     bottom->addWidget(m_lblConteggio);
     bottom->addSpacing(16);
     bottom->addWidget(hint, 1);
+    bottom->addWidget(btnStampaCatalogo);
     bottom->addWidget(btnChiudi);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -120,6 +124,7 @@ frmGalleria::frmGalleria(const AppContext &context, CardOnScreen &editor, QWidge
         scheduleVisible();
     });
     connect(m_sldDimensione, &QSlider::valueChanged, this, &frmGalleria::applySize);
+    connect(btnStampaCatalogo, &QPushButton::clicked, this, &frmGalleria::printCatalogue);
     connect(btnChiudi, &QPushButton::clicked, this, &QWidget::close);
     connect(m_lstGalleria, &QListView::doubleClicked, this,
             [this](const QModelIndex &index) { recallRow(index.row()); });
@@ -175,6 +180,21 @@ void frmGalleria::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     scheduleVisible();
+}
+
+void frmGalleria::printCatalogue()
+{
+    // The cards as the grid shows them; an empty grid must not fall back to the whole archive.
+    std::vector<qint64> numbers;
+    numbers.reserve(size_t(m_model->rowCount()));
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        numbers.push_back(m_model->numberAt(row));
+    if (numbers.empty()) {
+        m_context.dialogs->plain(this,
+                                 QStringLiteral("Stampa non applicabile: la galleria non mostra nessuna scheda."));
+        return;
+    }
+    CataloguePrinting::run(this, m_context, m_editor.archivePath(), m_editor.archiveName(), numbers);
 }
 
 void frmGalleria::updateCount()

@@ -17,7 +17,7 @@ class QSlider;
 
 // The gallery: the photos of an archive's cards (or of a list's) in a grid,
 // front or back, in three sizes, with a filter over denomination, year and
-// country. Double-click or Enter recalls a card into the editor as the lists
+// country, and their illustrated catalogue. Double-click or Enter recalls a card into the editor as the lists
 // do, and the selection follows the card the editor shows. Modeless.
 class frmGalleria : public QWidget {
     Q_OBJECT
@@ -44,6 +44,8 @@ protected:
 
 private:
     void recallRow(int row);
+    // "Stampa catalogo": the cards the grid shows, in its order.
+    void printCatalogue();
     void followEditor();
     void applySize(int step);
     void scheduleVisible();

@@ -1,3 +1,5 @@
+#include "CatalogueOptions.h"
+#include "PdfText.h"
 #include "editor/frmCartoline.h"
 #include "reportcore/GalleryModel.h"
 #include "reports/SummaryListPanel.h"
@@ -8,6 +10,7 @@
 #include "support/GalleryFixture.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -63,6 +66,7 @@ private slots:
     void listWindowsShowJustTheirCards_data();
     void listWindowsShowJustTheirCards();
     void missingArchiveShowsTheAccessMessage();
+    void catalogueOfTheShownCards();
 
 private:
     std::unique_ptr<frmGalleria> openGallery();
@@ -237,3 +241,26 @@ void tst_Gallery::missingArchiveShowsTheAccessMessage()
 
 QTEST_MAIN(tst_Gallery)
 #include "tst_gallery.moc"
+
+void tst_Gallery::catalogueOfTheShownCards()
+{
+    auto w = openGallery();
+    w->findChild<QLineEdit *>(QStringLiteral("txtFiltro"))->setText(QStringLiteral("1951"));
+    QCOMPARE(shownNumbers(*w), (QList<qint64>{1, 4}));
+    const QString pdf = QDir(m_files->programFolder()).filePath(QStringLiteral("catalogo.pdf"));
+    m_dialogs.expectPrintDialog(pdf);
+    answerCatalogueOptions(2);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnStampaCatalogo")), Qt::LeftButton);
+    const PdfText::Document doc = PdfText::read(pdf);
+    QVERIFY(doc.ok);
+    QCOMPARE(doc.pages, 2);  // the title page, then both cards on one page
+    const QString cards = doc.textIn(QRectF(0, 0, 190, 277), 1);
+    QVERIFY(cards.indexOf(QStringLiteral("Scheda n. 1")) >= 0);
+    QVERIFY(cards.indexOf(QStringLiteral("Scheda n. 1")) < cards.indexOf(QStringLiteral("Scheda n. 4")));
+    QVERIFY(!cards.contains(QStringLiteral("Franchi")));
+
+    // Nothing shown: a message, never the whole archive.
+    w->findChild<QLineEdit *>(QStringLiteral("txtFiltro"))->setText(QStringLiteral("nessuna"));
+    m_dialogs.expectPlain(QStringLiteral("Stampa non applicabile: la galleria non mostra nessuna scheda."));
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnStampaCatalogo")), Qt::LeftButton);
+}

@@ -1,3 +1,4 @@
+#include "CatalogueOptions.h"
 #include "PdfText.h"
 #include "editor/frmCartoline.h"
 #include "reportcore/CardSummary.h"
@@ -76,19 +77,6 @@ void pressTrova(QWidget &w, const QString &text)
 {
     w.findChild<QLineEdit *>(QStringLiteral("txtTrova"))->setText(text);
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btnTrova")), Qt::LeftButton);
-}
-
-// Answers the catalogue's options window once it shows: `cardsPerPage` and "Stampa", or "Annulla" for 0.
-void answerCatalogueOptions(int cardsPerPage)
-{
-    QTimer::singleShot(0, [cardsPerPage] {
-        QWidget *options = QApplication::activeModalWidget();
-        QVERIFY(options && options->objectName() == QLatin1String("frmStampaCatalogo"));
-        if (cardsPerPage > 0)
-            options->findChild<QRadioButton *>(QStringLiteral("optSchede%1").arg(cardsPerPage))->click();
-        const char *button = cardsPerPage > 0 ? "btnStampa" : "btnAnnulla";
-        QTest::mouseClick(options->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
-    });
 }
 
 QStringList listedLines(QWidget &w)
