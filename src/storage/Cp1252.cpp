@@ -68,6 +68,28 @@ char bestFit(char16_t c)
     return '?';
 }
 
+// Every byte's character in UTF-8: its length, then at most three bytes.
+using Utf8Table = std::array<std::array<char, 4>, 256>;
+
+constexpr Utf8Table makeUtf8Table()
+{
+    Utf8Table table{};
+    for (int b = 0; b < 256; ++b) {
+        const char16_t c = decodeTable(static_cast<unsigned char>(b));
+        std::array<char, 4> &entry = table[size_t(b)];
+        if (c < 0x80) {
+            entry = {1, char(c), 0, 0};
+        } else if (c < 0x800) {
+            entry = {2, char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F)), 0};
+        } else {
+            entry = {3, char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+        }
+    }
+    return table;
+}
+
+constexpr Utf8Table Utf8 = makeUtf8Table();
+
 }  // namespace
 
 namespace Cp1252 {
@@ -134,6 +156,21 @@ QString decode(QByteArrayView bytes)
     for (qsizetype i = 0; i < bytes.size(); ++i)
         out[i] = QChar(decodeTable(static_cast<unsigned char>(bytes[i])));
     return text;
+}
+
+void appendUtf8(QByteArrayView bytes, QByteArray &utf8)
+{
+    const qsizetype start = utf8.size();
+    utf8.resize(start + 3 * bytes.size());
+    char *out = utf8.data() + start;
+    for (const char byte : bytes) {
+        const std::array<char, 4> &entry = Utf8[static_cast<unsigned char>(byte)];
+        out[0] = entry[1];
+        out[1] = entry[2];
+        out[2] = entry[3];
+        out += entry[0];
+    }
+    utf8.truncate(out - utf8.constData());
 }
 
 QString storedForm(QStringView text)

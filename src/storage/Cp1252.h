@@ -12,6 +12,8 @@
 namespace Cp1252 {
 QByteArray encode(QStringView text);
 QString decode(QByteArrayView bytes);
+// decode(bytes).toUtf8() appended to `utf8`, without the UTF-16 text between.
+void appendUtf8(QByteArrayView bytes, QByteArray &utf8);
 char encodeChar(char16_t c);
 // The text as an archive gives it back: every character the code page lacks
 // replaced by its stand-in, everything else (blanks included) as it was.

@@ -27,6 +27,9 @@ void tst_Cp1252::everyByteRoundTrips()
         QCOMPARE(Cp1252::decodeByte(uchar(b)), decoded.at(0));
         QCOMPARE(Cp1252::encode(decoded), byte);
         QCOMPARE(Cp1252::encodeChar(decoded.at(0).unicode()), char(b));
+        QByteArray utf8("x");
+        Cp1252::appendUtf8(byte + byte, utf8);
+        QCOMPARE(utf8, "x" + (decoded + decoded).toUtf8());
         // Outside 0x80-0x9F the code page agrees with Latin-1.
         if (b < 0x80 || b > 0x9F)
             QCOMPARE(decoded.at(0).unicode(), char16_t(b));
