@@ -128,6 +128,19 @@ QString ExportModel::cellTrimmed(int row, int column) const
     return TextRules::trimmed(cellText(row, column));
 }
 
+void ExportModel::appendCellUtf8(int row, int column, QByteArray &utf8) const
+{
+    if (column == 0) {
+        utf8 += QByteArray::number(row + 1);
+        return;
+    }
+    const auto edit = m_edits.constFind(editKey(row, column));
+    if (edit != m_edits.cend())
+        utf8 += TextRules::trimmed(*edit).toUtf8();
+    else
+        Cp1252::appendUtf8(storedBytes(row, column), utf8);
+}
+
 int ExportModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());

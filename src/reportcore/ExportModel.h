@@ -44,6 +44,9 @@ public:
     // The cell as the Unicode formats write it: trimmed, and an edited cell
     // without the code page's stand-ins.
     QString cellTrimmed(int row, int column) const;
+    // cellTrimmed(row, column).toUtf8() appended to `utf8`; an unedited cell
+    // goes from its bytes to UTF-8 without a string between.
+    void appendCellUtf8(int row, int column, QByteArray &utf8) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

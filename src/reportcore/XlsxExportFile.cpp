@@ -4,8 +4,8 @@
 #include "storage/CheckedFile.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <utility>
 
 #include <xlsxwriter.h>
@@ -47,25 +47,68 @@ private:
     lxw_workbook *m_book = nullptr;
 };
 
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
 // The file format reads "_x0041_" in a text as the character it codes; a text
 // that holds such a run literally keeps it by escaping its underscore.
-QByteArray storedText(const QString &text)
+// Returns `utf8` itself when it holds no such run, which is nearly always.
+const QByteArray &storedText(const QByteArray &utf8, QByteArray &escaped)
 {
-    static const QRegularExpression codedCharacter(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
-    QString stored = text;
-    stored.replace(codedCharacter, QStringLiteral("_x005F_\\1"));
-    return stored.toUtf8();
+    constexpr qsizetype RunLength = 7;  // _xHHHH_
+    const char *const begin = utf8.constData();
+    const qsizetype size = utf8.size();
+    bool found = false;
+    qsizetype copied = 0;
+    for (qsizetype at = utf8.indexOf('_'); at >= 0 && at + RunLength <= size;) {
+        const char *run = begin + at;
+        if (run[1] == 'x' && isHexDigit(run[2]) && isHexDigit(run[3]) && isHexDigit(run[4]) && isHexDigit(run[5])
+            && run[6] == '_') {
+            if (!found)
+                escaped.clear();
+            found = true;
+            escaped.append(begin + copied, at - copied).append("_x005F");
+            copied = at;
+            at = utf8.indexOf('_', at + RunLength);
+        } else {
+            at = utf8.indexOf('_', at + 1);
+        }
+    }
+    if (!found)
+        return utf8;
+    escaped.append(begin + copied, size - copied);
+    return escaped;
 }
 
-bool writeText(lxw_worksheet *sheet, int row, int column, const QString &text, lxw_format *format)
-{
-    if (text.isEmpty())
-        return true;
-    return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), storedText(text).constData(), format)
-           == LXW_NO_ERROR;
-}
+// Turns cells into the library's text, reusing its buffers from cell to cell.
+class CellWriter {
+public:
+    explicit CellWriter(lxw_worksheet *sheet) : m_sheet(sheet) {}
 
-bool writeSheet(lxw_workbook *book, const ExportModel &grid)
+    bool write(int row, int column, const QByteArray &utf8, lxw_format *format)
+    {
+        if (utf8.isEmpty())
+            return true;
+        return worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column),
+                                      storedText(utf8, m_escaped).constData(), format)
+               == LXW_NO_ERROR;
+    }
+    bool write(int row, int column, const ExportModel &grid, int gridRow, int gridColumn, lxw_format *format)
+    {
+        m_utf8.clear();
+        grid.appendCellUtf8(gridRow, gridColumn, m_utf8);
+        return write(row, column, m_utf8, format);
+    }
+
+private:
+    lxw_worksheet *m_sheet;
+    QByteArray m_utf8;
+    QByteArray m_escaped;
+};
+
+bool writeSheet(lxw_workbook *book, const ExportModel &grid, const XlsxExportFile::Progress &progress)
 {
     lxw_worksheet *sheet = workbook_add_worksheet(book, SheetName);
     lxw_format *text = workbook_add_format(book);
@@ -84,21 +127,24 @@ bool writeSheet(lxw_workbook *book, const ExportModel &grid)
     }
     worksheet_freeze_panes(sheet, 1, 0);
 
+    CellWriter cells(sheet);
     for (int c = 1; c < ExportModel::ColumnCount; ++c) {
-        if (!writeText(sheet, 0, c - 1, QString::fromUtf8(ExportModel::Columns[c].header), header))
+        if (!cells.write(0, c - 1, QByteArray(ExportModel::Columns[c].header), header))
             return false;
     }
     const int rows = grid.rowCount();
     for (int row = 0; row < rows; ++row) {
+        if (row % XlsxExportFile::ProgressRows == 0 && progress && !progress(row))
+            return false;
         for (int c = 1; c < ExportModel::ColumnCount; ++c) {
-            if (!writeText(sheet, row + 1, c - 1, grid.cellTrimmed(row, c), text))
+            if (!cells.write(row + 1, c - 1, grid, row, c, text))
                 return false;
         }
     }
-    return true;
+    return !progress || progress(rows);
 }
 
-bool copyInto(const QString &from, const QString &to)
+bool copyInto(const QString &from, const QString &to, const std::function<bool()> &goOn)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
@@ -111,7 +157,8 @@ bool copyInto(const QString &from, const QString &to)
         if (block.isEmpty() || !target.write(block))
             return false;
     }
-    return target.commit();
+    // The last moment to stop: until the commit the earlier file stays.
+    return goOn() && target.commit();
 }
 
 }  // namespace
@@ -119,6 +166,11 @@ bool copyInto(const QString &from, const QString &to)
 namespace XlsxExportFile {
 
 bool write(const QString &path, const ExportModel &grid)
+{
+    return write(path, grid, Progress());
+}
+
+bool write(const QString &path, const ExportModel &grid, const Progress &progress)
 {
     // The library writes only to a file name of its own choosing: it writes
     // into a private folder, and the checked copy puts the finished file in place.
@@ -128,10 +180,11 @@ bool write(const QString &path, const ExportModel &grid)
     const QString built = scratch.filePath(QStringLiteral("export.xlsx"));
     {
         Workbook book(QFile::encodeName(built), QFile::encodeName(scratch.path()));
-        if (!book.get() || !writeSheet(book.get(), grid) || !book.close())
+        if (!book.get() || !writeSheet(book.get(), grid, progress) || !book.close())
             return false;
     }
-    return copyInto(built, path);
+    const int rows = grid.rowCount();
+    return copyInto(built, path, [&] { return !progress || progress(rows); });
 }
 
 }  // namespace XlsxExportFile

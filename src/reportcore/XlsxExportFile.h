@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class ExportModel;
 
 // The grid as an Excel workbook (.xlsx): one worksheet with the export file's
@@ -9,7 +11,15 @@ class ExportModel;
 // spreadsheet program reads "1.250,00" as a number, drops the leading zeros
 // of "007" or computes "=1+1".
 namespace XlsxExportFile {
-// Replaces the file; false when the workbook could not be made or the file
-// not written, and an earlier file then stays as it was.
+// Told the rows written so far, from the thread that writes: before the
+// first row, every ProgressRows rows, and with all of them before the file
+// takes its place. Its false stops the writing and leaves no file.
+using Progress = std::function<bool(int rowsWritten)>;
+constexpr int ProgressRows = 1024;
+
+// Replaces the file; false when the workbook could not be made, the file
+// not written or the progress stopped it, and an earlier file then stays as it was.
+// The grid must not change while it is written.
 bool write(const QString &path, const ExportModel &grid);
+bool write(const QString &path, const ExportModel &grid, const Progress &progress);
 }  // namespace XlsxExportFile

@@ -101,6 +101,12 @@ QList<TestCard> awkwardCards()
               {TScheda::Luogo, QStringLiteral("_x0041_ codice")},
               {TScheda::Note, QStringLiteral("&lt;b&gt; &amp; ;")}},
              false),
+        // Coded-character runs anywhere in a text, every character of the code page
+        // beyond Latin-1, and a field filled to its capacity.
+        card({{TScheda::Luogo, QStringLiteral("a_x00e9_b _x0041__x0042_ _X0041_ _x00G1_ _x004")},
+              {TScheda::Note, QStringLiteral("‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ €")},
+              {TScheda::Fronte, QStringLiteral("€ àè\t=1 ").repeated(30)}},
+             true),
     };
 }
 
