@@ -14,15 +14,21 @@
 #include "ui/WaitCursor.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -50,6 +56,7 @@ struct frmExpCartoline::ChosenFileExport {
     QString caption;
     QString filter;
     bool (*write)(const QString &path, const ExportModel &grid);
+    bool watched;  // written by writeWatched, with its progress shown
 };
 
 namespace {
@@ -66,12 +73,33 @@ const ExportTexts CsvTexts{
                    "Accertarsi che il file CSV non sia già aperto.")};
 
 const frmExpCartoline::ChosenFileExport CsvExport{
-    CsvTexts, ".csv", QStringLiteral("Selezionare la cartella in cui si desidera salvare il file CSV."),
-    QStringLiteral("File CSV (*.csv)"), CsvExportFile::write};
+    CsvTexts,
+    ".csv",
+    QStringLiteral("Selezionare la cartella in cui si desidera salvare il file CSV."),
+    QStringLiteral("File CSV (*.csv)"),
+    CsvExportFile::write,
+    false};
 
 const frmExpCartoline::ChosenFileExport XlsxExport{
-    ExcelTexts, ".xlsx", QStringLiteral("Selezionare la cartella in cui si desidera salvare il file di Excel."),
-    QStringLiteral("Cartella di lavoro di Excel (*.xlsx)"), XlsxExportFile::write};
+    ExcelTexts,
+    ".xlsx",
+    QStringLiteral("Selezionare la cartella in cui si desidera salvare il file di Excel."),
+    QStringLiteral("Cartella di lavoro di Excel (*.xlsx)"),
+    XlsxExportFile::write,
+    true};
+
+// QThread::create would bring std::call_once's thread-local state, and with it
+// the dynamic loader, into the application: a plain thread runs the work.
+class WorkThread final : public QThread {
+public:
+    explicit WorkThread(std::function<void()> work) : m_work(std::move(work)) {}
+
+protected:
+    void run() override { m_work(); }
+
+private:
+    std::function<void()> m_work;
+};
 
 QFrame *strip(const char *colour)
 {
@@ -90,7 +118,7 @@ frmExpCartoline::frmExpCartoline(const AppContext &context, const QString &archi
     setWindowTitle(QStringLiteral(" Esporta archivio banconote in Excel"));
     resize(1200, 700);
 
-    QFrame *commands = strip("#E8EEF7");
+    QFrame *commands = m_commands = strip("#E8EEF7");
     auto *commandLayout = new QHBoxLayout(commands);
     commandLayout->setContentsMargins(8, 4, 8, 4);
     QAbstractButton *cmdEsporta =
@@ -113,6 +141,19 @@ frmExpCartoline::frmExpCartoline(const AppContext &context, const QString &archi
     panInfo->setObjectName(QStringLiteral("panInfo"));
     panInfo->setStyleSheet(QStringLiteral("color: white; font-family: Verdana; font-size: 12px;"));
     statusLayout->addWidget(panInfo);
+    statusLayout->addStretch();
+    // Shown only while an Excel workbook is being written.
+    m_progress = new QProgressBar;
+    m_progress->setObjectName(QStringLiteral("prgEsportazione"));
+    m_progress->setAccessibleName(QStringLiteral("Avanzamento dell'esportazione"));
+    m_progress->setFixedWidth(240);
+    m_progress->hide();
+    statusLayout->addWidget(m_progress);
+    m_cancel = new QPushButton(QStringLiteral("Annulla"));
+    m_cancel->setObjectName(QStringLiteral("cmdAnnulla"));
+    m_cancel->setAccessibleName(QStringLiteral("Annulla"));
+    m_cancel->hide();
+    statusLayout->addWidget(m_cancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -129,6 +170,9 @@ frmExpCartoline::frmExpCartoline(const AppContext &context, const QString &archi
     hints->setHint(cmdGuidaFormati, QStringLiteral("Visualizza la guida dell'esportazione in CSV e in Excel."));
     hints->setHint(cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
     hints->setHint(cmdEsci, QStringLiteral("Esci da questo ambiente di lavoro."));
+    hints->setHint(
+        m_cancel,
+        QStringLiteral("Interrompe l'esportazione: il file non viene scritto e quello già esistente resta com'era."));
     for (QWidget *background : std::initializer_list<QWidget *>{this, commands, status, panInfo, m_grid->viewport()})
         hints->addBackground(background);
 
@@ -138,8 +182,10 @@ frmExpCartoline::frmExpCartoline(const AppContext &context, const QString &archi
     connect(cmdGuidaFormati, &QAbstractButton::clicked, this, &frmExpCartoline::formatsHelpRequested);
     connect(cmdGuida, &QAbstractButton::clicked, this, &frmExpCartoline::helpRequested);
     connect(cmdEsci, &QAbstractButton::clicked, this, &frmExpCartoline::close);
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_cancelRequested = true; });
     // The grid has the focus when the window opens, as before its commands took Tab.
     m_grid->setFocus();
+    m_editTriggers = m_grid->editTriggers();
 }
 
 frmExpCartoline::~frmExpCartoline() = default;
@@ -210,6 +256,17 @@ void frmExpCartoline::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void frmExpCartoline::closeEvent(QCloseEvent *event)
+{
+    // The writing thread reads the grid: closing stops the export first.
+    if (m_exporting) {
+        m_cancelRequested = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void frmExpCartoline::fillGrid()
 {
     WaitCursor wait;
@@ -236,7 +293,11 @@ void frmExpCartoline::cmdEsportaClick()
     commitOpenEdit();
     if (!m_context.dialogs->question(this, ExportQuestion))
         return;
-    writeAndReport(m_context.path(QLatin1String(ExportFile::FileName)), ExcelTexts, ExportFile::write);
+    const QString path = m_context.path(QLatin1String(ExportFile::FileName));
+    writeAndReport(path, ExcelTexts, [&] {
+        WaitCursor wait;
+        return ExportFile::write(path, *m_model);
+    });
 }
 
 void frmExpCartoline::exportToChosenFile(const ChosenFileExport &format)
@@ -249,21 +310,69 @@ void frmExpCartoline::exportToChosenFile(const ChosenFileExport &format)
         m_context.dialogs->saveFileNameNoOverwriteCheck(this, format.caption, m_context.path(offered), format.filter);
     if (path.isEmpty() || !ReplaceQuestion::allows(*m_context.dialogs, this, path))
         return;
-    writeAndReport(path, format.texts, format.write);
+    if (format.watched)
+        writeAndReport(path, format.texts, [&] { return writeWatched(path); });
+    else
+        writeAndReport(path, format.texts, [&] {
+            WaitCursor wait;
+            return format.write(path, *m_model);
+        });
 }
 
-void frmExpCartoline::writeAndReport(const QString &path, const ExportTexts &texts,
-                                     bool (*write)(const QString &, const ExportModel &))
+void frmExpCartoline::writeAndReport(const QString &path, const ExportTexts &texts, const std::function<bool()> &write)
 {
-    bool written = false;
-    {
-        WaitCursor wait;
-        written = write(path, *m_model);
-    }
-    if (!written) {
-        m_context.dialogs->plain(this, texts.failure);
+    m_cancelRequested = false;
+    if (!write()) {
+        // A cancelled export is what the user asked for: nothing to report.
+        if (!m_cancelRequested)
+            m_context.dialogs->plain(this, texts.failure);
         return;
     }
     if (m_context.dialogs->question(this, texts.openQuestion))
         TMisc::Open(m_context, path);
+}
+
+bool frmExpCartoline::writeWatched(const QString &path)
+{
+    // Each step waits for the window to take it in, so an "Annulla" the window
+    // has seen always stops the writing before the file takes its place.
+    const XlsxExportFile::Progress progress = [this](int rowsWritten) {
+        bool goOn = false;
+        QMetaObject::invokeMethod(
+            this,
+            [this, rowsWritten] {
+                m_progress->setValue(rowsWritten);
+                return !m_cancelRequested;
+            },
+            Qt::BlockingQueuedConnection, &goOn);
+        return goOn;
+    };
+    m_progress->setRange(0, m_model->rowCount());
+    m_progress->reset();
+    setExporting(true);
+    bool written = false;
+    QEventLoop loop;
+    WorkThread writer([&] { written = XlsxExportFile::write(path, *m_model, progress); });
+    connect(&writer, &QThread::finished, &loop, &QEventLoop::quit);
+    writer.start();
+    loop.exec();
+    writer.wait();
+    setExporting(false);
+    return written;
+}
+
+void frmExpCartoline::setExporting(bool exporting)
+{
+    m_exporting = exporting;
+    // The grid stays as it is while the thread reads it.
+    m_commands->setEnabled(!exporting);
+    m_grid->setEditTriggers(exporting ? QAbstractItemView::NoEditTriggers : m_editTriggers);
+    m_progress->setVisible(exporting);
+    m_cancel->setVisible(exporting);
+    if (exporting) {
+        m_focusBeforeExport = QApplication::focusWidget();
+        m_cancel->setFocus();
+    } else if (m_focusBeforeExport) {
+        m_focusBeforeExport->setFocus();
+    }
 }

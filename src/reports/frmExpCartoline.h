@@ -2,11 +2,17 @@
 
 #include "ui/AppContext.h"
 
+#include <QAbstractItemView>
 #include <QDialog>
+#include <QPointer>
+
+#include <functional>
 
 class ExportModel;
 class QAbstractButton;
+class QFrame;
 class QHBoxLayout;
+class QProgressBar;
 class QTableView;
 
 // Shows every card of the open archive in a grid, some of whose columns can
@@ -34,6 +40,7 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // `title` is what a screen reader calls the command.
@@ -45,12 +52,22 @@ private:
     void cmdEsportaClick();
     // cmdEsportaCsv, cmdEsportaExcel: the same export to a file the user names.
     void exportToChosenFile(const ChosenFileExport &format);
-    void writeAndReport(const QString &path, const ExportTexts &texts,
-                        bool (*write)(const QString &path, const ExportModel &grid));
+    void writeAndReport(const QString &path, const ExportTexts &texts, const std::function<bool()> &write);
+    // Writes the Excel workbook on a thread of its own while the window shows
+    // its progress and offers cmdAnnulla; false when it failed or was cancelled.
+    bool writeWatched(const QString &path);
+    void setExporting(bool exporting);
 
     AppContext m_context;
     QString m_archivePath;
     ExportModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
+    QFrame *m_commands = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QAbstractButton *m_cancel = nullptr;
+    QAbstractItemView::EditTriggers m_editTriggers;
+    QPointer<QWidget> m_focusBeforeExport;
     bool m_filled = false;
+    bool m_exporting = false;
+    bool m_cancelRequested = false;
 };

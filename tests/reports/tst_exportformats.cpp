@@ -12,6 +12,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,6 +137,8 @@ private slots:
     void readOnlyFolderIsReported();
     void fullDiskKeepsEarlierFile_data() { formats(); }
     void fullDiskKeepsEarlierFile();
+    void cancelledExcelExportWritesNothing_data();
+    void cancelledExcelExportWritesNothing();
 
     void hintsAndTexts_data();
     void hintsAndTexts();
@@ -383,6 +386,70 @@ void tst_ExportFormats::fullDiskKeepsEarlierFile()
     QStringList files{QLatin1String(format->fileName), QStringLiteral("Collezione.nmt")};
     files.sort();
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), files);
+}
+
+void tst_ExportFormats::cancelledExcelExportWritesNothing_data()
+{
+    QTest::addColumn<bool>("earlierFile");
+    QTest::addColumn<bool>("beforeTheRows");  // else once every row is written
+    QTest::newRow("new file, at once") << false << true;
+    QTest::newRow("new file, at the end") << false << false;
+    QTest::newRow("earlier file, at once") << true << true;
+    QTest::newRow("earlier file, at the end") << true << false;
+}
+
+void tst_ExportFormats::cancelledExcelExportWritesNothing()
+{
+    QFETCH(bool, earlierFile);
+    QFETCH(bool, beforeTheRows);
+    const QList<TestCard> cards{Awkward, plainCard(QStringLiteral("Seconda")), plainCard(QStringLiteral("Terza"))};
+    writeTestArchive(archivePath(), cards);
+    const QString path = target(Excel.fileName);
+    const QByteArray earlier = "an earlier workbook, to be kept whole";
+    if (earlierFile) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+    }
+
+    auto window = openWindow();
+    auto *progress = window->findChild<QProgressBar *>(QStringLiteral("prgEsportazione"));
+    auto *cancel = window->findChild<QAbstractButton *>(QStringLiteral("cmdAnnulla"));
+    auto *csv = window->findChild<QAbstractButton *>(QLatin1String(Csv.button));
+    QVERIFY(progress && cancel && csv);
+    QVERIFY(progress->isHidden() && cancel->isHidden());
+    QCOMPARE(cancel->text(), QStringLiteral("Annulla"));
+    QCOMPARE(cancel->accessibleName(), QStringLiteral("Annulla"));
+    QCOMPARE(progress->accessibleName(), QStringLiteral("Avanzamento dell'esportazione"));
+
+    // Pressed while the window shows the chosen step; no other export can start meanwhile.
+    const int cancelAt = beforeTheRows ? 0 : int(cards.size());
+    bool pressed = false;
+    connect(progress, &QProgressBar::valueChanged, this, [&](int value) {
+        if (value != cancelAt || pressed)
+            return;
+        pressed = true;
+        QVERIFY(progress->isVisible() && cancel->isVisible() && cancel->isEnabled());
+        QCOMPARE(progress->maximum(), int(cards.size()));
+        QVERIFY(!csv->isEnabled());
+        cancel->click();
+    });
+    m_dialogs.expectQuestion(Excel.exportQuestion, true).expectSaveFile(path);
+    if (earlierFile)
+        m_dialogs.expectQuestion(replaceQuestion(QLatin1String(Excel.fileName)), true);
+    clickExport(*window, Excel);
+    VERIFY_DIALOGS(m_dialogs);
+
+    QVERIFY(pressed);
+    QVERIFY(progress->isHidden() && cancel->isHidden());
+    QVERIFY(csv->isEnabled());
+    QVERIFY(m_shell.targets.isEmpty());
+    QStringList files{QStringLiteral("Collezione.nmt")};
+    if (earlierFile) {
+        QCOMPARE(readAll(path), earlier);
+        files << QLatin1String(Excel.fileName);
+    }
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), files);
 }
 
 void tst_ExportFormats::hintsAndTexts_data()
