@@ -16,28 +16,18 @@ ReportItem text(const QString &name, const QRectF &box, double points, const QSt
     return item;
 }
 
-ReportItem shape(ReportItem::Kind kind, const QRectF &box, const QColor &colour)
-{
-    ReportItem item;
-    item.kind = kind;
-    item.box = box;
-    if (kind == ReportItem::Kind::Fill)
-        item.fill = colour;
-    else
-        item.colour = colour;
-    return item;
-}
-
 void addFieldBox(QList<ReportItem> &items, const CardSheet::FieldBox &b)
 {
     using namespace CardSheet;
-    items.append(shape(ReportItem::Kind::Fill, QRectF(b.left, b.top, b.width, CaptionHeight), ReportLook::RoyalBlue));
+    items.append(ReportItem::shape(ReportItem::Kind::Fill, QRectF(b.left, b.top, b.width, CaptionHeight),
+                                   ReportLook::RoyalBlue));
     ReportItem caption =
         text({}, QRectF(b.left + 1, b.top + 1, b.width - 2, CaptionHeight - 1), 8, QString::fromLatin1(b.caption));
     caption.bold = true;
     caption.colour = Qt::white;
     items.append(caption);
-    items.append(shape(ReportItem::Kind::Frame, QRectF(b.left, b.top + ValueTop, b.width, ValueHeight), Qt::black));
+    items.append(
+        ReportItem::shape(ReportItem::Kind::Frame, QRectF(b.left, b.top + ValueTop, b.width, ValueHeight), Qt::black));
     items.append(text(valueName(b.field),
                       QRectF(b.left + ValueInsetLeft, b.top + ValueTop + ValueInsetTop, b.width - 2, ValueTextHeight),
                       8, {}));
@@ -54,7 +44,7 @@ Report CardSheet::layout()
 {
     QList<ReportItem> items;
     items.append(text(QStringLiteral("txtNome"), QRectF(1, 0.5, 188, 4), 7, QStringLiteral("NOME ARCHIVIO")));
-    items.append(shape(ReportItem::Kind::Fill, QRectF(1, 5, 188, 8), ReportLook::RoyalBlue));
+    items.append(ReportItem::shape(ReportItem::Kind::Fill, QRectF(1, 5, 188, 8), ReportLook::RoyalBlue));
     ReportItem denomination =
         text(valueName(TScheda::Denominazione), QRectF(2, 6.2, 186, 6), 12, QStringLiteral("Denominazione banconota"));
     denomination.colour = Qt::white;

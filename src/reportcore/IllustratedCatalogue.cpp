@@ -43,18 +43,6 @@ ReportItem named(const char *name, ReportItem item)
     return item;
 }
 
-ReportItem shape(ReportItem::Kind kind, const QRectF &box, const QColor &colour)
-{
-    ReportItem item;
-    item.kind = kind;
-    item.box = box;
-    if (kind == ReportItem::Kind::Fill)
-        item.fill = colour;
-    else
-        item.colour = colour;
-    return item;
-}
-
 QString pageNumber(int page, int pages)
 {
     return QStringLiteral("Pagina %1 di %2").arg(page).arg(pages);
@@ -75,7 +63,7 @@ ReportBand page(int number, QList<ReportItem> items)
 ReportBand titlePage(const IllustratedCatalogue::Source &source, const ArchiveStatistics &figures, int pages)
 {
     QList<ReportItem> items;
-    items.append(shape(ReportItem::Kind::Fill, QRectF(0, 60, Width, 16), ReportLook::RoyalBlue));
+    items.append(ReportItem::shape(ReportItem::Kind::Fill, QRectF(0, 60, Width, 16), ReportLook::RoyalBlue));
     ReportItem title = named(
         "txtTitolo", text(QRectF(2, 61, Width - 4, 14), 22, QStringLiteral("Catalogo banconote"), Qt::AlignHCenter));
     title.bold = true;
@@ -130,7 +118,8 @@ struct CardLook {
 void addCard(QList<ReportItem> &items, const CardLook &look, double top, const TScheda &card, qint64 number,
              bool forSale, const IllustratedCatalogue::Source &source)
 {
-    items.append(shape(ReportItem::Kind::Fill, QRectF(0, top, Width, look.barHeight), ReportLook::RoyalBlue));
+    items.append(
+        ReportItem::shape(ReportItem::Kind::Fill, QRectF(0, top, Width, look.barHeight), ReportLook::RoyalBlue));
     ReportItem denomination =
         text(QRectF(2, top, Width - 40, look.barHeight), look.points + 2, card.text(TScheda::Denominazione));
     denomination.bold = true;
@@ -148,7 +137,7 @@ void addCard(QList<ReportItem> &items, const CardLook &look, double top, const T
     for (int side = 0; side < 2; ++side) {
         const QRectF box(0, contentTop + side * (look.photoHeight + 1), look.photoWidth, look.photoHeight);
         // The frame stands also without a photo: the card's place for it stays visible.
-        items.append(shape(ReportItem::Kind::Frame, box, PhotoFrame));
+        items.append(ReportItem::shape(ReportItem::Kind::Frame, box, PhotoFrame));
         ReportItem photo;
         photo.kind = ReportItem::Kind::Picture;
         photo.box = box.adjusted(0.5, 0.5, -0.5, -0.5);
@@ -188,7 +177,7 @@ QList<ReportItem> cardPageFrame(const IllustratedCatalogue::Source &source)
         text(QRectF(Width / 2, 0, Width / 2, 5), 8, QStringLiteral("Catalogo banconote"), Qt::AlignRight);
     title.colour = HeaderGrey;
     items.append(title);
-    items.append(shape(ReportItem::Kind::Fill, QRectF(0, 6, Width, 0.3), ReportLook::RoyalBlue));
+    items.append(ReportItem::shape(ReportItem::Kind::Fill, QRectF(0, 6, Width, 0.3), ReportLook::RoyalBlue));
     return items;
 }
 

@@ -4,6 +4,18 @@
 
 #include <stdexcept>
 
+ReportItem ReportItem::shape(Kind kind, const QRectF &box, const QColor &colour)
+{
+    ReportItem item;
+    item.kind = kind;
+    item.box = box;
+    if (kind == Kind::Fill)
+        item.fill = colour;
+    else
+        item.colour = colour;
+    return item;
+}
+
 Report::Report(QString name, QString author, QPageLayout::Orientation orientation, QList<ReportBand> bands)
     : m_name(std::move(name)), m_author(std::move(author)), m_orientation(orientation), m_bands(std::move(bands))
 {}

@@ -32,6 +32,9 @@ struct ReportItem {
     // report of many photos then holds none of them until it is drawn. A
     // missing or unreadable file draws nothing.
     QString pictureFile;
+
+    // A filled rectangle (Fill) or an outline (Frame) of `colour`.
+    static ReportItem shape(Kind kind, const QRectF &box, const QColor &colour);
 };
 
 // A horizontal strip of a layout, printed as a whole unless it may split.
