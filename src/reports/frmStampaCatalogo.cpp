@@ -57,6 +57,8 @@ frmStampaCatalogo::frmStampaCatalogo(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
+    // Wide enough for the window manager to show the whole title beside its buttons.
+    setMinimumWidth(320);
     // The checked choice takes the focus first: arrows change it, Enter prints.
     for (QRadioButton *choice : m_choices) {
         if (choice->isChecked())
