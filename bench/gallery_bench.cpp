@@ -286,11 +286,20 @@ bool openingRow(Collection &c, int rounds)
 {
     BenchEditor editor(c.archive, CollectionName);
     const ThumbnailCache cache(c.context.programFolder);
-    std::vector<double> opening, shown, alone;
+    std::vector<double> opening, shown, alone, empty;
     std::vector<double> steps[3];  // window built, cards read, grid laid out and first painted
     int cells = 0;
     bool ok = true;
     for (int r = 0; r < rounds; ++r) {
+        // What any window costs: the same gallery built, shown and painted with no card to show.
+        empty.push_back(Timing::milliseconds([&] {
+            frmGalleria gallery(c.context, editor);
+            gallery.resize(1000, 680);
+            gallery.show();
+            const std::vector<qint64> none;
+            gallery.showCards(&none);
+            QApplication::processEvents();
+        }));
         QList<int> rows;
         QElapsedTimer timer;
         timer.start();
@@ -357,7 +366,13 @@ bool openingRow(Collection &c, int rounds)
         std::printf("  %-44s %8.1f ms\n", stepNames[i], Timing::median(steps[i]));
     std::printf("  %-44s %8.1f ms  %6.2fx\n", "  of which the thumbnails, once shown", thumbnails,
                 thumbnails / reference);
-    std::printf("first screen after it was shown %s 2x its PNGs read alone\n",
+    const double window = Timing::median(empty);
+    std::printf("  %-44s %8.1f ms\n", "the same window with no card, shown", window);
+    std::printf("  %-44s %8.1f ms  %6.2fx\n", "gallery beyond the window with no card", whole - window,
+                (whole - window) / reference);
+    std::printf("first screen complete, window included, %s 2x its PNGs read alone\n",
+                whole <= 2 * reference ? "within" : "OVER");
+    std::printf("first screen's thumbnails once the window was drawn %s 2x its PNGs read alone\n",
                 thumbnails <= 2 * reference ? "within" : "OVER");
     return ok;
 }
@@ -371,6 +386,7 @@ bool scrollingRow(Collection &c)
     gallery.resize(1000, 680);
     gallery.show();
     gallery.showCards();
+    gallery.model().finishLoading();
     QApplication::processEvents();
     const long opened = residentKiB();
     auto *view = gallery.findChild<QListView *>(QStringLiteral("lstGalleria"));

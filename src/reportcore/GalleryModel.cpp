@@ -11,7 +11,13 @@
 #include <algorithm>
 #include <array>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
+
+// Linux gives each thread a niceness of its own.
+constexpr int ReaderNiceness = 10;
 
 // The caption's fields, in the order their bytes are kept.
 constexpr std::array<TScheda::Field, 3> CaptionFields{TScheda::Denominazione, TScheda::Anno, TScheda::Paese};
@@ -20,8 +26,7 @@ constexpr std::array<TScheda::Field, 3> CaptionFields{TScheda::Denominazione, TS
 QByteArray folded(QByteArrayView bytes)
 {
     QByteArray out(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = Cp1252::foldCase(bytes[i]);
+    std::transform(bytes.cbegin(), bytes.cend(), out.begin(), Cp1252::foldCase);
     return out;
 }
 
@@ -34,8 +39,42 @@ GalleryModel::GalleryModel(const QString &programFolder, QObject *parent)
             [this](const QString &path, ThumbnailSize size, const Thumbnail &) { arrived(path, size); });
 }
 
-void GalleryModel::load(const QString &archivePath, const QString &archiveName, const std::vector<qint64> *only)
+GalleryModel::~GalleryModel()
 {
+    stopReading();
+}
+
+void GalleryModel::scan(TArchivio &archive, qint64 first, qint64 last, const std::vector<qint64> &wanted, bool only,
+                        Part &into)
+{
+    if (only) {
+        first = std::max(first, wanted.empty() ? last + 1 : wanted.front());
+        last = std::min(last, wanted.empty() ? 0 : wanted.back());
+    }
+    auto next = wanted.cbegin();
+    CardBlocks::forEachCard(archive, first, last, [&](const char *record, qint64 number) {
+        if (only) {
+            next = std::lower_bound(next, wanted.cend(), number);
+            if (next == wanted.cend() || *next != number)
+                return;
+        }
+        Card card{number, quint32(into.text.size()),
+                  0,      0,
+                  0,      TScheda::fieldBytes(record, TScheda::InVendita) != QByteArrayView("No")};
+        quint8 *lengths[] = {&card.denomination, &card.year, &card.country};
+        for (size_t i = 0; i < CaptionFields.size(); ++i) {
+            const QByteArrayView bytes = TScheda::fieldBytes(record, CaptionFields[i]);
+            *lengths[i] = quint8(bytes.size());
+            into.text.append(bytes);
+        }
+        into.cards.push_back(card);
+    });
+}
+
+void GalleryModel::load(const QString &archivePath, const QString &archiveName, const std::vector<qint64> *only,
+                        Reading reading)
+{
+    stopReading();
     beginResetModel();
     m_loader.dropAll();
     m_awaited.clear();
@@ -48,42 +87,23 @@ void GalleryModel::load(const QString &archivePath, const QString &archiveName, 
         wanted = *only;
         std::sort(wanted.begin(), wanted.end());
     }
-    struct Part {
-        std::vector<Card> cards;
-        QByteArray text;
-    };
-    // Each half keeps its own cards and caption bytes, joined in file order at the end.
-    const auto scan = [&wanted, only](TArchivio &archive, qint64 first, qint64 last, Part &into) {
-        if (only) {
-            first = std::max(first, wanted.empty() ? last + 1 : wanted.front());
-            last = std::min(last, wanted.empty() ? 0 : wanted.back());
-        }
-        auto next = wanted.cbegin();
-        CardBlocks::forEachCard(archive, first, last, [&](const char *record, qint64 number) {
-            if (only) {
-                next = std::lower_bound(next, wanted.cend(), number);
-                if (next == wanted.cend() || *next != number)
-                    return;
-            }
-            Card card{number, quint32(into.text.size()),
-                      0,      0,
-                      0,      TScheda::fieldBytes(record, TScheda::InVendita) != QByteArrayView("No")};
-            quint8 *lengths[] = {&card.denomination, &card.year, &card.country};
-            for (size_t i = 0; i < CaptionFields.size(); ++i) {
-                const QByteArrayView bytes = TScheda::fieldBytes(record, CaptionFields[i]);
-                *lengths[i] = quint8(bytes.size());
-                into.text.append(bytes);
-            }
-            into.cards.push_back(card);
-        });
-    };
     Part front;
     Part back;
+    qint64 count = 0;
     try {
         TArchivio archive;
         archive.Open(archivePath, ArchiveOpening::ForReading);
-        const std::exception_ptr backFailure =
-            CardBlocks::scanInHalves(archivePath, ArchiveOpening::ForReading, archive, front, back, scan);
+        count = archive.Count();
+        std::exception_ptr backFailure;
+        if (reading == Reading::Whole) {
+            // Each half keeps its own cards and caption bytes, joined in file order below.
+            const auto half = [&wanted, only](TArchivio &a, qint64 first, qint64 last, Part &into) {
+                scan(a, first, last, wanted, only, into);
+            };
+            backFailure = CardBlocks::scanInHalves(archivePath, ArchiveOpening::ForReading, archive, front, back, half);
+        } else {
+            scan(archive, 1, std::min(count, CardBlocks::CardsPerBlock), wanted, only, front);
+        }
         archive.Close();
         if (backFailure)
             std::rethrow_exception(backFailure);
@@ -91,26 +111,117 @@ void GalleryModel::load(const QString &archivePath, const QString &archiveName, 
         endResetModel();
         throw;
     }
-    m_cards = std::move(front.cards);
-    m_text = std::move(front.text);
+    append(std::move(front), true);
+    append(std::move(back), true);
+    endResetModel();
+    const qint64 last = only ? std::min(count, wanted.empty() ? 0 : wanted.back()) : count;
+    if (reading == Reading::FirstBlockFirst && last > CardBlocks::CardsPerBlock) {
+        m_readEnd = ReadEnd::Running;
+        m_stopReading = false;
+        m_reader = std::thread(&GalleryModel::readRest, this, archivePath, CardBlocks::CardsPerBlock + 1, last,
+                               std::move(wanted), only != nullptr);
+    } else {
+        m_cards.shrink_to_fit();
+        m_text.squeeze();
+    }
+}
+
+// On the reader's thread: the rest of the archive in parts, each handed over as soon as it is read.
+void GalleryModel::readRest(const QString &archivePath, qint64 first, qint64 last, std::vector<qint64> wanted,
+                            bool only)
+{
+    // About 30 MB of archive: a few parts for 100,000 cards, each quick to lay out.
+    constexpr qint64 CardsPerPart = 32 * CardBlocks::CardsPerBlock;
+    // Behind the thumbnails of the first screen, which want both cores; alone, it has them all the same.
+    ::setpriority(PRIO_PROCESS, pid_t(::gettid()), ReaderNiceness);
+    ReadEnd end = ReadEnd::Complete;
+    try {
+        TArchivio archive;
+        archive.Open(archivePath, ArchiveOpening::ForReading);
+        for (qint64 from = first; from <= last && !m_stopReading; from += CardsPerPart) {
+            Part part;
+            scan(archive, from, std::min(last, from + CardsPerPart - 1), wanted, only, part);
+            const std::lock_guard lock(m_readMutex);
+            m_read.push_back(std::move(part));
+            QMetaObject::invokeMethod(this, &GalleryModel::takeRead, Qt::QueuedConnection);
+        }
+        archive.Close();
+    } catch (const ArchiveAccessError &) {
+        end = ReadEnd::Failed;
+    }
+    const std::lock_guard lock(m_readMutex);
+    m_readEnd = end;
+    QMetaObject::invokeMethod(this, &GalleryModel::takeRead, Qt::QueuedConnection);
+}
+
+void GalleryModel::takeRead()
+{
+    std::vector<Part> parts;
+    ReadEnd end;
+    {
+        const std::lock_guard lock(m_readMutex);
+        parts.swap(m_read);
+        end = std::exchange(m_readEnd, ReadEnd::Running);  // told once
+    }
+    for (Part &part : parts)
+        append(std::move(part), false);
+    if (end == ReadEnd::Running)
+        return;
+    if (m_reader.joinable())
+        m_reader.join();
+    m_cards.shrink_to_fit();
+    m_text.squeeze();
+    if (end == ReadEnd::Failed)
+        emit loadFailed();
+    else
+        emit loaded();
+}
+
+void GalleryModel::finishLoading()
+{
+    if (!m_reader.joinable())
+        return;
+    m_reader.join();
+    takeRead();
+}
+
+// Parts still queued for the model are dropped with the reading.
+void GalleryModel::stopReading()
+{
+    if (m_reader.joinable()) {
+        m_stopReading = true;
+        m_reader.join();
+    }
+    const std::lock_guard lock(m_readMutex);
+    m_read.clear();
+    m_readEnd = ReadEnd::Running;
+}
+
+// The part's cards follow those held, in file order.
+void GalleryModel::append(Part &&part, bool insideReset)
+{
+    if (part.cards.empty())
+        return;
     const quint32 shift = quint32(m_text.size());
-    m_cards.reserve(m_cards.size() + back.cards.size());
-    for (Card card : back.cards) {
+    const size_t firstCard = m_cards.size();
+    m_cards.reserve(firstCard + part.cards.size());
+    for (Card card : part.cards) {
         card.text += shift;
         m_cards.push_back(card);
     }
-    m_text.append(back.text);
-    m_cards.shrink_to_fit();
-    m_text.squeeze();
-    m_rows.clear();
-    const QByteArray filter = m_filter;
-    m_filter.clear();
-    m_rows.resize(m_cards.size());
-    for (size_t i = 0; i < m_cards.size(); ++i)
-        m_rows[i] = int(i);
-    endResetModel();
-    if (!filter.isEmpty())
-        setFilter(Cp1252::decode(filter));
+    m_text.append(part.text);
+    std::vector<int> shown;
+    for (size_t i = firstCard; i < m_cards.size(); ++i) {
+        if (matchesFilter(m_cards[i]))
+            shown.push_back(int(i));
+    }
+    if (shown.empty())
+        return;
+    if (!insideReset)
+        beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + shown.size()) - 1);
+    m_rows.insert(m_rows.end(), shown.cbegin(), shown.cend());
+    if (!insideReset)
+        endInsertRows();
 }
 
 int GalleryModel::rowCount(const QModelIndex &parent) const
@@ -240,6 +351,21 @@ void GalleryModel::setVisibleRows(int first, int last, int ahead)
         ask(row);
 }
 
+// Searched field by field, so a match never spans two of them.
+bool GalleryModel::matchesFilter(const Card &card) const
+{
+    if (m_filter.isEmpty())
+        return true;
+    std::array<char, 255> lowered;  // a field's length is a byte
+    for (int which = 0; which < int(CaptionFields.size()); ++which) {
+        const QByteArrayView field = fieldBytes(card, which);
+        std::transform(field.cbegin(), field.cend(), lowered.begin(), Cp1252::foldCase);
+        if (QByteArrayView(lowered.data(), field.size()).contains(m_filter))
+            return true;
+    }
+    return false;
+}
+
 void GalleryModel::setFilter(const QString &text)
 {
     const QByteArray needle = folded(Cp1252::encode(text.trimmed()));
@@ -250,23 +376,9 @@ void GalleryModel::setFilter(const QString &text)
     m_awaited.clear();
     m_filter = needle;
     m_rows.clear();
-    if (needle.isEmpty()) {
-        m_rows.resize(m_cards.size());
-        for (size_t i = 0; i < m_cards.size(); ++i)
-            m_rows[i] = int(i);
-    } else {
-        const QByteArray lowered = folded(m_text);
-        for (size_t i = 0; i < m_cards.size(); ++i) {
-            const Card &card = m_cards[i];
-            const qsizetype length = qsizetype(card.denomination) + card.year + card.country;
-            // Searched field by field, so a match never spans two of them.
-            const QByteArrayView all = QByteArrayView(lowered).sliced(card.text, length);
-            if (all.contains(needle)
-                && (QByteArrayView(all).first(card.denomination).contains(needle)
-                    || all.sliced(card.denomination, card.year).contains(needle)
-                    || all.sliced(card.denomination + card.year).contains(needle)))
-                m_rows.push_back(int(i));
-        }
+    for (size_t i = 0; i < m_cards.size(); ++i) {
+        if (matchesFilter(m_cards[i]))
+            m_rows.push_back(int(i));
     }
     endResetModel();
 }

@@ -4,17 +4,24 @@
 #include "storage/ThumbnailCache.h"
 #include "storage/ThumbnailLoader.h"
 
+class TArchivio;
+
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 // The cards of an archive as gallery cells: the photo of one side as a
 // thumbnail, a caption (number, denomination, year, country) and the for-sale
 // mark. The archive is read once in large blocks and only the caption's bytes
-// are kept, so 100,000 cards cost a few megabytes. Thumbnails are asked for
+// are kept, so 100,000 cards cost a few megabytes. A window reads the first
+// block at once and the rest on a thread of its own, so its first screen does
+// not wait for the whole archive. Thumbnails are asked for
 // only for the cells on screen or about to be, newest first, and each arrival
 // updates its own cell alone.
 class GalleryModel final : public QAbstractListModel {
@@ -31,12 +38,23 @@ public:
     };
     enum class Side { Front, Back };
 
+    enum class Reading {
+        Whole,           // every card before load() returns
+        FirstBlockFirst  // the first block before, the rest appended as it is read, then loaded()
+    };
+
     explicit GalleryModel(const QString &programFolder, QObject *parent = nullptr);
+    ~GalleryModel() override;
 
     // Reads the archive's cards, read-only; with `only`, just the cards of
-    // those numbers (a list's cards). Throws ArchiveAccessError; the model is
-    // then empty.
-    void load(const QString &archivePath, const QString &archiveName, const std::vector<qint64> *only = nullptr);
+    // those numbers (a list's cards). Throws ArchiveAccessError when the
+    // archive cannot be opened or its first block read; the model is then
+    // empty. A failure later in the background is told by loadFailed().
+    void load(const QString &archivePath, const QString &archiveName, const std::vector<qint64> *only = nullptr,
+              Reading reading = Reading::Whole);
+    bool isLoading() const { return m_reader.joinable(); }
+    // Waits for the cards still being read and appends them.
+    void finishLoading();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -63,6 +81,10 @@ public:
     int awaited() const { return int(m_awaited.size()); }
     ThumbnailLoader &loader() { return m_loader; }
 
+signals:
+    void loaded();
+    void loadFailed();
+
 private:
     struct Card {
         qint64 number;
@@ -72,6 +94,17 @@ private:
         quint8 country;
         bool forSale;
     };
+    struct Part {
+        std::vector<Card> cards;
+        QByteArray text;
+    };
+    static void scan(TArchivio &archive, qint64 first, qint64 last, const std::vector<qint64> &wanted, bool only,
+                     Part &into);
+    void readRest(const QString &archivePath, qint64 first, qint64 last, std::vector<qint64> wanted, bool only);
+    void stopReading();
+    void takeRead();
+    void append(Part &&part, bool insideReset);
+    bool matchesFilter(const Card &card) const;
     QByteArrayView fieldBytes(const Card &card, int which) const;
     QString fieldText(const Card &card, int which) const;
     void request(int row) const;
@@ -88,4 +121,11 @@ private:
     ThumbnailSize m_size = ThumbnailSize::Large;
     // Thumbnails asked for and not arrived yet, by photo path: their card's number.
     mutable QHash<QString, qint64> m_awaited;
+
+    // The background reading: parts read and not yet taken, guarded by m_readMutex.
+    std::thread m_reader;
+    std::atomic_bool m_stopReading = false;
+    std::mutex m_readMutex;
+    std::vector<Part> m_read;
+    enum class ReadEnd { Running, Complete, Failed } m_readEnd = ReadEnd::Running;
 };

@@ -73,7 +73,11 @@ frmGalleria::frmGalleria(const AppContext &context, CardOnScreen &editor, QWidge
     m_lstGalleria = new QListView(this);
     m_lstGalleria->setObjectName(QStringLiteral("lstGalleria"));
     m_lstGalleria->setAccessibleName(QStringLiteral("Foto delle schede"));
-    m_lstGalleria->setViewMode(QListView::IconMode);
+    // A wrapping list rather than icon mode: its layout keeps one position a
+    // cell, so a grid of 100,000 cells is laid out at once.
+    m_lstGalleria->setViewMode(QListView::ListMode);
+    m_lstGalleria->setFlow(QListView::LeftToRight);
+    m_lstGalleria->setWrapping(true);
     m_lstGalleria->setMovement(QListView::Static);
     m_lstGalleria->setResizeMode(QListView::Adjust);
     m_lstGalleria->setUniformItemSizes(true);
@@ -131,6 +135,14 @@ frmGalleria::frmGalleria(const AppContext &context, CardOnScreen &editor, QWidge
     EnterKey::onEnter(m_lstGalleria, [this] { recallRow(m_lstGalleria->currentIndex().row()); });
     connect(m_lstGalleria->verticalScrollBar(), &QScrollBar::valueChanged, this, &frmGalleria::scheduleVisible);
     connect(m_model, &QAbstractItemModel::modelReset, this, &frmGalleria::scheduleVisible);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        updateCount();
+        if (!m_lstGalleria->currentIndex().isValid())
+            followEditor();  // its card may have been read only now
+        scheduleVisible();
+    });
+    connect(m_model, &GalleryModel::loadFailed, this,
+            [this] { m_context.dialogs->plain(this, ArchiveAccessError::message()); });
     m_editor.watchCardNumber(this, [this] { followEditor(); });
 }
 
@@ -151,7 +163,7 @@ void frmGalleria::showCards(const std::vector<qint64> *only)
 {
     const WaitCursor wait;
     try {
-        m_model->load(m_editor.archivePath(), m_editor.archiveName(), only);
+        m_model->load(m_editor.archivePath(), m_editor.archiveName(), only, GalleryModel::Reading::FirstBlockFirst);
     } catch (const ArchiveAccessError &) {
         updateCount();
         m_context.dialogs->plain(this, ArchiveAccessError::message());
@@ -159,6 +171,11 @@ void frmGalleria::showCards(const std::vector<qint64> *only)
     }
     updateCount();
     followEditor();
+    // The first screen's thumbnails are asked for now, so they load while the window is first drawn.
+    if (m_lstGalleria->isVisible()) {
+        m_lstGalleria->doItemsLayout();
+        updateVisible();
+    }
 }
 
 void frmGalleria::keyPressEvent(QKeyEvent *event)
@@ -185,6 +202,7 @@ void frmGalleria::showEvent(QShowEvent *event)
 void frmGalleria::printCatalogue()
 {
     // The cards as the grid shows them; an empty grid must not fall back to the whole archive.
+    m_model->finishLoading();
     std::vector<qint64> numbers;
     numbers.reserve(size_t(m_model->rowCount()));
     for (int row = 0; row < m_model->rowCount(); ++row)

@@ -29,8 +29,9 @@ public:
     static frmGalleria *open(const AppContext &context, CardOnScreen &editor, QWidget *owner,
                              const std::vector<qint64> *only = nullptr, bool deliver = true);
 
-    // Reads the editor's archive: every card, or just those numbered in `only`.
-    // A failure is shown with the archive-access message; the grid stays empty.
+    // Reads the editor's archive: every card, or just those numbered in `only`;
+    // the first block at once, the rest appended as it is read. A failure is
+    // shown with the archive-access message.
     void showCards(const std::vector<qint64> *only = nullptr);
     // False only scans on a recall, as a list opened for another caller does.
     void setRecallDelivers(bool deliver) { m_deliver = deliver; }

@@ -28,6 +28,27 @@ QList<int> statuses(GalleryModel &model)
     return shown;
 }
 
+// Cards enough for the background to read more than one part after the first block.
+constexpr int LargeCount = 12000;
+
+void writeLargeArchive(const GalleryFixture &f)
+{
+    QList<TScheda> cards;
+    for (int n = 1; n <= LargeCount; ++n)
+        cards << ReportsFixture::card({{TScheda::Denominazione, QStringLiteral("%1 Lire").arg(n)},
+                                       {TScheda::Paese, QString(n % 7, QLatin1Char('x'))}},
+                                      n % 3 == 0);
+    QVERIFY(ReportsFixture::writeArchive(f.archivePath(), cards));
+}
+
+QList<qint64> numbersShown(const GalleryModel &model)
+{
+    QList<qint64> numbers;
+    for (int row = 0; row < model.rowCount(); ++row)
+        numbers << model.numberAt(row);
+    return numbers;
+}
+
 }  // namespace
 
 class tst_GalleryModel : public QObject {
@@ -36,6 +57,9 @@ private slots:
     void cells_data();
     void cells();
     void largeArchiveJoinsItsHalvesInOrder();
+    void readingInTheBackground_data();
+    void readingInTheBackground();
+    void reloadingDropsWhatIsStillBeingRead();
     void onlyTheCellsOnScreenAreAwaited();
     void missingArchiveLeavesNoCards();
 };
@@ -133,6 +157,70 @@ void tst_GalleryModel::largeArchiveJoinsItsHalvesInOrder()
     model.setFilter(QStringLiteral("4999 lire"));
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.numberAt(0), 4999);
+}
+
+void tst_GalleryModel::readingInTheBackground_data()
+{
+    QTest::addColumn<std::optional<std::vector<qint64>>>("only");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("every card") << std::optional<std::vector<qint64>>() << QString();
+    QTest::newRow("filtered while read") << std::optional<std::vector<qint64>>() << QStringLiteral("7 lire");
+    QTest::newRow("a list's cards, first block and beyond")
+        << std::optional(std::vector<qint64>{11999, 3, 300, 9500, 288, 289, 20000}) << QString();
+}
+
+// The first block at once, the rest appended in file order: in the end the
+// same cells as a whole reading, the filter applied to the cards read later.
+void tst_GalleryModel::readingInTheBackground()
+{
+    QFETCH(std::optional<std::vector<qint64>>, only);
+    QFETCH(QString, filter);
+    GalleryFixture f;
+    writeLargeArchive(f);
+    GalleryModel whole(f.programFolder());
+    whole.load(f.archivePath(), GalleryFixture::ArchiveName, only ? &*only : nullptr);
+    whole.setFilter(filter);
+
+    GalleryModel model(f.programFolder());
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy loaded(&model, &GalleryModel::loaded);
+    model.load(f.archivePath(), GalleryFixture::ArchiveName, only ? &*only : nullptr,
+               GalleryModel::Reading::FirstBlockFirst);
+    QVERIFY(model.isLoading());
+    QVERIFY(model.rowCount() < whole.rowCount());
+    model.setFilter(filter);
+    QVERIFY(loaded.wait(10000));
+    QVERIFY(!model.isLoading());
+    QVERIFY(inserted.count() >= 1);
+    QCOMPARE(numbersShown(model), numbersShown(whole));
+    for (int row = 0; row < model.rowCount(); row += 97) {
+        QCOMPARE(model.rowOf(model.numberAt(row)), row);
+        QCOMPARE(model.index(row).data(Qt::DisplayRole), whole.index(row).data(Qt::DisplayRole));
+    }
+    QCOMPARE(loaded.count(), 1);
+}
+
+void tst_GalleryModel::reloadingDropsWhatIsStillBeingRead()
+{
+    GalleryFixture f;
+    writeLargeArchive(f);
+    GalleryModel model(f.programFolder());
+    QSignalSpy loaded(&model, &GalleryModel::loaded);
+    model.load(f.archivePath(), GalleryFixture::ArchiveName, nullptr, GalleryModel::Reading::FirstBlockFirst);
+    const std::vector<qint64> one{5000};
+    model.load(f.archivePath(), GalleryFixture::ArchiveName, &one);
+    QTest::qWait(100);  // any part of the first reading would have been taken by now
+    QCOMPARE(numbersShown(model), QList<qint64>{5000});
+    QCOMPARE(loaded.count(), 0);
+
+    // A catalogue waits for the rest instead of printing part of the cards.
+    model.load(f.archivePath(), GalleryFixture::ArchiveName, nullptr, GalleryModel::Reading::FirstBlockFirst);
+    model.finishLoading();
+    QCOMPARE(model.rowCount(), LargeCount);
+    QCOMPARE(loaded.count(), 1);
+    QTest::qWait(50);
+    QCOMPARE(model.rowCount(), LargeCount);
+    QCOMPARE(loaded.count(), 1);
 }
 
 void tst_GalleryModel::onlyTheCellsOnScreenAreAwaited()

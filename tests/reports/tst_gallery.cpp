@@ -11,6 +11,7 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -20,6 +21,8 @@
 #include <memory>
 
 namespace {
+
+enum class Recall { DoubleClick, Enter, EnterOnSelection };
 
 QListView *grid(QWidget &w)
 {
@@ -51,6 +54,8 @@ qint64 selectedNumber(QWidget &w)
 
 }  // namespace
 
+Q_DECLARE_METATYPE(Recall)
+
 class tst_Gallery : public QObject {
     Q_OBJECT
 private slots:
@@ -60,6 +65,7 @@ private slots:
     void recallsIntoTheEditor_data();
     void recallsIntoTheEditor();
     void selectionFollowsTheEditor();
+    void editorsCardReadLateIsSelected();
     void sizesChangeTheGrid_data();
     void sizesChangeTheGrid();
     void cellsShowTheirThumbnailsOnceArrived();
@@ -105,25 +111,31 @@ std::unique_ptr<frmGalleria> tst_Gallery::openGallery()
 
 void tst_Gallery::recallsIntoTheEditor_data()
 {
-    QTest::addColumn<bool>("byEnter");
+    QTest::addColumn<Recall>("how");
     QTest::addColumn<int>("row");
-    QTest::newRow("double-click") << false << 2;
-    QTest::newRow("Enter") << true << 1;
+    QTest::newRow("double-click") << Recall::DoubleClick << 2;
+    QTest::newRow("Enter") << Recall::Enter << 1;
 }
 
 void tst_Gallery::recallsIntoTheEditor()
 {
-    QFETCH(bool, byEnter);
+    QFETCH(Recall, how);
     QFETCH(int, row);
     auto w = openGallery();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QListView *view = grid(*w);
     const QModelIndex cell = view->model()->index(row, 0);
-    if (byEnter) {
+    switch (how) {
+    case Recall::DoubleClick: doubleClick(view, row); break;
+    case Recall::Enter:
         view->setCurrentIndex(cell);
         QTest::keyClick(view, Qt::Key_Return);
-    } else {
-        doubleClick(view, row);
+        break;
+    case Recall::EnterOnSelection:
+        view->setCurrentIndex(view->model()->index(0, 0));
+        view->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(view, Qt::Key_Return);
+        break;
     }
     TArchivio archive;
     archive.OpenForReading(m_files->archivePath());
@@ -153,6 +165,26 @@ void tst_Gallery::selectionFollowsTheEditor()
 
     m_editor->ClearEditor();
     QCOMPARE(selectedNumber(*w), 0);
+}
+
+// A large archive is read in the background: the editor's card is selected
+// once it arrives, and the count follows the cells.
+void tst_Gallery::editorsCardReadLateIsSelected()
+{
+    constexpr int Count = 1000;
+    QList<TScheda> cards;
+    for (int n = 1; n <= Count; ++n)
+        cards << ReportsFixture::card({{TScheda::Denominazione, QStringLiteral("%1 Lire").arg(n)}});
+    QVERIFY(ReportsFixture::writeArchive(m_files->archivePath(), cards));
+    TArchivio archive;
+    archive.OpenForReading(m_files->archivePath());
+    m_editor->showRecord(TScheda(archive.ReadCard(900)), 900);
+
+    auto w = openGallery();
+    QVERIFY(w->model().rowCount() < Count);
+    QTRY_COMPARE(w->findChild<QLabel *>(QStringLiteral("lblConteggio"))->text(), QStringLiteral("1000 schede"));
+    QCOMPARE(selectedNumber(*w), 900);
+    QCOMPARE(grid(*w)->currentIndex().row(), 899);
 }
 
 void tst_Gallery::sizesChangeTheGrid_data()
