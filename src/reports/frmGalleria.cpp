@@ -132,7 +132,11 @@ frmGalleria::frmGalleria(const AppContext &context, CardOnScreen &editor, QWidge
     connect(btnChiudi, &QPushButton::clicked, this, &QWidget::close);
     connect(m_lstGalleria, &QListView::doubleClicked, this,
             [this](const QModelIndex &index) { recallRow(index.row()); });
-    EnterKey::onEnter(m_lstGalleria, [this] { recallRow(m_lstGalleria->currentIndex().row()); });
+    // The selected cell, which an assistive tool may set without moving the current one.
+    EnterKey::onEnter(m_lstGalleria, [this] {
+        const QModelIndexList selected = m_lstGalleria->selectionModel()->selectedIndexes();
+        recallRow(selected.isEmpty() ? m_lstGalleria->currentIndex().row() : selected.first().row());
+    });
     connect(m_lstGalleria->verticalScrollBar(), &QScrollBar::valueChanged, this, &frmGalleria::scheduleVisible);
     connect(m_model, &QAbstractItemModel::modelReset, this, &frmGalleria::scheduleVisible);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {

@@ -309,6 +309,38 @@ class Run:
         self.button(summary, "Chiudi")
         self.app.closed(summary)
 
+    def gallery(self):
+        """The gallery's cells, its filter, a catalogue of what it shows and a recall from it."""
+        editor = self.window("Archivio Banconote")
+        self.button(editor, "Galleria")
+        gallery = self.window("Galleria delle banconote")
+        grid = self.app.find(gallery, "list", "Foto delle schede")
+        cells = [" · ".join([str(number), card["Denominazione banconota"], card["Anno di emissione"],
+                             card["Paese di emissione"]]) for number, card in enumerate(Cards, start=1)]
+        shown = lambda: [item.name for item in atspi.children(grid)]
+        self.app.wait(lambda: shown() == cells, lambda: f"the cells {cells} in the gallery, which shows {shown()}")
+        self.field(gallery, "Filtro", "fran")
+        self.app.wait(lambda: shown() == cells[1:], lambda: f"the filtered cell in the gallery, which shows {shown()}")
+
+        self.button(gallery, "Stampa catalogo")
+        options = self.window("Stampa catalogo")
+        self.button(options, "Stampa")
+        text = words(self.print_to_pdf(self.path("catalogo.pdf")))
+        self.app.closed(options)
+        card = Cards[1]
+        for line in ["Numero di schede: 1", "Valore stimato complessivo: € 12,50", "Pagina 1 di 2",
+                     card["Denominazione banconota"], card["Serie"], "In vendita: Sì", "Pagina 2 di 2"]:
+            if words(line) not in text:
+                raise Failure(f"the catalogue lacks \"{line}\":\n{text}")
+
+        self.field(gallery, "Filtro", "")
+        self.app.select(grid, cells[0])
+        self.app.focus(grid)
+        self.app.key("Return")
+        self.showing_card(editor, Cards[0])
+        self.button(gallery, "Chiudi")
+        self.app.closed(gallery)
+
     def export(self):
         editor = self.window("Archivio Banconote")
         self.button(editor, "Esporta archivio")
@@ -498,6 +530,7 @@ class Run:
             ("list the cards for sale and recall", self.for_sale),
             ("print the card", self.print_card),
             ("print the for-sale list", self.print_list),
+            ("look at the gallery and print its catalogue", self.gallery),
             ("export the spreadsheet files", self.export),
             ("show the statistics", self.statistics),
             ("import cards from a CSV file", self.import_cards),

@@ -115,6 +115,8 @@ void tst_Gallery::recallsIntoTheEditor_data()
     QTest::addColumn<int>("row");
     QTest::newRow("double-click") << Recall::DoubleClick << 2;
     QTest::newRow("Enter") << Recall::Enter << 1;
+    // As an assistive tool selects: the current cell stays where it was.
+    QTest::newRow("Enter on a cell selected alone") << Recall::EnterOnSelection << 3;
 }
 
 void tst_Gallery::recallsIntoTheEditor()
