@@ -9,7 +9,7 @@ packages=(
   libqt6svg6 libqt6multimediawidgets6 libqt6charts6 qt6-translations-l10n
   libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libsodium-dev libcsv-dev xdg-utils
-  libxlsxwriter-dev zlib1g-dev
+  zlib1g-dev libisal-dev
   libzip-dev
   fonts-liberation2 fonts-dejavu-core
 )

@@ -141,6 +141,13 @@ void ExportModel::appendCellUtf8(int row, int column, QByteArray &utf8) const
         Cp1252::appendUtf8(storedBytes(row, column), utf8);
 }
 
+std::optional<QByteArrayView> ExportModel::uneditedBytes(int row, int column) const
+{
+    if (column == 0 || (!m_edits.isEmpty() && m_edits.contains(editKey(row, column))))
+        return std::nullopt;
+    return storedBytes(row, column);
+}
+
 int ExportModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());

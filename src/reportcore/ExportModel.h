@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <array>
+#include <optional>
 #include <vector>
 
 // One column of the export grid and, from the second on, of the export file.
@@ -47,6 +48,9 @@ public:
     // cellTrimmed(row, column).toUtf8() appended to `utf8`; an unedited cell
     // goes from its bytes to UTF-8 without a string between.
     void appendCellUtf8(int row, int column, QByteArray &utf8) const;
+    // An unedited cell's stored bytes (Windows-1252, trimmed), without a copy;
+    // nothing for an edited cell or the row number.
+    std::optional<QByteArrayView> uneditedBytes(int row, int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

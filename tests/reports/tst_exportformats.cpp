@@ -1,4 +1,5 @@
 #include "reportcore/ExportModel.h"
+#include "reportcore/XlsxExportFile.h"
 #include "reports/frmExpCartoline.h"
 #include "support/ExportTestArchive.h"
 #include "support/FileSizeLimit.h"
@@ -12,6 +13,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -139,6 +141,8 @@ private slots:
     void fullDiskKeepsEarlierFile();
     void cancelledExcelExportWritesNothing_data();
     void cancelledExcelExportWritesNothing();
+
+    void workbookIsASoundZip();
 
     void hintsAndTexts_data();
     void hintsAndTexts();
@@ -450,6 +454,35 @@ void tst_ExportFormats::cancelledExcelExportWritesNothing()
         files << QLatin1String(Excel.fileName);
     }
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), files);
+}
+
+// A sheet large enough to be deflated in many pieces: a zip reader's checksum
+// test passes on every part, no part needs the Zip64 extensions, and the sheet
+// holds every row.
+void tst_ExportFormats::workbookIsASoundZip()
+{
+    constexpr int Cards = 3000;
+    QList<TestCard> cards;
+    for (int n = 1; n <= Cards; ++n)
+        cards << plainCard(QStringLiteral("Scheda %1").arg(n));
+    writeTestArchive(archivePath(), cards);
+    ExportModel grid;
+    grid.fill(archivePath(), ArchiveOpening::ForReading);
+    const QString path = target("Grande.xlsx");
+    QVERIFY(XlsxExportFile::write(path, grid));
+
+    const QString check = QStringLiteral(
+        "import sys, zipfile, xml.etree.ElementTree as tree\n"
+        "book = zipfile.ZipFile(sys.argv[1])\n"
+        "print(book.testzip(), max(part.extract_version for part in book.infolist()))\n"
+        "ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}\n"
+        "rows = tree.fromstring(book.read('xl/worksheets/sheet1.xml')).findall('m:sheetData/m:row', ns)\n"
+        "print(len(rows), rows[-1].find('m:c/m:is/m:t', ns).text)\n");
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), check, path});
+    QVERIFY(python.waitForFinished(60000));
+    QCOMPARE(python.readAllStandardError(), QByteArray());
+    QCOMPARE(python.readAllStandardOutput(), QByteArray("None 20\n3001 Scheda 3000 1\n"));
 }
 
 void tst_ExportFormats::hintsAndTexts_data()

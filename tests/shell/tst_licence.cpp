@@ -41,9 +41,9 @@ void tst_Licence::creditsOpenTheComponents_data()
     QTest::newRow("own licence") << "versione 3 o (a tua scelta) qualsiasi versione successiva";
     QTest::newRow("Qt") << "Qt 6";
     QTest::newRow("Qt Charts") << "Qt Charts";
-    QTest::newRow("xlsx writer, with its notice") << "Copyright 2014-2021, John McNamara";
     QTest::newRow("csv reader") << "libcsv";
     QTest::newRow("zip, with its notice") << "Dieter Baron and Thomas Klausner";
+    QTest::newRow("deflate, with its notice") << "Neither the name of Intel Corporation";
     QTest::newRow("zlib, with its notice") << "This notice may not be removed or altered";
     QTest::newRow("sodium, with its notice") << "ISC DISCLAIMS ALL WARRANTIES";
     QTest::newRow("icons, with their notice") << "Copyright (c) 2020-2026 Paweł Kuna";
