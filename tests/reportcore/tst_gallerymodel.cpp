@@ -31,10 +31,11 @@ QList<int> statuses(GalleryModel &model)
 // Cards enough for the background to read more than one part after the first block.
 constexpr int LargeCount = 12000;
 
-void writeLargeArchive(const GalleryFixture &f)
+// Captions that differ in length from card to card.
+void writeLargeArchive(const GalleryFixture &f, int count = LargeCount)
 {
     QList<TScheda> cards;
-    for (int n = 1; n <= LargeCount; ++n)
+    for (int n = 1; n <= count; ++n)
         cards << ReportsFixture::card({{TScheda::Denominazione, QStringLiteral("%1 Lire").arg(n)},
                                        {TScheda::Paese, QString(n % 7, QLatin1Char('x'))}},
                                       n % 3 == 0);
@@ -135,15 +136,10 @@ void tst_GalleryModel::cells()
 
 void tst_GalleryModel::largeArchiveJoinsItsHalvesInOrder()
 {
-    // Large enough to be read in two halves at once; the captions differ in length from card to card.
+    // Large enough to be read in two halves at once.
     constexpr int Count = 5001;
     GalleryFixture f;
-    QList<TScheda> cards;
-    for (int n = 1; n <= Count; ++n)
-        cards << ReportsFixture::card({{TScheda::Denominazione, QStringLiteral("%1 Lire").arg(n)},
-                                       {TScheda::Paese, QString(n % 7, QLatin1Char('x'))}},
-                                      n % 3 == 0);
-    QVERIFY(ReportsFixture::writeArchive(f.archivePath(), cards));
+    writeLargeArchive(f, Count);
     GalleryModel model(f.programFolder());
     model.load(f.archivePath(), GalleryFixture::ArchiveName);
     QCOMPARE(model.rowCount(), Count);
