@@ -700,6 +700,9 @@ bool write(const QString &path, const ExportModel &grid)
 
 bool write(const QString &path, const ExportModel &grid, const Progress &progress)
 {
+    // A spreadsheet program refuses a sheet longer than it can show.
+    if (grid.rowCount() + 1 > MaxSheetRows)
+        return false;
     // libzip finishes a zip under a name of its own beside it before renaming:
     // it is built in a private folder, and the checked copy puts it in place.
     const QTemporaryDir scratch;

@@ -17,8 +17,12 @@ namespace XlsxExportFile {
 using Progress = std::function<bool(int rowsWritten)>;
 constexpr int ProgressRows = 1024;
 
-// Replaces the file; false when the workbook could not be made, the file
-// not written or the progress stopped it, and an earlier file then stays as it was.
+// Rows of a worksheet, its header row included.
+constexpr int MaxSheetRows = 1048576;
+
+// Replaces the file; false when the workbook could not be made (more rows
+// than a worksheet holds), the file not written or the progress stopped it,
+// and an earlier file then stays as it was.
 // The grid must not change while it is written.
 bool write(const QString &path, const ExportModel &grid);
 bool write(const QString &path, const ExportModel &grid, const Progress &progress);
