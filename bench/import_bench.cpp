@@ -1,6 +1,7 @@
 // A CSV file imported into a new archive, against the least work any import
 // does: libcsv parsing the same bytes and decoding every cell, both from
-// memory in the same process.
+// memory in the same process; and against that parse followed by writing as
+// many bytes as the archive takes, the floor once the disk is counted.
 //
 //   import_bench [lines] [--rounds N]
 //
@@ -102,6 +103,25 @@ qint64 parseAlone(const QByteArray &csv)
     return parsed.records;
 }
 
+// A second reference, with the floor any import has beside the parse: the
+// parse, then an archive's worth of records written to the same folder, as
+// many bytes as the import writes, in blocks as large as its.
+qint64 parseAndWrite(const QByteArray &csv, const QString &path, qint64 records)
+{
+    const qint64 parsed = parseAlone(csv);
+    QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    const QByteArray batch(qsizetype(BatchRows) * TScheda::RecordSize, ' ');
+    for (qint64 written = 0; written < records; written += BatchRows) {
+        const qint64 bytes = std::min<qint64>(BatchRows, records - written) * TScheda::RecordSize;
+        if (file.write(batch.constData(), bytes) != bytes)
+            return -1;
+    }
+    return file.flush() ? parsed : -1;
+}
+
 qint64 importAll(const QByteArray &csv, const QString &archive)
 {
     QFile::remove(archive);
@@ -140,7 +160,9 @@ int main(int argc, char *argv[])
 
     qint64 parsed = parseAlone(csv);
     qint64 imported = 0;
+    const QString written = folder.filePath(QStringLiteral("records"));
     std::vector<double> parseMs, parseCpuMs;
+    std::vector<double> writeMs, writeCpuMs;
     std::vector<double> importMs, importCpuMs;
     // Processor time too: on a shared machine it tells the work from the waiting.
     const auto timed = [](std::vector<double> &wall, std::vector<double> &cpu, const std::function<void()> &work) {
@@ -151,17 +173,27 @@ int main(int argc, char *argv[])
     // Interleaved rounds, so a busy spell of the machine weighs on both alike.
     for (int r = 0; r < rounds; ++r) {
         timed(parseMs, parseCpuMs, [&] { parsed = parseAlone(csv); });
+        timed(writeMs, writeCpuMs, [&] { parsed = parseAndWrite(csv, written, lines); });
+        QFile::remove(written);
         timed(importMs, importCpuMs, [&] { imported = importAll(csv, archive); });
     }
     const double parse = Timing::median(parseMs);
     const double import = Timing::median(importMs);
     const double parseCpu = Timing::median(parseCpuMs);
     const double importCpu = Timing::median(importCpuMs);
+    const double write = Timing::median(writeMs);
+    const double writeCpu = Timing::median(writeCpuMs);
     std::printf("records parsed %lld, cards imported %lld, archive %.1f MB\n", parsed, imported,
                 QFile(archive).size() / 1048576.0);
-    std::printf("\nmedians of %d rounds          ms    x parse    cpu ms    x parse\n", rounds);
-    std::printf("libcsv parse, cells decoded %8.0f    %6.2f  %8.0f    %6.2f\n", parse, 1.0, parseCpu, 1.0);
-    std::printf("import into a new archive   %8.0f    %6.2f  %8.0f    %6.2f\n", import, import / parse, importCpu,
-                importCpu / parseCpu);
+    const QByteArray medians = QByteArray("medians of ") + QByteArray::number(rounds) + " rounds";
+    std::printf("\n%-32s %8s    %6s  %8s    %6s\n", medians.constData(), "ms", "x parse", "cpu ms", "x parse");
+    const auto row = [&](const char *what, double ms, double cpuMs) {
+        std::printf("%-32s %8.0f    %6.2f  %8.0f    %6.2f\n", what, ms, ms / parse, cpuMs, cpuMs / parseCpu);
+    };
+    row("libcsv parse, cells decoded", parse, parseCpu);
+    row("parse, records' bytes written", write, writeCpu);
+    row("import into a new archive", import, importCpu);
+    std::printf("import / (parse, records written): %.2fx elapsed, %.2fx processor time\n", import / write,
+                importCpu / writeCpu);
     return parsed == lines + 1 && imported == lines ? 0 : 1;
 }
