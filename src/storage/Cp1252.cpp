@@ -123,10 +123,16 @@ char foldCase(char byte)
 
 QByteArray encode(QStringView text)
 {
+    // One byte a character at most.
     QByteArray bytes(text.size(), Qt::Uninitialized);
-    char *out = bytes.data();
+    bytes.truncate(encodeInto(text, bytes.data(), bytes.size()));
+    return bytes;
+}
+
+qsizetype encodeInto(QStringView text, char *out, qsizetype limit)
+{
     qsizetype written = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < text.size() && written < limit; ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
             out[written++] = char(c);
@@ -140,8 +146,7 @@ QByteArray encode(QStringView text)
         }
         out[written++] = encodeChar(c);
     }
-    bytes.truncate(written);
-    return bytes;
+    return written;
 }
 
 bool holds(QStringView text)

@@ -11,6 +11,8 @@
 // always one byte per character.
 namespace Cp1252 {
 QByteArray encode(QStringView text);
+// The first bytes of encode(text), at most `limit`, written to `out`; returns how many.
+qsizetype encodeInto(QStringView text, char *out, qsizetype limit);
 QString decode(QByteArrayView bytes);
 // decode(bytes).toUtf8() appended to `utf8`, without the UTF-16 text between.
 void appendUtf8(QByteArrayView bytes, QByteArray &utf8);

@@ -24,11 +24,9 @@ void TScheda::assign(const QByteArray &record)
 void TScheda::setText(Field f, QStringView text)
 {
     const FieldDef &def = Fields[f];
-    const QByteArray encoded = Cp1252::encode(TextRules::trimmed(text));
-    const int length = int(std::min<qsizetype>(encoded.size(), def.capacity));
     char *field = m_bytes.data() + def.offset;
-    field[0] = char(length);
-    std::memcpy(field + 1, encoded.constData(), size_t(length));
+    // Encoded in place, the text past the capacity cut off.
+    field[0] = char(Cp1252::encodeInto(TextRules::trimmedView(text), field + 1, def.capacity));
 }
 
 void TScheda::setForSale(bool forSale)

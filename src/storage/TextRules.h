@@ -8,6 +8,8 @@
 namespace TextRules {
 // Removes the characters of code 32 or below at both ends.
 QString trimmed(QStringView text);
+// The same, as a view of `text`.
+QStringView trimmedView(QStringView text);
 // The same on Windows-1252 bytes, whose codes 0 to 32 are the same characters
 // and the only ones: trimming the bytes trims the decoded text.
 QByteArrayView trimmed(QByteArrayView bytes);

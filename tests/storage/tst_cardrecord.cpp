@@ -222,6 +222,7 @@ void tst_CardRecord::packCutsAtCapacity_data()
         << int(TScheda::Note) << QString(251, QChar(0xE8)) << QByteArray(250, char(0xE8));
     QTest::newRow("last field of 300") << int(TScheda::Desc03) << QString(300, u'z') << QByteArray(250, 'z');
     QTest::newRow("trimmed before the cut") << int(TScheda::Anno) << u"  1969  "_qs << QByteArray("1969");
+    QTest::newRow("leading blanks not counted") << int(TScheda::Anno) << u"   19690"_qs << QByteArray("1969");
     QTest::newRow("replacement counts one byte") << int(TScheda::Data) << u"\u0141\u00f3d\u017a 2021"_qs
                                                  << QByteArray("L\xF3"
                                                                "dz 2021");
