@@ -36,12 +36,13 @@ AmountColumn AmountColumn::scan(const CsvSource &source, char delimiter, int col
     QList<int> limits(column + 1, 0);
     limits[column] = cellLimit;
     reader.setCellLimits(limits, 0);
+    reader.keepOnlyColumn(column);
     CsvRecord record;
     if (!reader.next(record))
         return amounts;
     for (int rows = 1; reader.next(record); ++rows) {
-        if (column < record.cells.size())
-            amounts.add(record.cells[column]);
+        if (!record.cells.isEmpty())
+            amounts.add(record.cells.front());
         if (rows % RowsBetweenQuestions == 0 && keepGoing && !keepGoing(reader.bytesRead()))
             break;
     }

@@ -93,12 +93,14 @@ void CsvReader::field(const char *data, qsizetype size)
         m_current.line = m_linesEnded + 1;
     }
     m_afterCarriageReturn = false;
-    const qsizetype column = m_current.cells.size();
+    m_linesEnded += lineBreaks(data, size);
+    const int column = m_column++;
+    if (m_onlyColumn >= 0 && column != m_onlyColumn)
+        return;
     bool cut = false;
     m_current.cells.append(cell(data, size, m_limits.value(column, m_otherLimit), cut));
     if (cut)
-        m_current.cutCells.append(int(column));
-    m_linesEnded += lineBreaks(data, size);
+        m_current.cutCells.append(int(m_current.cells.size()) - 1);
 }
 
 QString CsvReader::cell(const char *data, qsizetype size, int limit, bool &cut) const
@@ -142,4 +144,5 @@ void CsvReader::recordEnd(int terminator)
     m_ready.push_back(std::move(m_current));
     m_current = CsvRecord();
     m_inRecord = false;
+    m_column = 0;
 }

@@ -12,7 +12,7 @@ struct csv_parser;
 struct CsvRecord {
     int line = 0;
     QStringList cells;
-    // The columns whose cell was cut short while read, with more than blanks past the cut.
+    // The cells (by their place in `cells`) cut short while read, with more than blanks past the cut.
     QList<int> cutCells;
 
     bool wasCut(qsizetype column) const { return cutCells.contains(int(column)); }
@@ -42,6 +42,10 @@ public:
     // its leading blanks: `limits[c]` for column c, `others` for the columns
     // after them.
     void setCellLimits(const QList<int> &limits, int others);
+    // Keeps the cells of `column` alone, for a reading that wants no other:
+    // a record's cells then hold that one cell, or none when the record is
+    // shorter, and the rest are only counted.
+    void keepOnlyColumn(int column) { m_onlyColumn = column; }
     // Bytes of the source handed to the parser so far, for a progress bar.
     qint64 bytesRead() const { return m_offset; }
 
@@ -64,4 +68,6 @@ private:
     bool m_afterCarriageReturn = false;
     QList<int> m_limits;
     int m_otherLimit = DefaultCellLimit;
+    int m_onlyColumn = -1;
+    int m_column = 0;  // of the next cell of the record
 };

@@ -52,6 +52,22 @@ QStringList readAll(const QByteArray &content, char delimiter, int cellLimit = C
     return records;
 }
 
+// The records as read keeping one column alone, its cells cut at `cellLimit`.
+QStringList readColumn(const QByteArray &content, int column, int cellLimit)
+{
+    const CsvSource source(content);
+    CsvReader reader(source, ',');
+    QList<int> limits(column + 1, 0);
+    limits[column] = cellLimit;
+    reader.setCellLimits(limits, 0);
+    reader.keepOnlyColumn(column);
+    QStringList records;
+    CsvRecord record;
+    while (reader.next(record))
+        records << describeCut(record);
+    return records;
+}
+
 QStringList problemTexts(const QList<ImportProblem> &problems)
 {
     QStringList texts;
@@ -174,6 +190,8 @@ private slots:
 
     void records_data();
     void records();
+    void oneColumnAlone_data();
+    void oneColumnAlone();
     void encoding_data();
     void encoding();
     void unusableFiles_data();
@@ -274,6 +292,26 @@ void tst_CardImport::records()
     QFETCH(char, delimiter);
     QFETCH(QStringList, expected);
     QCOMPARE(readAll(content, delimiter), expected);
+}
+
+void tst_CardImport::oneColumnAlone_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("middle column") << utf8("a,b,c\n1,2,3\n") << QStringList{"1: b", "2: 2"};
+    QTest::newRow("shorter record") << utf8("a,b\n1\n3,4\n") << QStringList{"1: b", "2: ", "3: 4"};
+    QTest::newRow("line breaks in another column still counted")
+        << utf8("a,b\n\"uno\ndue\",2\n3,4\n") << QStringList{"1: b", "2: 2", "4: 4"};
+    QTest::newRow("its cell cut, the others not looked at")
+        << utf8("a,b\nlunghissimo,12345678\n") << QStringList{"1: b", "2: 1234…"};
+}
+
+// The reading that settles a column of amounts keeps that column alone.
+void tst_CardImport::oneColumnAlone()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, expected);
+    QCOMPARE(readColumn(content, 1, 4), expected);
 }
 
 void tst_CardImport::encoding_data()
