@@ -71,8 +71,7 @@ void GalleryModel::scan(TArchivio &archive, qint64 first, qint64 last, const std
     });
 }
 
-void GalleryModel::load(const QString &archivePath, const QString &archiveName, const std::vector<qint64> *only,
-                        Reading reading)
+void GalleryModel::load(const QString &archivePath, const QString &archiveName, const std::vector<qint64> *only)
 {
     stopReading();
     beginResetModel();
@@ -87,35 +86,22 @@ void GalleryModel::load(const QString &archivePath, const QString &archiveName, 
         wanted = *only;
         std::sort(wanted.begin(), wanted.end());
     }
-    Part front;
-    Part back;
+    Part first;
     qint64 count = 0;
     try {
         TArchivio archive;
         archive.Open(archivePath, ArchiveOpening::ForReading);
         count = archive.Count();
-        std::exception_ptr backFailure;
-        if (reading == Reading::Whole) {
-            // Each half keeps its own cards and caption bytes, joined in file order below.
-            const auto half = [&wanted, only](TArchivio &a, qint64 first, qint64 last, Part &into) {
-                scan(a, first, last, wanted, only, into);
-            };
-            backFailure = CardBlocks::scanInHalves(archivePath, ArchiveOpening::ForReading, archive, front, back, half);
-        } else {
-            scan(archive, 1, std::min(count, CardBlocks::CardsPerBlock), wanted, only, front);
-        }
+        scan(archive, 1, std::min(count, CardBlocks::CardsPerBlock), wanted, only, first);
         archive.Close();
-        if (backFailure)
-            std::rethrow_exception(backFailure);
     } catch (const ArchiveAccessError &) {
         endResetModel();
         throw;
     }
-    append(std::move(front), true);
-    append(std::move(back), true);
+    append(std::move(first), true);
     endResetModel();
     const qint64 last = only ? std::min(count, wanted.empty() ? 0 : wanted.back()) : count;
-    if (reading == Reading::FirstBlockFirst && last > CardBlocks::CardsPerBlock) {
+    if (last > CardBlocks::CardsPerBlock) {
         m_readEnd = ReadEnd::Running;
         m_stopReading = false;
         m_reader = std::thread(&GalleryModel::readRest, this, archivePath, CardBlocks::CardsPerBlock + 1, last,

@@ -19,9 +19,9 @@ class TArchivio;
 // The cards of an archive as gallery cells: the photo of one side as a
 // thumbnail, a caption (number, denomination, year, country) and the for-sale
 // mark. The archive is read once in large blocks and only the caption's bytes
-// are kept, so 100,000 cards cost a few megabytes. A window reads the first
-// block at once and the rest on a thread of its own, so its first screen does
-// not wait for the whole archive. Thumbnails are asked for
+// are kept, so 100,000 cards cost a few megabytes. The first block is read
+// at once and the rest on a thread of its own, so a first screen does not
+// wait for the whole archive. Thumbnails are asked for
 // only for the cells on screen or about to be, newest first, and each arrival
 // updates its own cell alone.
 class GalleryModel final : public QAbstractListModel {
@@ -38,22 +38,18 @@ public:
     };
     enum class Side { Front, Back };
 
-    enum class Reading {
-        Whole,           // every card before load() returns
-        FirstBlockFirst  // the first block before, the rest appended as it is read, then loaded()
-    };
-
     explicit GalleryModel(const QString &programFolder, QObject *parent = nullptr);
     ~GalleryModel() override;
 
     // Reads the archive's cards, read-only; with `only`, just the cards of
-    // those numbers (a list's cards). Throws ArchiveAccessError when the
-    // archive cannot be opened or its first block read; the model is then
-    // empty. A failure later in the background is told by loadFailed().
-    void load(const QString &archivePath, const QString &archiveName, const std::vector<qint64> *only = nullptr,
-              Reading reading = Reading::Whole);
+    // those numbers (a list's cards): the first block before returning, the
+    // rest on the reader's thread, appended as it is read, then loaded().
+    // Throws ArchiveAccessError when the archive cannot be opened or its
+    // first block read; the model is then empty. A failure later is told by
+    // loadFailed().
+    void load(const QString &archivePath, const QString &archiveName, const std::vector<qint64> *only = nullptr);
     bool isLoading() const { return m_reader.joinable(); }
-    // Waits for the cards still being read and appends them.
+    // Waits for the cards still being read and appends them: every card is then held.
     void finishLoading();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

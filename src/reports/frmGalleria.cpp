@@ -167,7 +167,7 @@ void frmGalleria::showCards(const std::vector<qint64> *only)
 {
     const WaitCursor wait;
     try {
-        m_model->load(m_editor.archivePath(), m_editor.archiveName(), only, GalleryModel::Reading::FirstBlockFirst);
+        m_model->load(m_editor.archivePath(), m_editor.archiveName(), only);
     } catch (const ArchiveAccessError &) {
         updateCount();
         m_context.dialogs->plain(this, ArchiveAccessError::message());

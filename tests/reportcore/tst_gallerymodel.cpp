@@ -57,7 +57,7 @@ class tst_GalleryModel : public QObject {
 private slots:
     void cells_data();
     void cells();
-    void largeArchiveJoinsItsHalvesInOrder();
+    void largeArchiveJoinsItsPartsInOrder();
     void readingInTheBackground_data();
     void readingInTheBackground();
     void reloadingDropsWhatIsStillBeingRead();
@@ -134,25 +134,25 @@ void tst_GalleryModel::cells()
     }
 }
 
-void tst_GalleryModel::largeArchiveJoinsItsHalvesInOrder()
+void tst_GalleryModel::largeArchiveJoinsItsPartsInOrder()
 {
-    // Large enough to be read in two halves at once.
-    constexpr int Count = 5001;
+    // The first block and the parts read after it, each ending where the next begins.
     GalleryFixture f;
-    writeLargeArchive(f, Count);
+    writeLargeArchive(f);
     GalleryModel model(f.programFolder());
     model.load(f.archivePath(), GalleryFixture::ArchiveName);
-    QCOMPARE(model.rowCount(), Count);
-    for (const int n : {1, Count / 2, Count / 2 + 1, Count / 2 + 2, Count}) {
+    model.finishLoading();
+    QCOMPARE(model.rowCount(), LargeCount);
+    for (const int n : {1, 288, 289, 290, 9504, 9505, LargeCount}) {
         const QModelIndex cell = model.index(n - 1);
         QCOMPARE(cell.data(GalleryModel::NumberRole).toLongLong(), n);
         QCOMPARE(cell.data(GalleryModel::DenominationRole).toString(), QStringLiteral("%1 Lire").arg(n));
         QCOMPARE(cell.data(GalleryModel::CountryRole).toString(), QString(n % 7, QLatin1Char('x')));
         QCOMPARE(cell.data(GalleryModel::ForSaleRole).toBool(), n % 3 == 0);
     }
-    model.setFilter(QStringLiteral("4999 lire"));
+    model.setFilter(QStringLiteral("11999 lire"));
     QCOMPARE(model.rowCount(), 1);
-    QCOMPARE(model.numberAt(0), 4999);
+    QCOMPARE(model.numberAt(0), 11999);
 }
 
 void tst_GalleryModel::readingInTheBackground_data()
@@ -175,13 +175,13 @@ void tst_GalleryModel::readingInTheBackground()
     writeLargeArchive(f);
     GalleryModel whole(f.programFolder());
     whole.load(f.archivePath(), GalleryFixture::ArchiveName, only ? &*only : nullptr);
+    whole.finishLoading();
     whole.setFilter(filter);
 
     GalleryModel model(f.programFolder());
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy loaded(&model, &GalleryModel::loaded);
-    model.load(f.archivePath(), GalleryFixture::ArchiveName, only ? &*only : nullptr,
-               GalleryModel::Reading::FirstBlockFirst);
+    model.load(f.archivePath(), GalleryFixture::ArchiveName, only ? &*only : nullptr);
     QVERIFY(model.isLoading());
     QVERIFY(model.rowCount() < whole.rowCount());
     model.setFilter(filter);
@@ -202,15 +202,16 @@ void tst_GalleryModel::reloadingDropsWhatIsStillBeingRead()
     writeLargeArchive(f);
     GalleryModel model(f.programFolder());
     QSignalSpy loaded(&model, &GalleryModel::loaded);
-    model.load(f.archivePath(), GalleryFixture::ArchiveName, nullptr, GalleryModel::Reading::FirstBlockFirst);
-    const std::vector<qint64> one{5000};
+    model.load(f.archivePath(), GalleryFixture::ArchiveName);
+    // A card of the first block: this reading ends at once and tells nothing.
+    const std::vector<qint64> one{50};
     model.load(f.archivePath(), GalleryFixture::ArchiveName, &one);
     QTest::qWait(100);  // any part of the first reading would have been taken by now
-    QCOMPARE(numbersShown(model), QList<qint64>{5000});
+    QCOMPARE(numbersShown(model), QList<qint64>{50});
     QCOMPARE(loaded.count(), 0);
 
     // A catalogue waits for the rest instead of printing part of the cards.
-    model.load(f.archivePath(), GalleryFixture::ArchiveName, nullptr, GalleryModel::Reading::FirstBlockFirst);
+    model.load(f.archivePath(), GalleryFixture::ArchiveName);
     model.finishLoading();
     QCOMPARE(model.rowCount(), LargeCount);
     QCOMPARE(loaded.count(), 1);
