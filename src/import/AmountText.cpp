@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace AmountText {
 namespace {
 
@@ -227,6 +229,52 @@ std::optional<Reading> number(QStringView s, bool negative)
     return reading;
 }
 
+// The usual cell, "1250,00", "-12.5" or "300", read straight into the field's
+// form; nothing for any other, which the rules above read. Nine whole digits
+// at most, so that the value is the one the field's own rounding gives.
+std::optional<Reading> plainAmount(QStringView s)
+{
+    constexpr qsizetype MaxWholeDigits = 9;
+    const bool negative = s.startsWith(QLatin1Char('-'));
+    qsizetype i = negative ? 1 : 0;
+    const qsizetype wholeStart = i;
+    while (i < s.size() && isDigit(s[i]))
+        ++i;
+    QStringView whole = s.sliced(wholeStart, i - wholeStart);
+    QStringView fraction;
+    QChar separator;
+    if (i < s.size()) {
+        separator = s[i];
+        fraction = s.sliced(i + 1);
+        // Three decimals may be a group of thousands.
+        if ((separator != Point && separator != Comma) || fraction.isEmpty() || fraction.size() > 2
+            || !std::all_of(fraction.begin(), fraction.end(), isDigit))
+            return std::nullopt;
+    }
+    while (whole.size() > 1 && whole.front() == QLatin1Char('0'))
+        whole = whole.sliced(1);
+    if (whole.isEmpty() || whole.size() > MaxWholeDigits)
+        return std::nullopt;
+    const auto isZero = [](QChar c) { return c == QLatin1Char('0'); };
+    // A negative zero is a plain zero.
+    const bool zero = whole == QLatin1String("0") && std::all_of(fraction.begin(), fraction.end(), isZero);
+
+    Reading reading;
+    reading.kind = Reading::Kind::Amount;
+    reading.value.reserve(whole.size() + 4);
+    if (negative && !zero)
+        reading.value += QLatin1Char('-');
+    reading.value += whole;
+    reading.value += Comma;
+    reading.value += fraction;
+    for (qsizetype d = fraction.size(); d < 2; ++d)
+        reading.value += QLatin1Char('0');
+    // "300" says nothing of the convention.
+    if (!fraction.isEmpty())
+        reading.writtenIn = decimal(separator);
+    return reading;
+}
+
 }  // namespace
 
 Reading read(QStringView cell)
@@ -237,6 +285,8 @@ Reading read(QStringView cell)
         reading.kind = Reading::Kind::Empty;
         return reading;
     }
+    if (std::optional<Reading> plain = plainAmount(s))
+        return *plain;
     bool negative = false;
     const bool signFirst = takeSign(s, negative);
     if (takeMarkFront(s)) {

@@ -10,6 +10,7 @@
 #include "storage/CardPhotos.h"
 #include "storage/TArchivio.h"
 #include "storage/TScheda.h"
+#include "storage/ValueText.h"
 #include "support/ArchiveCards.h"
 #include "support/TestFiles.h"
 
@@ -211,6 +212,7 @@ private slots:
     void forSale();
     void value_data();
     void value();
+    void plainAmountsAsTheValueFieldWrites();
     void amountsReadAsTheirColumn_data();
     void amountsReadAsTheirColumn();
 
@@ -614,6 +616,32 @@ void tst_CardImport::value()
     QFETCH(int, convention);
     QFETCH(QString, expected);
     QCOMPARE(RowConverter::value(cell, AmountText::Convention(convention)).value_or(QStringLiteral("-")), expected);
+}
+
+// The usual cells take a shorter way than the general rules; what they give
+// must be what the value field itself writes for the same number.
+void tst_CardImport::plainAmountsAsTheValueFieldWrites()
+{
+    const QStringList wholes{"0", "00", "7", "007", "12", "999", "1250", "123456789", "0123456789", "1234567890"};
+    const QStringList fractions{"", "0", "00", "5", "05", "50", "99"};
+    int compared = 0;
+    for (const QString &sign : {QString(), QStringLiteral("-")}) {
+        for (const QString &whole : wholes) {
+            for (const QString &fraction : fractions) {
+                for (const QChar separator : {QLatin1Char(','), QLatin1Char('.')}) {
+                    if (fraction.isEmpty() && separator == QLatin1Char('.'))
+                        continue;
+                    const QString number =
+                        sign + whole + (fraction.isEmpty() ? QString() : QStringLiteral(",") + fraction);
+                    const QString cell = QString(number).replace(QLatin1Char(','), separator);
+                    QCOMPARE(RowConverter::value(cell).value_or(QStringLiteral("-")),
+                             ValueText::normalised(number, QLatin1Char(',')));
+                    ++compared;
+                }
+            }
+        }
+    }
+    QCOMPARE(compared, 2 * 10 * 13);
 }
 
 void tst_CardImport::amountsReadAsTheirColumn_data()
