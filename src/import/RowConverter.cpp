@@ -18,6 +18,14 @@ QString quotedCell(const QString &cell)
     return quoted(cell.size() <= Shown ? cell : cell.left(Shown) + QStringLiteral("…"));
 }
 
+// A cell on one line and trimmed; most need neither, and share the cell's text.
+QString trimmedLine(const QString &cell)
+{
+    const QString line = RowConverter::oneLine(cell);
+    const QStringView text = TextRules::trimmedView(line);
+    return text.size() == line.size() ? line : text.toString();
+}
+
 QString fieldLabel(TScheda::Field field)
 {
     return quoted(ColumnMatcher::label(field));
@@ -56,11 +64,11 @@ QList<int> RowConverter::cellLimits() const
     return limits;
 }
 
-QString RowConverter::oneLine(QStringView cell)
+QString RowConverter::oneLine(const QString &cell)
 {
-    QString text = cell.toString();
     if (!cell.contains(QLatin1Char('\r')) && !cell.contains(QLatin1Char('\n')))
-        return text;
+        return cell;
+    QString text = cell;
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -101,7 +109,7 @@ std::optional<TScheda> RowConverter::convert(const CsvRecord &record, QList<Impo
         const int f = m_fieldOfColumn[c];
         if (f == ColumnMatcher::Ignored)
             continue;
-        const QString cell = TextRules::trimmed(oneLine(record.cells[c]));
+        const QString cell = trimmedLine(record.cells[c]);
         if (cell.isEmpty())
             continue;
         anyData = true;

@@ -40,7 +40,7 @@ public:
     std::optional<TScheda> convert(const CsvRecord &record, QList<ImportProblem> &problems) const;
 
     // A cell on one line: each line break becomes a space (card fields are one line).
-    static QString oneLine(QStringView cell);
+    static QString oneLine(const QString &cell);
     // Sì/No, yes/no, true/false, 1/0 in any case; an empty cell is No.
     static std::optional<bool> forSale(QStringView cell);
     // The value as the value field writes it, read as AmountText reads it; an
