@@ -141,8 +141,11 @@ void CsvReader::recordEnd(int terminator)
     }
     if (!m_inRecord)
         return;
+    const qsizetype cells = m_current.cells.size();
     m_ready.push_back(std::move(m_current));
     m_current = CsvRecord();
+    // Records mostly have the same cells: room for as many, made once.
+    m_current.cells.reserve(cells);
     m_inRecord = false;
     m_column = 0;
 }

@@ -144,10 +144,14 @@ QString CsvSource::decode(const char *data, qsizetype size) const
 {
     if (m_encoding == Encoding::Windows1252)
         return Cp1252::decode(QByteArrayView(data, size));
-    // The file's own mark is gone already; one opening a cell is the cell's text.
+    const QByteArrayView bytes(data, size);
+    // The file's own mark is gone already; one opening a cell is the cell's
+    // text, which the plain conversion does not promise to keep.
+    if (!bytes.startsWith(Utf8Bom))
+        return QString::fromUtf8(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return utf8.decode(QByteArrayView(data, size));
+    return utf8.decode(bytes);
 }
 
 char CsvSource::detectDelimiter() const
