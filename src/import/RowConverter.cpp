@@ -77,6 +77,11 @@ QString RowConverter::oneLine(const QString &cell)
 
 std::optional<bool> RowConverter::forSale(QStringView cell)
 {
+    // The archive's own words, as an export writes them, need no folding.
+    if (cell == QStringLiteral("Sì"))
+        return true;
+    if (cell == QLatin1String("No"))
+        return false;
     const QString k = ColumnMatcher::key(cell.toString());
     if (k.isEmpty() || k == QLatin1String("no") || k == QLatin1String("false") || k == QLatin1String("0"))
         return false;
@@ -161,22 +166,20 @@ void RowConverter::checkColumns(const CsvRecord &record, QList<ImportProblem> &p
 QString RowConverter::amount(const QString &cell, int line, QList<ImportProblem> &problems) const
 {
     const AmountText::Reading reading = AmountText::read(cell);
-    const QString label = fieldLabel(TScheda::Valore);
     switch (reading.kind) {
     case AmountText::Reading::Kind::Empty:
     case AmountText::Reading::Kind::Amount: return reading.value;
     case AmountText::Reading::Kind::NotAmount:
-        problems.append(
-            {line,
-             QStringLiteral("%1 non è un importo per %2: il testo è importato com'è").arg(quotedCell(cell), label)});
+        problems.append({line, QStringLiteral("%1 non è un importo per %2: il testo è importato com'è")
+                                   .arg(quotedCell(cell), fieldLabel(TScheda::Valore))});
         return cell;
     case AmountText::Reading::Kind::Ambiguous: break;
     }
     const AmountText::Convention convention = m_amounts.convention();
     const QString value = reading.valueBy(convention);
-    problems.append(
-        {line, QStringLiteral("%1 per %2 è importato come %3, letto %4 %5")
-                   .arg(quotedCell(cell), label, value, readingOf(reading.separator, convention), m_amounts.why())});
+    problems.append({line, QStringLiteral("%1 per %2 è importato come %3, letto %4 %5")
+                               .arg(quotedCell(cell), fieldLabel(TScheda::Valore), value,
+                                    readingOf(reading.separator, convention), m_amounts.why())});
     return value;
 }
 
