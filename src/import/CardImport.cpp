@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QPromise>
 
 #include <algorithm>
 #include <limits>
@@ -34,6 +35,13 @@ CardImport::CardImport(const CsvSource &source, char delimiter, const QList<int>
       m_imported(archivePath)
 {
     m_reader.setCellLimits(m_converter.cellLimits(), RowConverter::cellLimit(ColumnMatcher::Ignored));
+    m_reading.setMaxThreadCount(1);
+}
+
+CardImport::~CardImport()
+{
+    // The batch being read uses the reader.
+    m_reading.waitForDone();
 }
 
 void CardImport::prepare(const std::function<bool(qint64, qint64)> &keepGoing)
@@ -102,35 +110,64 @@ void CardImport::indexArchive(const std::function<bool(qint64)> &keepGoing)
     }
 }
 
-void CardImport::readBatch(int rows)
+CardImport::Batch CardImport::readBatch(int rows)
 {
-    m_batch = Batch();
+    Batch batch;
+    batch.records.reserve(qsizetype(rows) * TScheda::RecordSize);
     CsvRecord record;
     if (!m_headerSkipped) {
         m_headerSkipped = true;
         if (!m_reader.next(record)) {
-            m_batch.last = true;
-            return;
+            batch.last = true;
+            return batch;
         }
     }
     int read = 0;
     while (read < rows && m_reader.next(record)) {
         ++read;
-        m_linesRead = record.line;
-        if (const std::optional<TScheda> card = m_converter.convert(record, m_batch.problems)) {
+        batch.lastLine = record.line;
+        if (const std::optional<TScheda> card = m_converter.convert(record, batch.problems)) {
             const qint64 repeats =
                 m_archiveCards.isEmpty() ? 0 : m_archiveCards.value(likeness(card->bytes().constData()), 0);
-            m_batch.rows.append({card->bytes(), record.line, repeats});
-            if (repeats > 0 && !m_batch.repeats) {
-                m_batch.repeats = true;
-                if (m_firstRepeatLine == 0) {
-                    m_firstRepeatLine = record.line;
-                    m_firstRepeatedCard = repeats;
-                }
+            batch.rows.append({record.line, repeats});
+            batch.records.append(card->bytes());
+            if (repeats > 0 && !batch.repeats) {
+                batch.repeats = true;
+                batch.firstRepeatLine = record.line;
+                batch.firstRepeatedCard = repeats;
             }
         }
     }
-    m_batch.last = read < rows;
+    batch.last = read < rows;
+    return batch;
+}
+
+// The batch read ahead when there is one, and the reading of the next begun.
+void CardImport::takeBatch(int rows)
+{
+    m_batch = m_readingAhead ? m_next.takeResult() : readBatch(rows);
+    m_readingAhead = false;
+    if (m_batch.lastLine > 0)
+        m_linesRead = m_batch.lastLine;
+    if (m_batch.repeats && m_firstRepeatLine == 0) {
+        m_firstRepeatLine = m_batch.firstRepeatLine;
+        m_firstRepeatedCard = m_batch.firstRepeatedCard;
+    }
+    if (m_batch.last)
+        return;
+    // Shared, as a pool's task is copied; a failure reaches the step that takes the batch.
+    const auto promise = std::make_shared<QPromise<Batch>>();
+    m_next = promise->future();
+    m_readingAhead = true;
+    promise->start();
+    m_reading.start([this, rows, promise] {
+        try {
+            promise->addResult(readBatch(rows));
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
 }
 
 bool CardImport::step(int rows)
@@ -141,7 +178,7 @@ bool CardImport::step(int rows)
     if (m_finished)
         return false;
     if (!m_batchRead) {
-        readBatch(rows);
+        takeBatch(rows);
         m_batchRead = true;
     }
     m_asking = m_batch.repeats && m_repeats == Repeats::Ask;
@@ -149,17 +186,21 @@ bool CardImport::step(int rows)
         return true;
     m_batchRead = false;
 
-    QByteArray records;
+    const bool skipping = m_batch.repeats && m_repeats == Repeats::Skip;
+    // Most batches go in whole, as they were read.
+    QByteArray records = skipping ? QByteArray() : m_batch.records;
     QList<int> lines;  // the line of each card's row
     QList<ImportProblem> problems = m_batch.problems;
-    for (const Row &row : std::as_const(m_batch.rows)) {
-        if (row.repeats > 0 && m_repeats == Repeats::Skip) {
+    for (qsizetype r = 0; r < m_batch.rows.size(); ++r) {
+        const Row &row = m_batch.rows[r];
+        if (skipping && row.repeats > 0) {
             // What was wrong with a row left out no longer matters.
             problems.removeIf([&](const ImportProblem &p) { return p.line == row.line; });
             problems.append({row.line, repeatText(row.repeats)});
             continue;
         }
-        records.append(row.record);
+        if (skipping)
+            records.append(m_batch.records.sliced(r * TScheda::RecordSize, TScheda::RecordSize));
         lines.append(row.line);
     }
     std::stable_sort(problems.begin(), problems.end(),

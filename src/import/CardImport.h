@@ -5,9 +5,11 @@
 #include "import/RowConverter.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QThreadPool>
 #include <functional>
 
 // Appends the cards of a file to an archive a batch of rows at a time, so that
@@ -20,6 +22,9 @@ public:
     enum class Repeats { Ask, Skip, Keep };
 
     CardImport(const CsvSource &source, char delimiter, const QList<int> &fieldOfColumn, const QString &archivePath);
+    ~CardImport();
+    CardImport(const CardImport &) = delete;
+    CardImport &operator=(const CardImport &) = delete;
 
     // Reads what the import needs before its first card: the value column
     // through, to read its ambiguous amounts as the rest of it, and the
@@ -57,19 +62,27 @@ public:
 
 private:
     struct Row {
-        QByteArray record;
         int line;
         qint64 repeats;  // the number of the card it repeats, 0 for none
     };
-    // The rows of a batch read and not yet appended.
+    // The rows of a batch read and not yet appended: the card of rows[i] is
+    // the i-th record of `records`.
     struct Batch {
         QList<Row> rows;
+        QByteArray records;
         QList<ImportProblem> problems;
+        int lastLine = 0;
         bool last = false;
         bool repeats = false;
+        // The first of its rows that repeats a card, and that card.
+        int firstRepeatLine = 0;
+        qint64 firstRepeatedCard = 0;
     };
 
-    void readBatch(int rows);
+    // Touches the reader and the converter alone, so that it can read the
+    // next batch on another thread while this one is written.
+    Batch readBatch(int rows);
+    void takeBatch(int rows);
     void indexArchive(const std::function<bool(qint64)> &keepGoing);
     static QByteArray likeness(const char *record);
     void append(const QByteArray &records, const QList<int> &lines, const QList<ImportProblem> &problems);
@@ -98,4 +111,8 @@ private:
     Batch m_batch;
     bool m_batchRead = false;
     ImportedCards m_imported;
+    // The batch after m_batch, being read while m_batch is written.
+    QFuture<Batch> m_next;
+    bool m_readingAhead = false;
+    QThreadPool m_reading;
 };
