@@ -56,12 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (qsizetype c = 0; c < (records.isEmpty() ? 0 : records.first().cells.size()); ++c)
             fields.append(c < TScheda::InVendita + 1 ? int(c) : -1);
         const RowConverter converter(fields);
+        TScheda reused;
         for (const CsvRecord &record : records) {
             QList<ImportProblem> problems;
-            const std::optional<TScheda> card = converter.convert(record, problems);
-            check(!card || card->bytes().size() == TScheda::RecordSize, "a card is one whole record");
+            TScheda card;
+            const bool made = converter.convert(record, card, problems);
+            check(card.bytes().size() == TScheda::RecordSize, "a card is one whole record");
             for (const ImportProblem &problem : problems)
                 check(problem.line == record.line, "a problem names its row's line");
+            QList<ImportProblem> again;
+            check(converter.convert(record, reused, again) == made && (!made || reused.bytes() == card.bytes()),
+                  "a card made over the one before is the same card");
         }
 
         const QList<CsvRecord> again = readAll(CsvSource(quotedFile(records, delimiter)), delimiter);

@@ -26,11 +26,8 @@ QString AmountColumn::why() const
     return QStringLiteral("come la maggior parte degli altri importi della colonna");
 }
 
-AmountColumn AmountColumn::scan(const CsvSource &source, char delimiter, int column, int cellLimit,
-                                const std::function<bool(qint64)> &keepGoing)
+AmountColumn AmountColumn::scan(const CsvSource &source, char delimiter, int column, int cellLimit)
 {
-    // Asked once in so many rows: often enough for a stop to be felt at once.
-    constexpr int RowsBetweenQuestions = 4096;
     AmountColumn amounts;
     CsvReader reader(source, delimiter);
     QList<int> limits(column + 1, 0);
@@ -40,11 +37,9 @@ AmountColumn AmountColumn::scan(const CsvSource &source, char delimiter, int col
     CsvRecord record;
     if (!reader.next(record))
         return amounts;
-    for (int rows = 1; reader.next(record); ++rows) {
+    while (reader.next(record)) {
         if (!record.cells.isEmpty())
             amounts.add(record.cells.front());
-        if (rows % RowsBetweenQuestions == 0 && keepGoing && !keepGoing(reader.bytesRead()))
-            break;
     }
     return amounts;
 }

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringView>
-#include <functional>
 
 // How a column of amounts is written, told by those of its amounts that read
 // only one way, so that an ambiguous "1.250" reads as the rest of the column.
@@ -21,10 +20,8 @@ public:
     QString why() const;
 
     // Reads the cells of `column` in every row after the header, each kept
-    // to `cellLimit` characters. `keepGoing` is told the bytes read now and
-    // then; false stops the reading with what was counted so far.
-    static AmountColumn scan(const CsvSource &source, char delimiter, int column, int cellLimit,
-                             const std::function<bool(qint64 bytes)> &keepGoing = {});
+    // to `cellLimit` characters.
+    static AmountColumn scan(const CsvSource &source, char delimiter, int column, int cellLimit);
 
 private:
     qint64 m_decimalComma = 0;

@@ -35,6 +35,12 @@ CardImport::CardImport(const CsvSource &source, char delimiter, const QList<int>
       m_imported(archivePath)
 {
     m_reader.setCellLimits(m_converter.cellLimits(), RowConverter::cellLimit(ColumnMatcher::Ignored));
+    const auto valueColumn = std::find(m_fieldOfColumn.cbegin(), m_fieldOfColumn.cend(), int(TScheda::Valore));
+    if (valueColumn != m_fieldOfColumn.cend()) {
+        m_converter.setAmounts([source, delimiter, column = int(valueColumn - m_fieldOfColumn.cbegin())] {
+            return AmountColumn::scan(source, delimiter, column, RowConverter::cellLimit(TScheda::Valore));
+        });
+    }
     m_reading.setMaxThreadCount(1);
 }
 
@@ -49,21 +55,14 @@ void CardImport::prepare(const std::function<bool(qint64, qint64)> &keepGoing)
     if (m_prepared)
         return;
     m_prepared = true;
-    const qint64 fileBytes = m_source.bytes().size();
     const qint64 archiveBytes = m_repeats == Repeats::Keep ? 0 : QFileInfo(m_archivePath).size();
-    const qint64 total = fileBytes + archiveBytes;
     bool stopped = false;
-    const auto ask = [&](qint64 done) {
-        stopped = stopped || (keepGoing && !keepGoing(done, total));
-        return !stopped;
-    };
-    const auto valueColumn = std::find(m_fieldOfColumn.cbegin(), m_fieldOfColumn.cend(), int(TScheda::Valore));
-    if (valueColumn != m_fieldOfColumn.cend()) {
-        m_converter.setAmounts(AmountColumn::scan(m_source, m_delimiter, int(valueColumn - m_fieldOfColumn.cbegin()),
-                                                  RowConverter::cellLimit(TScheda::Valore), ask));
+    if (archiveBytes > 0) {
+        indexArchive([&](qint64 done) {
+            stopped = keepGoing && !keepGoing(done, archiveBytes);
+            return !stopped;
+        });
     }
-    if (!stopped && archiveBytes > 0)
-        indexArchive([&](qint64 done) { return ask(fileBytes + done); });
     if (stopped)
         m_finished = true;
 }
@@ -115,6 +114,7 @@ CardImport::Batch CardImport::readBatch(int rows)
     Batch batch;
     batch.records.reserve(qsizetype(rows) * TScheda::RecordSize);
     CsvRecord record;
+    TScheda card;
     if (!m_headerSkipped) {
         m_headerSkipped = true;
         if (!m_reader.next(record)) {
@@ -126,11 +126,11 @@ CardImport::Batch CardImport::readBatch(int rows)
     while (read < rows && m_reader.next(record)) {
         ++read;
         batch.lastLine = record.line;
-        if (const std::optional<TScheda> card = m_converter.convert(record, batch.problems)) {
+        if (m_converter.convert(record, card, batch.problems)) {
             const qint64 repeats =
-                m_archiveCards.isEmpty() ? 0 : m_archiveCards.value(likeness(card->bytes().constData()), 0);
+                m_archiveCards.isEmpty() ? 0 : m_archiveCards.value(likeness(card.bytes().constData()), 0);
             batch.rows.append({record.line, repeats});
-            batch.records.append(card->bytes());
+            batch.records.append(card.bytes());
             if (repeats > 0 && !batch.repeats) {
                 batch.repeats = true;
                 batch.firstRepeatLine = record.line;

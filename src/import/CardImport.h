@@ -26,11 +26,12 @@ public:
     CardImport(const CardImport &) = delete;
     CardImport &operator=(const CardImport &) = delete;
 
-    // Reads what the import needs before its first card: the value column
-    // through, to read its ambiguous amounts as the rest of it, and the
-    // archive's cards, to know rows that repeat one. step() does it first when
+    // Reads the archive's cards before the first card is made, to know rows
+    // that repeat one, unless repeats are kept; step() does it first when
     // nobody did. `keepGoing` is told the bytes read out of those to read now
     // and then; false stops it, and the import then ends with nothing done.
+    // (The value column is read through at its first ambiguous amount, to
+    // read them all as the rest of the column.)
     void prepare(const std::function<bool(qint64 done, qint64 total)> &keepGoing = {});
 
     // Reads up to `rows` more rows and appends their cards under one append

@@ -46,8 +46,6 @@ public:
     // a record's cells then hold that one cell, or none when the record is
     // shorter, and the rest are only counted.
     void keepOnlyColumn(int column) { m_onlyColumn = column; }
-    // Bytes of the source handed to the parser so far, for a progress bar.
-    qint64 bytesRead() const { return m_offset; }
 
 private:
     static void onField(void *data, size_t size, void *self);

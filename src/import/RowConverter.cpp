@@ -102,11 +102,11 @@ std::optional<QString> RowConverter::value(QStringView cell, AmountText::Convent
     return reading.valueBy(convention);
 }
 
-std::optional<TScheda> RowConverter::convert(const CsvRecord &record, QList<ImportProblem> &problems) const
+bool RowConverter::convert(const CsvRecord &record, TScheda &card, QList<ImportProblem> &problems) const
 {
     QList<ImportProblem> found;
     checkColumns(record, found);
-    TScheda card;
+    card.assign(QByteArray());
     card.setForSale(false);
     bool anyData = false;
     const qsizetype columns = std::min(record.cells.size(), m_fieldOfColumn.size());
@@ -134,10 +134,10 @@ std::optional<TScheda> RowConverter::convert(const CsvRecord &record, QList<Impo
     if (!anyData) {
         problems.append({record.line, QStringLiteral("la riga non ha dati per i campi della scheda e non è "
                                                      "stata importata")});
-        return std::nullopt;
+        return false;
     }
     problems.append(found);
-    return card;
+    return true;
 }
 
 void RowConverter::checkColumns(const CsvRecord &record, QList<ImportProblem> &problems) const
@@ -175,12 +175,19 @@ QString RowConverter::amount(const QString &cell, int line, QList<ImportProblem>
         return cell;
     case AmountText::Reading::Kind::Ambiguous: break;
     }
-    const AmountText::Convention convention = m_amounts.convention();
+    const AmountText::Convention convention = amounts().convention();
     const QString value = reading.valueBy(convention);
     problems.append({line, QStringLiteral("%1 per %2 è importato come %3, letto %4 %5")
                                .arg(quotedCell(cell), fieldLabel(TScheda::Valore), value,
-                                    readingOf(reading.separator, convention), m_amounts.why())});
+                                    readingOf(reading.separator, convention), amounts().why())});
     return value;
+}
+
+const AmountColumn &RowConverter::amounts() const
+{
+    if (!m_amounts)
+        m_amounts = m_readAmounts ? m_readAmounts() : AmountColumn();
+    return *m_amounts;
 }
 
 QString RowConverter::fieldText(TScheda::Field field, const QString &cell, bool cut, int line,

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <functional>
 #include <optional>
 
 // Something in a row of the file that did not go into the card as it stood.
@@ -26,8 +27,13 @@ public:
     // the header has as many columns.
     explicit RowConverter(const QList<int> &fieldOfColumn);
 
-    // How the value column is written, for its ambiguous amounts.
-    void setAmounts(const AmountColumn &amounts) { m_amounts = amounts; }
+    // How the value column is written, for its ambiguous amounts: read
+    // through `read` when the first one is met, since most files have none.
+    void setAmounts(std::function<AmountColumn()> read)
+    {
+        m_readAmounts = std::move(read);
+        m_amounts.reset();
+    }
     // The characters of a cell worth reading for a field (ColumnMatcher::Ignored
     // for none): enough to tell whether its text, each line break made a
     // space, overflows the field.
@@ -35,9 +41,10 @@ public:
     // The reader's limit for each column.
     QList<int> cellLimits() const;
 
-    // The card the record makes, with what it changed on the way added to
-    // `problems`; nothing for a row with no data for any field.
-    std::optional<TScheda> convert(const CsvRecord &record, QList<ImportProblem> &problems) const;
+    // Makes the record's card in `card`, with what it changed on the way
+    // added to `problems`; false for a row with no data for any field. The
+    // card is made over whatever it held, so that one serves every row.
+    bool convert(const CsvRecord &record, TScheda &card, QList<ImportProblem> &problems) const;
 
     // A cell on one line: each line break becomes a space (card fields are one line).
     static QString oneLine(const QString &cell);
@@ -55,6 +62,9 @@ private:
                       QList<ImportProblem> &problems) const;
     QString amount(const QString &cell, int line, QList<ImportProblem> &problems) const;
 
+    const AmountColumn &amounts() const;
+
     QList<int> m_fieldOfColumn;
-    AmountColumn m_amounts;
+    std::function<AmountColumn()> m_readAmounts;
+    mutable std::optional<AmountColumn> m_amounts;
 };
