@@ -30,7 +30,7 @@
 namespace {
 constexpr quint32 Seed = 20261217;
 // As the import window reads them.
-constexpr int BatchRows = 200;
+constexpr int BatchRows = CardImport::BatchRows;
 // The columns a collector's spreadsheet usually has; all twenty would make a
 // million lines larger than a file the import reads.
 constexpr TScheda::Field Columns[] = {TScheda::Denominazione, TScheda::Paese,     TScheda::Anno,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/CardImport.h"
 #include "import/CsvSource.h"
 #include "import/ImportPreviewModel.h"
 #include "import/ImportedCards.h"
@@ -10,7 +11,6 @@
 #include <exception>
 #include <memory>
 
-class CardImport;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -32,7 +32,7 @@ class frmImportaSchede : public FixedDialog {
     Q_OBJECT
 public:
     // Rows read and appended between two looks at the window.
-    static constexpr int BatchRows = 200;
+    static constexpr int BatchRows = CardImport::BatchRows;
 
     frmImportaSchede(const AppContext &context, const QString &archivePath, const QString &archiveName,
                      QWidget *parent);

@@ -21,6 +21,10 @@ public:
     // text in every field a file fills).
     enum class Repeats { Ask, Skip, Keep };
 
+    // Rows a window appends at once: 3.5 MB of cards written and synced
+    // together, still little enough for a stop to be felt at once.
+    static constexpr int BatchRows = 1024;
+
     CardImport(const CsvSource &source, char delimiter, const QList<int> &fieldOfColumn, const QString &archivePath);
     ~CardImport();
     CardImport(const CardImport &) = delete;
