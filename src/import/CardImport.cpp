@@ -30,9 +30,8 @@ QString repeatText(qint64 card)
 
 CardImport::CardImport(const CsvSource &source, char delimiter, const QList<int> &fieldOfColumn,
                        const QString &archivePath)
-    : m_source(source), m_delimiter(delimiter), m_fieldOfColumn(fieldOfColumn), m_reader(source, delimiter),
-      m_converter(fieldOfColumn), m_archivePath(archivePath), m_totalLines(lineCount(source.bytes())),
-      m_imported(archivePath)
+    : m_fieldOfColumn(fieldOfColumn), m_reader(source, delimiter), m_converter(fieldOfColumn),
+      m_archivePath(archivePath), m_totalLines(lineCount(source.bytes())), m_imported(archivePath)
 {
     m_reader.setCellLimits(m_converter.cellLimits(), RowConverter::cellLimit(ColumnMatcher::Ignored));
     const auto valueColumn = std::find(m_fieldOfColumn.cbegin(), m_fieldOfColumn.cend(), int(TScheda::Valore));

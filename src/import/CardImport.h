@@ -39,7 +39,8 @@ public:
     void prepare(const std::function<bool(qint64 done, qint64 total)> &keepGoing = {});
 
     // Reads up to `rows` more rows and appends their cards under one append
-    // lock; false once the file is read through. An archive failure ends the
+    // lock; false once the file is read through. `rows` is the same at every
+    // step: the next batch, as large, is read while this one is written. An archive failure ends the
     // import and throws ArchiveAccessError: the cards written whole before it
     // stay and count, and the problems name the first row left out.
     // While repeats are asked about, a batch holding one appends nothing and
@@ -93,8 +94,6 @@ private:
     void append(const QByteArray &records, const QList<int> &lines, const QList<ImportProblem> &problems);
     qint64 write(const QByteArray &records);
 
-    CsvSource m_source;
-    char m_delimiter;
     QList<int> m_fieldOfColumn;
     CsvReader m_reader;
     RowConverter m_converter;
