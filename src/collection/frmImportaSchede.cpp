@@ -600,7 +600,7 @@ void frmImportaSchede::btnImportaClick()
     m_imported = ImportedCards(m_archivePath);
     m_problems->setStringList({});
     m_problemsShown = 0;
-    startWork(Work::Preparing, QStringLiteral("Lettura del file prima dell'importazione…"));
+    startWork(Work::Preparing, QStringLiteral("Lettura dell'archivio prima dell'importazione…"));
     // Even counting the file's lines takes a while on a large file.
     const auto made = std::make_shared<std::unique_ptr<CardImport>>();
     WorkerThread *worker = m_worker.get();
