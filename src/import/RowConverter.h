@@ -66,5 +66,7 @@ private:
 
     QList<int> m_fieldOfColumn;
     std::function<AmountColumn()> m_readAmounts;
+    // Read by the first convert() that needs it: one converter is used by one
+    // thread at a time.
     mutable std::optional<AmountColumn> m_amounts;
 };
