@@ -130,11 +130,6 @@ CardImport::Batch CardImport::readBatch(int rows)
                 m_archiveCards.isEmpty() ? 0 : m_archiveCards.value(likeness(card.bytes().constData()), 0);
             batch.rows.append({record.line, repeats});
             batch.records.append(card.bytes());
-            if (repeats > 0 && !batch.repeats) {
-                batch.repeats = true;
-                batch.firstRepeatLine = record.line;
-                batch.firstRepeatedCard = repeats;
-            }
         }
     }
     batch.last = read < rows;
@@ -148,9 +143,10 @@ void CardImport::takeBatch(int rows)
     m_readingAhead = false;
     if (m_batch.lastLine > 0)
         m_linesRead = m_batch.lastLine;
-    if (m_batch.repeats && m_firstRepeatLine == 0) {
-        m_firstRepeatLine = m_batch.firstRepeatLine;
-        m_firstRepeatedCard = m_batch.firstRepeatedCard;
+    const Row *repeat = m_batch.firstRepeat();
+    if (repeat && m_firstRepeatLine == 0) {
+        m_firstRepeatLine = repeat->line;
+        m_firstRepeatedCard = repeat->repeats;
     }
     if (m_batch.last)
         return;
@@ -180,12 +176,13 @@ bool CardImport::step(int rows)
         takeBatch(rows);
         m_batchRead = true;
     }
-    m_asking = m_batch.repeats && m_repeats == Repeats::Ask;
+    const bool repeats = m_batch.firstRepeat() != nullptr;
+    m_asking = repeats && m_repeats == Repeats::Ask;
     if (m_asking)
         return true;
     m_batchRead = false;
 
-    const bool skipping = m_batch.repeats && m_repeats == Repeats::Skip;
+    const bool skipping = repeats && m_repeats == Repeats::Skip;
     // Most batches go in whole, as they were read.
     QByteArray records = skipping ? QByteArray() : m_batch.records;
     QList<int> lines;  // the line of each card's row

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QThreadPool>
+#include <algorithm>
 #include <functional>
 
 // Appends the cards of a file to an archive a batch of rows at a time, so that
@@ -79,10 +80,13 @@ private:
         QList<ImportProblem> problems;
         int lastLine = 0;
         bool last = false;
-        bool repeats = false;
-        // The first of its rows that repeats a card, and that card.
-        int firstRepeatLine = 0;
-        qint64 firstRepeatedCard = 0;
+
+        // The first of its rows that repeats a card, or none.
+        const Row *firstRepeat() const
+        {
+            const auto row = std::find_if(rows.cbegin(), rows.cend(), [](const Row &r) { return r.repeats > 0; });
+            return row == rows.cend() ? nullptr : &*row;
+        }
     };
 
     // Touches the reader and the converter alone, so that it can read the
